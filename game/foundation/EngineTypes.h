@@ -1,0 +1,7 @@
+#pragma once
+
+// The game speaks the engine's vocabulary directly.
+namespace engine {}
+namespace game {
+using namespace engine;
+}  // namespace game
