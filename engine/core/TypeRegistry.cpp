@@ -1,0 +1,75 @@
+#include "engine/core/TypeRegistry.h"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+std::map<std::string, TypeInfo*, std::less<>>& Registry() {
+    static std::map<std::string, TypeInfo*, std::less<>> registry;
+    return registry;
+}
+}  // namespace
+
+void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) const {
+    if (base) base->ForEachField(fn);
+    for (const auto& f : fields) fn(*f);
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    for (const auto& f : fields)
+        if (f->Name() == fieldName) return f.get();
+    return base ? base->FindField(fieldName) : nullptr;
+}
+
+MessageHandlerFn TypeInfo::FindHandler(MessageId id) const {
+    uint32_t i = id.Value();
+    if (i < _handlerCached.size() && _handlerCached[i]) return _handlerCache[i];
+    MessageHandlerFn found = nullptr;
+    for (const TypeInfo* t = this; t && !found; t = t->base)
+        for (const auto& [mid, fn] : t->handlers)
+            if (mid == id) {
+                found = fn;
+                break;
+            }
+    if (i >= _handlerCached.size()) {
+        size_t n = std::max<size_t>(i + 1, MessageId::Count());
+        _handlerCache.resize(n, nullptr);
+        _handlerCached.resize(n, 0);
+    }
+    _handlerCache[i] = found;
+    _handlerCached[i] = 1;
+    return found;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+void TypeInfo::CopyFields(void* dst, const void* src) const {
+    if (base) base->CopyFields(dst, src);
+    for (const auto& f : fields) f->Copy(dst, src);
+}
+
+void TypeInfo::RemapFields(void* obj, const RemapTable& table) const {
+    if (base) base->RemapFields(obj, table);
+    for (const auto& f : fields) f->Remap(obj, table);
+}
+
+void TypeRegistry::Add(TypeInfo& info) { Registry()[info.name] = &info; }
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    auto& r = Registry();
+    auto it = r.find(name);
+    return it == r.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : Registry()) out.push_back(t);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Message.h"
+
+namespace engine {
+
+class Component;
+class Object;
+
+// Old-to-new object map used when Instantiate remaps references inside a copied subtree.
+class RemapTable {
+public:
+    void Add(const Object* from, Object* to) { _map[from] = to; }
+    Object* Map(Object* o) const {
+        auto it = _map.find(o);
+        return it == _map.end() ? o : it->second;
+    }
+    bool Empty() const { return _map.empty(); }
+
+private:
+    std::unordered_map<const Object*, Object*> _map;
+};
+
+// What the content loader offers a field while it reads itself from JSON.
+class FieldReadContext {
+public:
+    virtual ~FieldReadContext() = default;
+    // Reported with the file name and the JSON pointer of the value being read.
+    virtual void Error(std::string_view what) = 0;
+    virtual void PushPointer(std::string_view token) = 0;
+    virtual void PopPointer() = 0;
+    // A reference ({"ref": path}, {"asset": name}, null); `assign` runs once every object of the
+    // file exists and returns an error text when the target has the wrong type.
+    virtual void DeferReference(const nlohmann::json& value, std::function<std::string(Object*)> assign) = 0;
+};
+
+// One registered field: copied by Instantiate, remapped, read from content, shown by tools.
+class FieldInfo {
+public:
+    explicit FieldInfo(std::string name) : _name(std::move(name)) {}
+    virtual ~FieldInfo() = default;
+    const std::string& Name() const { return _name; }
+    virtual void Copy(void* dst, const void* src) const = 0;
+    virtual void Remap(void* obj, const RemapTable& table) const = 0;
+    virtual bool Read(void* obj, const nlohmann::json& value, FieldReadContext& ctx) const = 0;
+    virtual std::string Describe(const void* obj) const = 0;
+
+private:
+    std::string _name;
+};
+
+using MessageHandlerFn = void (*)(Component*, const MessageArg&);
+
+// Everything the engine knows about one class: registered once, next to the class.
+class TypeInfo {
+public:
+    std::string name;
+    const TypeInfo* base = nullptr;
+    std::function<std::unique_ptr<Component>()> factory;  // empty for records and abstract bases
+    std::vector<std::unique_ptr<FieldInfo>> fields;
+    std::vector<std::pair<MessageId, MessageHandlerFn>> handlers;
+
+    // Own fields after the base's, in declaration order.
+    void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    // Nearest handler up the base chain; resolved once per (type, message) and cached.
+    MessageHandlerFn FindHandler(MessageId id) const;
+    bool IsA(const TypeInfo& other) const;
+
+    void CopyFields(void* dst, const void* src) const;
+    void RemapFields(void* obj, const RemapTable& table) const;
+
+private:
+    mutable std::vector<MessageHandlerFn> _handlerCache;  // indexed by message id
+    mutable std::vector<uint8_t> _handlerCached;
+};
+
+// Registered classes by name.
+class TypeRegistry {
+public:
+    static void Add(TypeInfo& info);
+    static const TypeInfo* Find(std::string_view name);
+    static std::vector<const TypeInfo*> All();
+};
+
+// The one TypeInfo of a C++ type.
+template <typename T>
+TypeInfo& TypeOf() {
+    static TypeInfo info;
+    return info;
+}
+
+}  // namespace engine
