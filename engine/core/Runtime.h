@@ -55,7 +55,8 @@ public:
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
     void DontDestroyOnLoad(GameObject* go);
 
-    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = true);
+    // Under a parent the copy keeps its local pose unless asked to keep its world pose.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
 

@@ -92,6 +92,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::string& pa
         return store;
     }
     if (failure.reason.empty() && store->_db) failure.reason = sqlite3_errmsg(store->_db);
+    // Closing must not fold a write-ahead log into a damaged file: both are kept as found.
+    if (failure.corrupt && store->_db) sqlite3_db_config(store->_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     store->CloseDatabase();
     store->_values.clear();
 
