@@ -312,6 +312,11 @@ void Runtime::Frame() {
     _routines.Compact();
 }
 
+float Runtime::FixedStepAlpha() const {
+    double a = _accumulator / Time::_fixedDeltaTime;
+    return static_cast<float>(a < 0.0 ? 0.0 : (a > 1.0 ? 1.0 : a));
+}
+
 void Runtime::RunFrames(int count) {
     for (int i = 0; i < count; ++i) Frame();
 }

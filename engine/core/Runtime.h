@@ -81,6 +81,9 @@ public:
     int64_t FrameCount() const { return _frameCount; }
     // Fixed steps taken in the last frame.
     int LastFixedSteps() const { return _lastFixedSteps; }
+    // How far the frame has run into the next fixed step, 0..1: the weight for interpolating
+    // render poses between the last two physics states.
+    float FixedStepAlpha() const;
 
     // For the frame loop and the tests: each behaviour visited once per call, in update order.
     void ForEachLive(const std::function<void(MonoBehaviour*)>& fn);
