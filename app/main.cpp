@@ -1,3 +1,39 @@
-#include <cstdio>
+#include <CLI/CLI.hpp>
 
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+
+#include "app/RunCommand.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Traffic Racer: an endless traffic racing game", "traffic-racer"};
+    app.set_version_flag("--version", std::string("traffic-racer ") + TR_VERSION);
+    app.require_subcommand(0, 1);
+
+    RunOptions run;
+    CLI::App* runCmd = app.add_subcommand("run", "Run the game headless on the manual clock and print a JSON summary");
+    runCmd->add_option("--frames", run.frames, "Frames to simulate")->check(CLI::Range(1, 100000000));
+    runCmd->add_option("--frame-time", run.frameSeconds, "Seconds per frame of the manual clock")
+        ->check(CLI::Range(0.001, 1.0));
+    runCmd->add_option("--scene", run.scene, "Scene to load from the assets folder");
+    runCmd->add_option("--assets", run.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    runCmd->add_option("--seed", run.seed, "Seed of the random source");
+    runCmd->add_option("--profile", run.profile, "Profile database file (default: a throwaway in-memory profile)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "traffic-racer: %s\nRun 'traffic-racer --help' for the options.\n", e.what());
+        return 2;
+    }
+
+    if (runCmd->parsed()) return RunHeadless(run);
+    std::printf("%s", app.help().c_str());
+    return 0;
+}

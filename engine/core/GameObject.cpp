@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-using ReceiverList = std::vector<std::pair<Handle<Component>, MessageHandlerFn>>;
+using ReceiverList = std::vector<MessageReceiver>;
 
 // Receivers are gathered before any is called, so a handler may change the hierarchy; nested
 // sends each get their own buffer, which is kept for the next send at that depth.
@@ -119,7 +119,7 @@ void GameObject::CollectReceivers(MessageId message, bool recursive, ReceiverLis
     if (!_activeInHierarchy) return;
     for (const auto& c : _components) {
         if (!c->_type) continue;
-        if (MessageHandlerFn fn = c->_type->FindHandler(message)) out.emplace_back(Handle<Component>(c.get()), fn);
+        if (MessageHandlerFn fn = c->_type->FindHandler(message)) out.push_back({c.get(), Handle<Component>(c.get()), fn});
     }
     if (recursive)
         for (Transform* t : _transform->Children()) t->gameObject()->CollectReceivers(message, true, out);
@@ -132,8 +132,12 @@ void GameObject::Deliver(MessageId message, const MessageArg& arg, SendMessageOp
     if (list.empty() && options == SendMessageOptions::RequireReceiver) {
         Log::Error("SendMessage " + message.Name() + " has no receiver!");
     }
+    const uint64_t epoch = Object::DestroyEpoch();
     for (size_t i = 0; i < list.size(); ++i) {
-        if (Component* c = list[i].first.Get()) list[i].second(c, arg);
+        const MessageReceiver& r = list[i];
+        // Only after a destruction during this delivery do the handles need checking.
+        Component* c = Object::DestroyEpoch() == epoch ? r.component : r.handle.Get();
+        if (c) r.fn(c, arg);
     }
     stack.Pop();
 }

@@ -16,6 +16,14 @@ namespace engine {
 
 class Scene;
 
+// One receiver of a message being delivered: the raw pointer is used while nothing has been
+// destroyed since the receivers were gathered; after that the handle decides.
+struct MessageReceiver {
+    Component* component;
+    Handle<Component> handle;
+    MessageHandlerFn fn;
+};
+
 // A scene object: name, tag, layer, active flag, a Transform and components, owned by its scene.
 class GameObject final : public Object {
 public:
@@ -134,7 +142,7 @@ private:
     void Attach(std::unique_ptr<Component> c, const TypeInfo* type);
     void OnParentChanged(bool wasRoot);
     void Deliver(MessageId message, const MessageArg& arg, SendMessageOptions options, bool recursive);
-    void CollectReceivers(MessageId message, bool recursive, std::vector<std::pair<Handle<Component>, MessageHandlerFn>>& out);
+    void CollectReceivers(MessageId message, bool recursive, std::vector<MessageReceiver>& out);
 
     std::string _tag = "Untagged";
     int _layer = 0;

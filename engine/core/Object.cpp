@@ -55,6 +55,7 @@ Object::~Object() {
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
     t.freeSlots.push_back(_slot);
+    ++_destroyEpoch;
 }
 
 Object* Object::Resolve(uint32_t slot, uint32_t generation) {

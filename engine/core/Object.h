@@ -26,6 +26,9 @@ public:
     uint32_t Generation() const { return _generation; }
 
     static Object* Resolve(uint32_t slot, uint32_t generation);
+    // Counts object destructions; code holding raw pointers for a moment can skip re-validating
+    // them while it has not moved.
+    static uint64_t DestroyEpoch() { return _destroyEpoch; }
 
     // Deferred destruction (end of frame) for scene objects and components; resources are owned
     // by their caches and ignore it.
@@ -36,6 +39,7 @@ protected:
     std::string _name;
 
 private:
+    static inline uint64_t _destroyEpoch = 0;
     void Acquire();
     uint32_t _slot = 0;
     uint32_t _generation = 0;

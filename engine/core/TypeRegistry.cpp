@@ -22,9 +22,8 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     return base ? base->FindField(fieldName) : nullptr;
 }
 
-MessageHandlerFn TypeInfo::FindHandler(MessageId id) const {
+MessageHandlerFn TypeInfo::ResolveHandler(MessageId id) const {
     uint32_t i = id.Value();
-    if (i < _handlerCached.size() && _handlerCached[i]) return _handlerCache[i];
     MessageHandlerFn found = nullptr;
     for (const TypeInfo* t = this; t && !found; t = t->base)
         for (const auto& [mid, fn] : t->handlers)
@@ -32,13 +31,8 @@ MessageHandlerFn TypeInfo::FindHandler(MessageId id) const {
                 found = fn;
                 break;
             }
-    if (i >= _handlerCached.size()) {
-        size_t n = std::max<size_t>(i + 1, MessageId::Count());
-        _handlerCache.resize(n, nullptr);
-        _handlerCached.resize(n, 0);
-    }
-    _handlerCache[i] = found;
-    _handlerCached[i] = 1;
+    if (i >= _handlerCache.size()) _handlerCache.resize(std::max<size_t>(i + 1, MessageId::Count()));
+    _handlerCache[i] = {found, true};
     return found;
 }
 

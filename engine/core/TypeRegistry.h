@@ -73,15 +73,23 @@ public:
     void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
     const FieldInfo* FindField(std::string_view fieldName) const;
     // Nearest handler up the base chain; resolved once per (type, message) and cached.
-    MessageHandlerFn FindHandler(MessageId id) const;
+    MessageHandlerFn FindHandler(MessageId id) const {
+        uint32_t i = id.Value();
+        if (i < _handlerCache.size() && _handlerCache[i].resolved) return _handlerCache[i].fn;
+        return ResolveHandler(id);
+    }
     bool IsA(const TypeInfo& other) const;
 
     void CopyFields(void* dst, const void* src) const;
     void RemapFields(void* obj, const RemapTable& table) const;
 
 private:
-    mutable std::vector<MessageHandlerFn> _handlerCache;  // indexed by message id
-    mutable std::vector<uint8_t> _handlerCached;
+    MessageHandlerFn ResolveHandler(MessageId id) const;
+    struct CachedHandler {
+        MessageHandlerFn fn = nullptr;
+        bool resolved = false;
+    };
+    mutable std::vector<CachedHandler> _handlerCache;  // indexed by message id
 };
 
 // Registered classes by name.
