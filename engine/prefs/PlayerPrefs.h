@@ -22,9 +22,7 @@ public:
     static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
     static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 
-    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
-        return Store().GetInt(key, defaultValue);
-    }
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Store().GetInt(key, defaultValue); }
     static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
         return Store().GetFloat(key, defaultValue);
     }

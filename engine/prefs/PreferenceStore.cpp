@@ -1,7 +1,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +88,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::string& pa
 
     LoadFailure failure;
     if (store->OpenDatabase(sqlitePath, false) && store->CheckAndLoad(failure)) {
+        if (sqlite3_db_readonly(store->_db, "main") == 1) {
+            store->SetError("Preference file " + path + " is read-only; changes will not be saved");
+            return store;
+        }
         store->_persistent = true;
         return store;
     }
@@ -113,22 +117,21 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::string& pa
     std::string moveError;
     if (!RenameAside(sqlitePath, target, moveError)) {
         fallBackToMemory("Preference file " + path + " is damaged (" + failure.reason +
-                         ") and could not be moved aside (" + moveError +
-                         "); settings will not be kept this session");
+                         ") and could not be moved aside (" + moveError + "); settings will not be kept this session");
         return store;
     }
+    store->_recovered = true;
+    store->_movedTo = target;
     for (const char* suffix : SIDE_FILE_SUFFIXES) {
         std::string side = sqlitePath + suffix;
         if (!PathExists(side)) continue;
         if (::rename(side.c_str(), (target + suffix).c_str()) == 0) continue;
         if (::unlink(side.c_str()) == 0) continue;
-        fallBackToMemory("Preference file " + path + " is damaged (" + failure.reason + "); moved it to " +
-                         target + " but its side file " + side + " could not be moved (" + ErrnoText(errno) +
+        fallBackToMemory("Preference file " + path + " is damaged (" + failure.reason + "); moved it to " + target +
+                         " but its side file " + side + " could not be moved (" + ErrnoText(errno) +
                          "); settings will not be kept this session");
         return store;
     }
-    store->_recovered = true;
-    store->_movedTo = target;
 
     LoadFailure fresh;
     if (store->OpenDatabase(sqlitePath, false) && store->CheckAndLoad(fresh)) {
@@ -271,8 +274,8 @@ bool PreferenceStore::CheckAndLoad(LoadFailure& failure) {
     }
     sqlite3_finalize(stmt);
     if (skipped > 0)
-        Log::Warningf("Preference file {}: ignored {} entries with unreadable values", _path.empty() ? ":memory:" : _path,
-                      skipped);
+        Log::Warningf("Preference file {}: ignored {} entries with unreadable values",
+                      _path.empty() ? ":memory:" : _path, skipped);
 
     if (!PrepareStatements()) return fail(sqlite3_extended_errcode(_db), sqlite3_errmsg(_db));
     _dirty.clear();
@@ -305,13 +308,12 @@ void PreferenceStore::SetError(std::string message) {
 
 bool PreferenceStore::SetValue(std::string_view key, Value value) {
     if (key.size() > MAX_KEY_BYTES) {
-        Log::Errorf("Preference key of {} bytes is longer than {} bytes and was not stored", key.size(),
-                    MAX_KEY_BYTES);
+        Log::Errorf("Preference key of {} bytes is longer than {} bytes and was not stored", key.size(), MAX_KEY_BYTES);
         return false;
     }
     if (const auto* text = std::get_if<std::string>(&value); text && text->size() > MAX_TEXT_BYTES) {
-        Log::Errorf("Preference text of {} bytes for {} is longer than {} bytes and was not stored", text->size(),
-                    key, MAX_TEXT_BYTES);
+        Log::Errorf("Preference text of {} bytes for {} is longer than {} bytes and was not stored", text->size(), key,
+                    MAX_TEXT_BYTES);
         return false;
     }
     auto it = _values.find(key);

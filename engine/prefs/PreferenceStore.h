@@ -32,7 +32,8 @@ public:
 
     // Never null. When the file cannot be used at all (no such folder, no permission, a directory,
     // locked by another process), the store keeps its values in memory only: IsPersistent() is
-    // false and ErrorMessage() says why.
+    // false and ErrorMessage() says why. A read-only file is loaded, but IsPersistent() is false
+    // and Save fails.
     static std::unique_ptr<PreferenceStore> OpenFile(const std::string& path);
     // A private SQLite ":memory:" database: the same code paths as a file, nothing on disk.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
