@@ -36,6 +36,7 @@ public:
     template <typename U>
     bool operator==(const Handle<U>& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
+    bool operator==(T* p) const { return Get() == p; }
 
     void Reset() { _slot = _generation = 0; }
     // True when the handle was set once, whether or not its target still lives.

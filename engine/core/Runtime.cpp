@@ -155,8 +155,19 @@ void Runtime::ActivateTree(GameObject* go, bool parentActive) {
             c->OnHierarchyActiveChanged(false);
         }
     }
-    const auto& children = go->_transform->Children();
-    for (size_t i = 0; i < children.size(); ++i) ActivateTree(children[i]->gameObject(), go->_activeInHierarchy);
+    // A child's Awake may reparent or destroy its siblings: walk a snapshot, skipping children
+    // that left. The snapshot buffers are kept per depth, so activation does not allocate once warm.
+    if (_activationDepth == _activationScratch.size())
+        _activationScratch.push_back(std::make_unique<std::vector<Handle<Transform>>>());
+    std::vector<Handle<Transform>>& snapshot = *_activationScratch[_activationDepth];
+    snapshot.assign(go->_transform->Children().begin(), go->_transform->Children().end());
+    ++_activationDepth;
+    Transform* self = go->_transform;
+    for (size_t i = 0; i < snapshot.size(); ++i) {
+        Transform* child = snapshot[i].Get();
+        if (child && child->parent() == self) ActivateTree(child->gameObject(), go->_activeInHierarchy);
+    }
+    --_activationDepth;
 }
 
 void Runtime::OnComponentAttached(Component* c) {

@@ -112,6 +112,8 @@ private:
     std::vector<Handle<MonoBehaviour>> _pendingStart;
     std::vector<Handle<Object>> _destroyQueue;
     std::vector<Handle<Object>> _destroyScratch;
+    std::vector<std::unique_ptr<std::vector<Handle<Transform>>>> _activationScratch;
+    size_t _activationDepth = 0;
 
     double _lastNow = 0.0;
     double _accumulator = 0.0;

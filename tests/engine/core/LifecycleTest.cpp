@@ -188,3 +188,28 @@ TEST_F(LifecycleTest, LookupsFindActiveObjectsByNameTagAndType) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves its parent while waking, as a manager that survives scene loads does.
+class Runaway : public engine::MonoBehaviour {
+public:
+    void Awake() override { transform()->SetParent(nullptr, true); }
+};
+
+TEST_F(LifecycleTest, AChildLeavingItsParentDuringAwakeDoesNotStopItsSiblingsWaking) {
+    GameObject* parent = Make("P");
+    parent->SetActive(false);
+    GameObject* first = Make("First", parent);
+    first->AddComponent<Runaway>();
+    GameObject* second = Make("Second", parent);
+    second->AddComponent<Recorder>();
+    Journal().clear();
+    parent->SetActive(true);
+    EXPECT_TRUE(first->activeInHierarchy());
+    EXPECT_EQ(first->transform()->parent(), nullptr);
+    EXPECT_TRUE(second->activeInHierarchy());
+    EXPECT_EQ(EventsOf("Second"), (std::vector<std::string>{"Awake", "OnEnable"}));
+}
+
+}  // namespace
