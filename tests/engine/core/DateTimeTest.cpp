@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/DateTime.h"
+
+using engine::DateTime;
+
+TEST(DateTimeTest, EpochSecondsMapToCalendarDates) {
+    struct Case {
+        int64_t seconds;
+        int y, mo, d, h, mi, s, dow, doy;
+    };
+    const Case cases[] = {
+        {0, 1970, 1, 1, 0, 0, 0, 4, 1},
+        {951782400, 2000, 2, 29, 0, 0, 0, 2, 60},           // leap day of a year divisible by 400
+        {1798070400 + 3661, 2026, 12, 24, 1, 1, 1, 4, 358},  // Christmas Eve 2026, a Thursday
+        {-1, 1969, 12, 31, 23, 59, 59, 3, 365},
+    };
+    for (const Case& c : cases) {
+        DateTime t = DateTime::FromEpochSeconds(c.seconds);
+        EXPECT_EQ(t.year, c.y) << c.seconds;
+        EXPECT_EQ(t.month, c.mo) << c.seconds;
+        EXPECT_EQ(t.day, c.d) << c.seconds;
+        EXPECT_EQ(t.hour, c.h) << c.seconds;
+        EXPECT_EQ(t.minute, c.mi) << c.seconds;
+        EXPECT_EQ(t.second, c.s) << c.seconds;
+        EXPECT_EQ(t.dayOfWeek, c.dow) << c.seconds;
+        EXPECT_EQ(t.dayOfYear, c.doy) << c.seconds;
+        EXPECT_EQ(t.DayNumber() * 86400 + t.hour * 3600 + t.minute * 60 + t.second, c.seconds);
+    }
+    EXPECT_EQ(DateTime::FromEpochSeconds(951782400).ToString(), "2000-02-29 00:00:00");
+}
+
+TEST(DateTimeTest, InstalledProviderIsWhatTheGameSees) {
+    auto fixed = std::make_shared<engine::FixedDateTimeProvider>(86400 * 3, 3600, "Italy");
+    engine::DateTimeProvider::Install(fixed);
+    EXPECT_EQ(engine::DateTimeProvider::Current().NowUtc().day, 4);
+    EXPECT_EQ(engine::DateTimeProvider::Current().NowLocal().hour, 1);
+    EXPECT_EQ(engine::DateTimeProvider::Current().RegionName(), "Italy");
+    fixed->Advance(86400);
+    EXPECT_EQ(engine::DateTimeProvider::Current().NowUtc().day, 5);
+    engine::DateTimeProvider::Install(nullptr);
+    EXPECT_GT(engine::DateTimeProvider::Current().NowUtc().year, 2000);
+}
