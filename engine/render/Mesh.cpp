@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Reflect.h"
+
 namespace engine {
+
+TR_REGISTER_TYPE(Mesh, void) {}
 
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {
         _bounds = Bounds();
+        MarkChanged();
         return;
     }
     Vector3 mn = vertices[0], mx = vertices[0];
