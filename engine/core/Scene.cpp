@@ -6,6 +6,9 @@
 
 namespace engine {
 
+Scene::Scene(std::string name, int buildIndex, bool isLibrary)
+    : _name(std::move(name)), _buildIndex(buildIndex), _isLibrary(isLibrary) {}
+
 Scene::~Scene() {
     // Children before parents, so no destructor sees a freed parent.
     while (!_objects.empty()) _objects.pop_back();

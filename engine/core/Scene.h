@@ -11,8 +11,7 @@ class GameObject;
 // Owns its objects. The template library is a scene whose objects never become active.
 class Scene {
 public:
-    Scene(std::string name, int buildIndex, bool isLibrary = false)
-        : _name(std::move(name)), _buildIndex(buildIndex), _isLibrary(isLibrary) {}
+    Scene(std::string name, int buildIndex, bool isLibrary = false);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
