@@ -9,3 +9,8 @@ endfunction()
 function(tr_link_game target)
   target_link_libraries(${target} PRIVATE game content_art engine)
 endfunction()
+
+# The program and the window tests also take the desktop platform.
+function(tr_link_desktop target)
+  target_link_libraries(${target} PRIVATE desktop imgui_backends)
+endfunction()
