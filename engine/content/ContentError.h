@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// One problem found in content: where it is and what is wrong.
+struct ContentError {
+    std::string file;     // relative to the assets folder
+    std::string pointer;  // JSON pointer of the offending value; "" for the whole file
+    std::string problem;
+
+    // "<file>: <pointer>: <problem>", the form every content error is shown and logged in.
+    std::string Text() const { return file + ": " + pointer + ": " + problem; }
+};
+
+}  // namespace engine
