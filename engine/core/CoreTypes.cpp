@@ -34,7 +34,8 @@ public:
 }  // namespace
 
 TR_REGISTER_TYPE(Component, void) {}
-TR_REGISTER_TYPE(Transform, Component) {}
+// Every object has exactly one Transform, made with it: content and code cannot add another.
+TR_REGISTER_TYPE(Transform, Component) { TypeOf<Transform>().factory = nullptr; }
 TR_REGISTER_TYPE(Behaviour, Component) { TypeOf<Behaviour>().fields.push_back(std::make_unique<EnabledField>()); }
 TR_REGISTER_TYPE(MonoBehaviour, Behaviour) {}
 

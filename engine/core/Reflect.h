@@ -61,10 +61,13 @@ inline bool ReadFloats(const nlohmann::json& j, float* out, size_t n, FieldReadC
     return true;
 }
 
+// "a Mesh", "an EndlessBlock", or "an object of the expected type" for unregistered types.
 template <typename T>
-std::string TypeName() {
+std::string TypeNameWithArticle() {
     const std::string& n = TypeOf<T>().name;
-    return n.empty() ? std::string("object of the expected type") : n;
+    if (n.empty()) return "an object of the expected type";
+    bool vowel = std::string_view("AEIOUaeiou").find(n[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + n;
 }
 
 // What a reference in content may land on, for a handle of T.
@@ -129,7 +132,9 @@ struct FieldTraits {
             // [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"
             if (j.is_string()) {
                 std::string s = j.get<std::string>();
-                if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+                bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                           s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+                if (hex) {
                     unsigned long bits = std::strtoul(s.c_str() + 1, nullptr, 16);
                     if (s.size() == 7) bits = (bits << 8) | 0xFF;
                     v = Color(((bits >> 24) & 0xFF) / 255.0f, ((bits >> 16) & 0xFF) / 255.0f,
@@ -214,7 +219,7 @@ struct FieldTraits<Handle<T>> {
         ctx.DeferReference(j, [slot](Object* o) -> std::string {
             if (!o) return {};
             T* t = reflect_detail::CastTarget<T>(o);
-            if (!t) return "the reference does not lead to a " + reflect_detail::TypeName<T>();
+            if (!t) return "the reference does not lead to " + reflect_detail::TypeNameWithArticle<T>();
             *slot = t;
             return {};
         });

@@ -48,6 +48,8 @@ Runtime::~Runtime() {
     }
     _routines.StopEverything();
     _scenes.clear();
+    _systems.clear();
+    while (!_ownedSystems.empty()) _ownedSystems.pop_back();
     g_current = _previous;
 }
 
@@ -112,6 +114,13 @@ void Runtime::AddSystem(EngineSystem* system) {
     _systems.push_back(system);
     std::stable_sort(_systems.begin(), _systems.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+}
+
+EngineSystem* Runtime::AddSystem(std::unique_ptr<EngineSystem> system) {
+    EngineSystem* raw = system.get();
+    _ownedSystems.push_back(std::move(system));
+    AddSystem(raw);
+    return raw;
 }
 
 void Runtime::RemoveSystem(EngineSystem* system) {

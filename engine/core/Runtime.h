@@ -64,6 +64,8 @@ public:
     void DestroyImmediate(Object* obj);
 
     void AddSystem(EngineSystem* system);
+    // The runtime keeps this one and destroys it with itself (after every object is gone).
+    EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system);
     void RemoveSystem(EngineSystem* system);
 
     RoutineScheduler& Routines() { return _routines; }
@@ -105,6 +107,7 @@ private:
     Scene* _dontDestroy = nullptr;
     Scene* _library = nullptr;
     std::vector<EngineSystem*> _systems;
+    std::vector<std::unique_ptr<EngineSystem>> _ownedSystems;
     RoutineScheduler _routines;
 
     std::vector<MonoBehaviour*> _live;

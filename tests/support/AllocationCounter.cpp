@@ -12,6 +12,9 @@ namespace testsupport {
 uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 }  // namespace testsupport
 
+// Under AddressSanitizer its own allocator must see every new and delete, so nothing is
+// replaced and nothing is counted there.
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -26,3 +29,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
