@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+    } catch (const CLI::CallForVersion&) {
+        std::printf("traffic-racer %s\n", TR_VERSION);
+        return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "traffic-racer: %s\nRun 'traffic-racer --help' for the options.\n", e.what());
         return 2;
