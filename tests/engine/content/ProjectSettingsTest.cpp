@@ -104,8 +104,10 @@ TEST_F(ProjectSettingsTest, TheGameSettingsLoadCleanly) {
     for (const char* tag : {"Untagged", "Player", "Traffic", "life", "RivalCar", "MainCamera"})
         EXPECT_TRUE(s.HasTag(tag)) << tag;
     EXPECT_FLOAT_EQ(s.FixedTimestep(), 0.02f);
-    EXPECT_EQ(s.BuildIndexOf("Loading"), 0);
-    EXPECT_GE(s.BuildIndexOf("Demo"), 1);
+    // Every scene of the build list has its file.
+    EXPECT_FALSE(s.BuildScenes().empty());
+    for (const std::string& scene : s.BuildScenes())
+        EXPECT_TRUE(engine::AssetPaths::IsFile("scenes/" + scene + ".json")) << scene;
 }
 
 }  // namespace
