@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/math/Bounds.h"
+#include "game/foundation/MathC.h"
 #include "game/foundation/Vector3G.h"
 
 namespace game {
@@ -36,5 +37,11 @@ struct BoundsG {
 
     std::string ToString() const;
 };
+
+// Inline: the quad-tree query runs it for every cell and object it meets.
+inline MathC::ClipStatus MathC::GetClipStatus(const BoundsG& a, const BoundsG& b) {
+    if (a.Contains(b)) return ClipStatus::Inside;
+    return a.Intersect(b) ? ClipStatus::Overlapping : ClipStatus::Outside;
+}
 
 }  // namespace game

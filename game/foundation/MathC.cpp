@@ -13,12 +13,6 @@ float MathC::RateLimit(float prevValue, float value, float posRateLimit, float n
     return value;
 }
 
-MathC::ClipStatus MathC::GetClipStatus(const BoundsG& a, const BoundsG& b) {
-    if (a.Contains(b)) return ClipStatus::Inside;
-    if (a.Intersect(b)) return ClipStatus::Overlapping;
-    return ClipStatus::Outside;
-}
-
 bool MathC::RectContains(const engine::Rect& r1, const engine::Rect& r2) {
     return r1.xMin() <= r2.xMin() && r1.yMin() <= r2.yMin() && r2.xMax() <= r1.xMax() && r2.yMax() <= r1.yMax();
 }

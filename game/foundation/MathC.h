@@ -20,7 +20,7 @@ struct MathC {
 
     static float RateLimit(float prevValue, float value, float posRateLimit, float negRateLimit);
 
-    static ClipStatus GetClipStatus(const BoundsG& a, const BoundsG& b);
+    static ClipStatus GetClipStatus(const BoundsG& a, const BoundsG& b);  // defined in BoundsG.h
 
     // Both tests are inclusive on every edge, unlike the boxes' Contains.
     static bool RectContains(const engine::Rect& r1, const engine::Rect& r2);

@@ -6,16 +6,6 @@
 
 namespace game {
 
-namespace {
-
-// MathC::GetClipStatus, inlined: the query runs it for every cell and object it meets.
-inline MathC::ClipStatus ClipStatus(const BoundsG& a, const BoundsG& b) {
-    if (a.Contains(b)) return MathC::ClipStatus::Inside;
-    return a.Intersect(b) ? MathC::ClipStatus::Overlapping : MathC::ClipStatus::Outside;
-}
-
-}  // namespace
-
 LevelCell::~LevelCell() {
     for (LevelObject* obj : _objects)
         if (obj->_cell == this) obj->_cell = nullptr;
@@ -122,14 +112,14 @@ void LevelCell::RecurseQuery(const BoundsG& bbox, MathC::ClipStatus clipStatus, 
     const bool anyMask = mask == -1;
     // The box test first: it is the cheaper way to stop, and every stop leads to the same results.
     if (clipStatus == MathC::ClipStatus::Overlapping) {
-        clipStatus = ClipStatus(bbox, _bounds);
+        clipStatus = MathC::GetClipStatus(bbox, _bounds);
         if (clipStatus == MathC::ClipStatus::Outside) return;
     }
     if (!anyCategory && GetNumObjectsOfCategory(category) == 0) return;
     if (!anyMask && GetNumObjectsWithMask(mask) == 0) return;
     for (size_t i = 0; i < _objects.size(); ++i) {
         if (clipStatus == MathC::ClipStatus::Overlapping &&
-            ClipStatus(bbox, _objectBounds[i]) == MathC::ClipStatus::Outside)
+            MathC::GetClipStatus(bbox, _objectBounds[i]) == MathC::ClipStatus::Outside)
             continue;
         LevelObject* obj = _objects[i];
         if (!anyMask && (obj->layersMask & mask) == 0) continue;
