@@ -131,7 +131,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     _parent = newParent;
     if (_parent) _parent->_children.push_back(this);
-    if (go) go->OnParentChanged(wasRoot);
     MarkDirty();
     if (worldPositionStays) {
         if (_parent) {
@@ -144,6 +143,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(wr);
         SetPosition(wp);
     }
+    // Activation hooks run once the pose is final, so Awake and OnEnable see where the object is.
+    if (go) go->OnParentChanged(wasRoot);
 }
 
 Transform* Transform::root() const {
