@@ -1,0 +1,114 @@
+#include "game/race/Configurations.h"
+
+#include "engine/content/AssetPaths.h"
+#include "engine/core/Reflect.h"
+#include "game/race/RecordAsset.h"
+
+namespace game {
+
+TR_REGISTER_NAMED(Configurations_WorldBetInfo, Configurations::WorldBetInfo, void, "Configurations.WorldBetInfo") {
+    using B = Configurations::WorldBetInfo;
+    t.Field("title", &B::title);
+    t.Field("betPrice", &B::betPrice);
+    t.Field("distance", &B::distance);
+    t.Field("playerCount", &B::playerCount);
+    t.Field("worldId", &B::worldId);
+}
+
+TR_REGISTER_NAMED(Configurations_TrackData, Configurations::TrackData, void, "Configurations.TrackData") {
+    using D = Configurations::TrackData;
+    t.Field("worldBlockID", &D::worldBlockID);
+    t.Field("trackDataList", &D::trackDataList);
+    t.Field("stageConfiguration", &D::stageConfiguration);
+}
+
+TR_REGISTER_NAMED(Configurations_WorldInfo, Configurations::WorldInfo, void, "Configurations.WorldInfo") {
+    using W = Configurations::WorldInfo;
+    t.Field("worldName", &W::worldName);
+    t.Field("coinsNeededToUnlock", &W::coinsNeededToUnlock);
+    t.Field("worldIcon", &W::worldIcon);
+    t.Field("skyboxMat", &W::skyboxMat);
+    t.Field("inGameMusic", &W::inGameMusic);
+    t.Field("trackInfo", &W::trackInfo);
+}
+
+TR_REGISTER_RECORD(Configurations) {
+    t.Field("bets", &Configurations::bets);
+    t.Field("worldInfo", &Configurations::worldInfo);
+    t.Field("dailyRewardPrices", &Configurations::dailyRewardPrices);
+}
+
+namespace {
+
+struct Held {
+    std::unique_ptr<Configurations> config;
+    uint64_t rootVersion = 0;
+};
+
+Held& HeldConfig() {
+    static Held held;
+    return held;
+}
+
+}  // namespace
+
+Configurations::WorldInfo::WorldInfo() { FillDefaultValues(trackInfo); }
+
+Configurations& Configurations::Instance() {
+    Held& held = HeldConfig();
+    if (!held.config || held.rootVersion != engine::AssetPaths::RootVersion()) {
+        auto config = std::make_unique<Configurations>();
+        engine::LoadResult result;
+        if (!LoadFrom(ASSET_NAME, *config, result) && !result.ok()) {
+            result.LogErrors();
+            *config = Configurations();
+        }
+        held.config = std::move(config);
+        held.rootVersion = engine::AssetPaths::RootVersion();
+    }
+    return *held.config;
+}
+
+void Configurations::Reload() { HeldConfig().config.reset(); }
+
+bool Configurations::LoadFrom(std::string_view assetName, Configurations& out, engine::LoadResult& result) {
+    return ReadRecordAsset(assetName, out, result);
+}
+
+int Configurations::WorldCount() {
+    if (worldInfo.empty()) worldInfo.emplace_back();
+    return static_cast<int>(worldInfo.size());
+}
+
+void Configurations::SetWorldCount(int count) {
+    if (count > MAX_WORLDS) return;
+    while (static_cast<int>(worldInfo.size()) < count) worldInfo.emplace_back();
+}
+
+void Configurations::RemoveAtIndex(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= worldInfo.size()) return;
+    worldInfo.erase(worldInfo.begin() + index);
+}
+
+Configurations::WorldInfo& Configurations::WorldAt(int index) {
+    const int count = WorldCount();
+    return worldInfo[static_cast<size_t>(index >= 0 && index < count ? index : 0)];
+}
+
+void Configurations::FillDefaultValues(TrackData& data) {
+    data = TrackData();
+    data.worldBlockID = EndlessTrack::TrackID::WORLD_CHUNK_1;
+    EndlessTrack::TrackData ambient;
+    ambient.trackStartID = EndlessTrack::TrackID::WORLD_CHUNK_1;
+    ambient.blocks.resize(1);
+    data.trackDataList.push_back(std::move(ambient));
+    TrackController::StageConfiguration stage;
+    stage.ambientIdList = {EndlessTrack::TrackID::WORLD_CHUNK_1};
+    stage.minDurationInMeters = 50000.0f;
+    stage.maxDurationInMeters = 60000.0f;
+    stage.minSingleAmbientDurationInMeters = 2000.0f;
+    stage.maxSingleAmbientDurationInMeters = 3000.0f;
+    data.stageConfiguration.push_back(std::move(stage));
+}
+
+}  // namespace game

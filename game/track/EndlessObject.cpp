@@ -1,0 +1,45 @@
+#include "game/track/EndlessObject.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
+#include "game/track/EndlessBlock.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(EndlessObject, MonoBehaviour) {
+    t.Field("layersMask", &EndlessObject::layersMask);
+    t.Handler<&EndlessObject::OnMove>("OnMove");
+}
+
+namespace {
+
+const MessageId MSG_BEFORE("ObjectOnMoveBefore");
+const MessageId MSG_AFTER("ObjectOnMoveAfter");
+
+}  // namespace
+
+void EndlessObject::OnMove() {
+    SendMessage(MSG_BEFORE, {}, SendMessageOptions::DontRequireReceiver);
+    // The block is normally the parent; an object nested deeper takes the nearest block above it.
+    const Transform* parent = transform()->parent();
+    const EndlessBlock* block = parent ? parent->gameObject()->GetComponentInParent<EndlessBlock>(true) : nullptr;
+    const bool visible = IsVisibleFor(block ? block->activeLayer : -1);
+    // Inactive descendants too, so that they show the right layer once switched on. Kept between
+    // calls: placing a block allocates nothing.
+    static std::vector<Renderer*> renderers;
+    static std::vector<Collider*> colliders;
+    renderers.clear();
+    colliders.clear();
+    gameObject()->GetComponentsInChildren(renderers, true);
+    gameObject()->GetComponentsInChildren(colliders, true);
+    for (Renderer* r : renderers) r->SetEnabled(visible);
+    for (Collider* c : colliders) c->SetEnabled(visible);
+    SendMessage(MSG_AFTER, {}, SendMessageOptions::DontRequireReceiver);
+}
+
+}  // namespace game
