@@ -1,0 +1,16 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+TR_REGISTER_TYPE(Graphic, Behaviour) {
+    t.Field("color", &Graphic::color);
+    t.Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>(true) : nullptr; }
+
+}  // namespace engine
