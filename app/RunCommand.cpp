@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/content/SceneManager.h"
@@ -33,6 +34,8 @@ int RunHeadless(const RunOptions& options) {
     auto clock = std::make_unique<engine::ManualClock>(options.frameSeconds);
     engine::Runtime runtime(std::move(clock));
     engine::Random::InitState(options.seed);
+    // Headless, sounds still play on the timeline: clips end and sources stop as in a window.
+    engine::AudioSystem::Install(runtime);
 
     // Without --profile the run plays on a throwaway profile, so it never touches the player's.
     std::unique_ptr<engine::PreferenceStore> profile =
