@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/RunCommand.h"
+#include "app/ValidateCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Traffic Racer: an endless traffic racing game", "traffic-racer"};
@@ -20,6 +21,11 @@ int main(int argc, char** argv) {
     runCmd->add_option("--seed", run.seed, "Seed of the random source");
     runCmd->add_option("--profile", run.profile, "Profile database file (default: a throwaway in-memory profile)");
 
+    ValidateOptions validate;
+    CLI::App* validateCmd =
+        app.add_subcommand("validate", "Check all content and the invariants the game relies on");
+    validateCmd->add_option("--assets", validate.assets, "Assets folder")->check(CLI::ExistingDirectory);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -35,6 +41,7 @@ int main(int argc, char** argv) {
     }
 
     if (runCmd->parsed()) return RunHeadless(run);
+    if (validateCmd->parsed()) return RunValidate(validate);
     std::printf("%s", app.help().c_str());
     return 0;
 }
