@@ -27,7 +27,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/RenderSettingsData.h"
 #include "game/race/Configurations.h"
 #include "game/track/EndlessBlock.h"
 #include "game/track/EndlessBlockLink.h"
@@ -50,7 +49,6 @@ using game::EndlessTrack;
 using game::Mark;
 
 const std::string CONFIG_FILE = "GameConfigs.json";
-const std::string LOOKS_FILE = "WorldLooks.json";
 
 // The streamer's distances once it is awake (EndlessTrack takes them over its defaults): road
 // is added while its end is less than LOOK_AHEAD metres ahead, and a block goes once the runner
@@ -140,7 +138,6 @@ public:
         if (LoadConfig()) {
             CheckBets();
             for (size_t w = 0; w < _config.worldInfo.size(); ++w) CheckWorld(static_cast<int>(w));
-            CheckLooks();
         }
         CheckArt();
         _report.worlds = static_cast<int>(_config.worldInfo.size());
@@ -685,74 +682,6 @@ private:
                     "the streamer would make instances during the race",
                     r.asset, needed[i], Instances(*r.block), static_cast<int>(r.block->cacheSize),
                     static_cast<int>(r.block->frequency)));
-        }
-    }
-
-    // ---- the worlds' looks ----
-
-    void CheckLooks() {
-        if (!engine::AssetPaths::IsFile(LOOKS_FILE)) return;
-        nlohmann::json json;
-        LoadResult result;
-        if (!engine::AssetPaths::ReadJson(LOOKS_FILE, json, result)) {
-            AddAll(result);
-            return;
-        }
-        if (!json.is_object() || !json.contains("worlds") || !json["worlds"].is_array()) {
-            Add(LOOKS_FILE, "", "expected {\"worlds\": [one look per world]}");
-            return;
-        }
-        const auto& worlds = json["worlds"];
-        if (worlds.size() < _config.worldInfo.size())
-            Add(LOOKS_FILE, "/worlds", fmt::format("{} looks for {} worlds", worlds.size(), _config.worldInfo.size()));
-        engine::ObjectBuilder builder(LOOKS_FILE, engine::Runtime::Current().Library(),
-                                      engine::ObjectBuilder::PathMode::Template, result);
-        std::vector<std::unique_ptr<engine::RenderSettingsData>> records;
-        for (size_t i = 0; i < worlds.size(); ++i) {
-            const auto& look = worlds[i];
-            builder.PushPointer("worlds");
-            builder.PushPointer(std::to_string(i));
-            if (!look.is_object()) builder.Error("expected an object {\"renderSettings\": {...}, \"sun\": {...}}");
-            for (auto it = look.begin(); look.is_object() && it != look.end(); ++it) {
-                builder.PushPointer(it.key());
-                if (it.key() == "renderSettings") {
-                    records.push_back(std::make_unique<engine::RenderSettingsData>());
-                    engine::FieldTraits<engine::RenderSettingsData>::Read(*records.back(), it.value(), builder);
-                } else if (it.key() == "sun") {
-                    ReadSun(it.value(), builder);
-                } else {
-                    builder.Error("unknown key '" + it.key() + "'");
-                }
-                builder.PopPointer();
-            }
-            builder.PopPointer();
-            builder.PopPointer();
-        }
-        builder.ResolveReferences();
-        AddAll(result);
-    }
-
-    static void ReadSun(const nlohmann::json& sun, engine::ObjectBuilder& builder) {
-        if (!sun.is_object()) {
-            builder.Error("expected an object {\"color\": ..., \"intensity\": ..., \"euler\": [x, y, z]}");
-            return;
-        }
-        for (auto it = sun.begin(); it != sun.end(); ++it) {
-            builder.PushPointer(it.key());
-            if (it.key() == "color") {
-                engine::Color c;
-                engine::FieldTraits<engine::Color>::Read(c, it.value(), builder);
-            } else if (it.key() == "intensity") {
-                float v = 0.0f;
-                if (engine::FieldTraits<float>::Read(v, it.value(), builder) && v < 0.0f)
-                    builder.Error("a light's intensity cannot be negative");
-            } else if (it.key() == "euler") {
-                Vector3 e;
-                engine::FieldTraits<Vector3>::Read(e, it.value(), builder);
-            } else {
-                builder.Error("unknown key '" + it.key() + "'");
-            }
-            builder.PopPointer();
         }
     }
 

@@ -1,5 +1,9 @@
 #include "game/race/Configurations.h"
 
+#include "engine/core/Transform.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+
 #include "engine/content/AssetPaths.h"
 #include "engine/core/Reflect.h"
 #include "game/race/RecordAsset.h"
@@ -22,6 +26,13 @@ TR_REGISTER_NAMED(Configurations_TrackData, Configurations::TrackData, void, "Co
     t.Field("stageConfiguration", &D::stageConfiguration);
 }
 
+TR_REGISTER_NAMED(Configurations_SunInfo, Configurations::SunInfo, void, "Configurations.SunInfo") {
+    using S = Configurations::SunInfo;
+    t.Field("color", &S::color);
+    t.Field("intensity", &S::intensity);
+    t.Field("euler", &S::euler);
+}
+
 TR_REGISTER_NAMED(Configurations_WorldInfo, Configurations::WorldInfo, void, "Configurations.WorldInfo") {
     using W = Configurations::WorldInfo;
     t.Field("worldName", &W::worldName);
@@ -30,6 +41,8 @@ TR_REGISTER_NAMED(Configurations_WorldInfo, Configurations::WorldInfo, void, "Co
     t.Field("skyboxMat", &W::skyboxMat);
     t.Field("inGameMusic", &W::inGameMusic);
     t.Field("trackInfo", &W::trackInfo);
+    t.Field("renderSettings", &W::renderSettings);
+    t.Field("sun", &W::sun);
 }
 
 TR_REGISTER_RECORD(Configurations) {
@@ -53,6 +66,18 @@ Held& HeldConfig() {
 }  // namespace
 
 Configurations::WorldInfo::WorldInfo() { FillDefaultValues(trackInfo); }
+
+void Configurations::WorldInfo::ApplyLook() const {
+    engine::RenderSettingsData look = renderSettings;
+    if (skyboxMat) look.skybox = skyboxMat;
+    look.Apply();
+    if (engine::Light* light = engine::RenderSettings::ResolveSun()) {
+        light->color = sun.color;
+        light->intensity = sun.intensity;
+        light->transform()->SetRotation(engine::Quaternion::Euler(sun.euler));
+    }
+    engine::RenderSettings::UpdateEnvironment();
+}
 
 Configurations& Configurations::Instance() {
     Held& held = HeldConfig();

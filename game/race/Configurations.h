@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSettingsData.h"
 #include "game/foundation/EngineTypes.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/TrackController.h"
@@ -45,6 +46,13 @@ public:
         std::vector<EndlessTrack::TrackData> trackDataList;
         std::vector<TrackController::StageConfiguration> stageConfiguration;
     };
+    // The world's sun: the directional light of the environment takes these when the world loads.
+    struct SunInfo {
+        engine::Color color = engine::Color::white();
+        float intensity = 1.0f;
+        engine::Vector3 euler{50.0f, 30.0f, 0.0f};  // degrees
+    };
+
     struct WorldInfo {
         WorldInfo();
         std::string worldName = "New World ";
@@ -54,6 +62,11 @@ public:
         engine::Handle<engine::Material> skyboxMat;
         engine::Handle<engine::Object> inGameMusic;
         TrackData trackInfo;
+        // Ambient light and fog of the world; its sky is `skyboxMat`.
+        engine::RenderSettingsData renderSettings;
+        SunInfo sun;
+        // Makes this world's sky, ambient light, fog and sun the scene's.
+        void ApplyLook() const;
     };
 
     // Loaded from "GameConfigs" on first use, and again after the assets folder changes; an

@@ -104,8 +104,7 @@ void EndlessTrack::Awake() {
     InitAmbientCaches();
 
     const GameCore* core = GameCore::Instance();
-    RenderSettings::SetSkybox(Configurations::Instance().WorldAt(core ? core->CurrentWorld() : 0).skyboxMat.Get());
-    RenderSettings::UpdateEnvironment();
+    Configurations::Instance().WorldAt(core ? core->CurrentWorld() : 0).ApplyLook();
 }
 
 void EndlessTrack::CopyValuesFromAssetFile() {
