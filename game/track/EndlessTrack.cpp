@@ -174,9 +174,24 @@ void EndlessTrack::ChangeAmbient(TrackID next) {
                                  static_cast<int>(next)));
         return;
     }
+    // A change that comes before the previous one placed its closing or opening block gives
+    // those back; kept, they would stay taken for the rest of the run.
+    ReleasePending(lastblock.Get());
+    lastblock.Reset();
+    if (spawnFirstAmbientBlock) {
+        ReleasePending(firstblock.Get());
+        firstblock.Reset();
+        spawnFirstAmbientBlock = false;
+    }
     lastblock = GetAmbientLastBlock();
     ambientJustChanged = true;
     worldBlockID = static_cast<TrackID>(folded);
+}
+
+void EndlessTrack::ReleasePending(GameObject* instance) {
+    if (!instance) return;
+    if (EndlessBlock* b = instance->GetComponent<EndlessBlock>()) b->used = false;
+    instance->SetActive(false);
 }
 
 void EndlessTrack::SetupAmbientIndex() { worldBlockID = static_cast<TrackID>(Fold(static_cast<int>(worldBlockID))); }

@@ -50,6 +50,8 @@ public:
     void OnStartGame() override;
     void OnGameover() override;
     void ChangeAmbient(TrackID next);
+    // An instance taken for a change but never placed goes back to its cache.
+    static void ReleasePending(engine::GameObject* instance);
     // Destroys every instance: the level is about to go.
     void DestroyAllFromScene();
     void SetupAmbientIndex();

@@ -396,17 +396,47 @@ TEST_F(StreamerTest, ClosingBlockInUseOrLostIsReported) {
     EndlessTrack* track = MakeWorld({Ambient(TrackID::WORLD_CHUNK_1, {factory.Straight("A0")}, nullptr, end0),
                                      Ambient(TrackID::WORLD_CHUNK_2, {factory.Straight("A1")}, nullptr, end1)});
     Start(track->gameObject());
-    track->ChangeAmbient(TrackID::WORLD_CHUNK_2);  // End0 waits for its turn
-    track->ChangeAmbient(TrackID::WORLD_CHUNK_1);
     track->ChangeAmbient(TrackID::WORLD_CHUNK_2);
+    track->PushBlock(0, 0);                        // End0 goes on the road
+    track->ChangeAmbient(TrackID::WORLD_CHUNK_1);  // End1 waits for its turn
+    track->ChangeAmbient(TrackID::WORLD_CHUNK_2);  // End1 goes back; End0 is still on the road
     EXPECT_TRUE(log().Contains(LogLevel::Info, "Loaded Last Block WORLD_CHUNK_1"));
     EXPECT_FALSE(track->lastblock);
+    EXPECT_FALSE(track->lastAmbientBlocksCache[1]->GetComponent<EndlessBlock>()->used);
 
     Object::DestroyImmediate(track->lastAmbientBlocksCache[1].Get());
     track->ChangeAmbient(TrackID::WORLD_CHUNK_1);
     EXPECT_TRUE(log().Contains(LogLevel::Error, "Last Block End1"));
     ASSERT_TRUE(track->lastblock);
     EXPECT_EQ(track->lastblock->name(), "End1(Clone)");
+}
+
+TEST_F(StreamerTest, AChangeBeforeThePreviousOneIsPlacedGivesItsBlocksBack) {
+    EndlessTrack* track = MakeWorld(
+        {Ambient(TrackID::WORLD_CHUNK_1, {factory.Straight("A0")}, factory.Straight("Start0", 30.0f, 1),
+                 factory.Straight("End0", 30.0f, 1)),
+         Ambient(TrackID::WORLD_CHUNK_2, {factory.Straight("A1")}, factory.Straight("Start1", 30.0f, 1),
+                 factory.Straight("End1", 30.0f, 1)),
+         Ambient(TrackID::WORLD_CHUNK_3, {factory.Straight("A2")}, factory.Straight("Start2", 30.0f, 1),
+                 factory.Straight("End2", 30.0f, 1))});
+    Start(track->gameObject());
+    // Two changes before anything is placed: End0 goes back, End1 waits.
+    track->ChangeAmbient(TrackID::WORLD_CHUNK_2);
+    track->ChangeAmbient(TrackID::WORLD_CHUNK_3);
+    EXPECT_FALSE(track->lastAmbientBlocksCache[0]->GetComponent<EndlessBlock>()->used);
+    ASSERT_TRUE(track->lastblock);
+    EXPECT_EQ(track->lastblock->name(), "End1(Clone)");
+    // A change between a closing block and its opening block gives the opening block back.
+    track->PushBlock(0, 0);  // End1 on the road; Start2 waits for its turn
+    ASSERT_TRUE(track->spawnFirstAmbientBlock);
+    GameObject* pendingOpening = track->firstblock.Get();
+    ASSERT_NE(pendingOpening, nullptr);
+    EXPECT_EQ(pendingOpening->name(), "Start2(Clone)");
+    track->ChangeAmbient(TrackID::WORLD_CHUNK_1);
+    EXPECT_FALSE(pendingOpening->GetComponent<EndlessBlock>()->used);
+    EXPECT_FALSE(track->spawnFirstAmbientBlock);
+    ASSERT_TRUE(track->lastblock);
+    EXPECT_EQ(track->lastblock->name(), "End2(Clone)");
 }
 
 TEST_F(StreamerTest, AnAmbientTheWorldLacksLeavesTheRoadAsItIs) {
