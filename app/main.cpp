@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/DesktopMain.h"
 #include "app/RunCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/ViewCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Traffic Racer: an endless traffic racing game", "traffic-racer"};
@@ -26,6 +28,12 @@ int main(int argc, char** argv) {
         app.add_subcommand("validate", "Check all content and the invariants the game relies on");
     validateCmd->add_option("--assets", validate.assets, "Assets folder")->check(CLI::ExistingDirectory);
 
+    ViewOptions view;
+    CLI::App* viewCmd = app.add_subcommand("view", "Fly down the road in a window (--bench: frame times as JSON)");
+    AddViewOptions(*viewCmd, view);
+    PlayOptions play;
+    AddPlayOptions(app, play);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -42,6 +50,6 @@ int main(int argc, char** argv) {
 
     if (runCmd->parsed()) return RunHeadless(run);
     if (validateCmd->parsed()) return RunValidate(validate);
-    std::printf("%s", app.help().c_str());
-    return 0;
+    if (viewCmd->parsed()) return RunView(view);
+    return PlayInWindow(play);
 }

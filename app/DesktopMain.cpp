@@ -1,0 +1,112 @@
+#include "app/DesktopMain.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "desktop/DesktopApp.h"
+#include "desktop/audio/OpenAlOutput.h"
+#include "engine/content/AssetPaths.h"
+#include "engine/content/ProjectSettings.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/ProfilePath.h"
+
+void AddWindowOptions(CLI::App& command, WindowOptions& options) {
+    command.add_option("--width", options.width, "Window width")->check(CLI::Range(64, 16384));
+    command.add_option("--height", options.height, "Window height")->check(CLI::Range(64, 16384));
+    command.add_flag("--fullscreen", options.fullScreen, "Start in full screen (F11 toggles)");
+    command
+        .add_option("--msaa", options.msaa,
+                    "Multisampling: 0, 2, 4 or 8 samples (default: 4, or none on a software renderer)")
+        ->check(CLI::IsMember({0, 2, 4, 8}));
+    command.add_option("--screenshot", options.screenshot, "Write a PNG of frame --frames to this file and exit");
+    command.add_option("--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)")
+        ->check(CLI::Range(1, 100000000));
+}
+
+void AddPlayOptions(CLI::App& command, PlayOptions& options) {
+    AddWindowOptions(command, options.window);
+    command.add_option("--scene", options.scene, "Scene to start in (default: the first of the build list)");
+    command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    command.add_option("--seed", options.seed, "Seed of the random source (default: from the clock)");
+    command.add_option("--profile", options.profile, "Profile database file");
+}
+
+bool CheckWindowOptions(const WindowOptions& options) {
+    if (!options.screenshot.empty() && options.frames <= 0) {
+        std::fprintf(stderr, "traffic-racer: --screenshot needs --frames N (the frame to take)\n");
+        return false;
+    }
+    return true;
+}
+
+int ReportNoDisplay(const std::string& why) {
+    std::fprintf(stderr, "No display found: %s. The headless runner is `traffic-racer run`.\n", why.c_str());
+    return 2;
+}
+
+int PlayInWindow(const PlayOptions& options) {
+    if (!CheckWindowOptions(options.window)) return 2;
+    std::string why = desktop::Window::DisplayProblem();
+    if (!why.empty()) return ReportNoDisplay(why);
+    engine::AssetPaths::SetRoot(options.assets.empty() ? std::string(TR_DEFAULT_ASSETS) : options.assets);
+
+    desktop::WindowSettings settings;
+    settings.width = options.window.width;
+    settings.height = options.window.height;
+    settings.fullScreen = options.window.fullScreen;
+    settings.msaaSamples = options.window.msaa;
+    desktop::DesktopApp app;
+    std::string error;
+    if (!app.Open(settings, error)) {
+        if (app.window().displayMissing()) return ReportNoDisplay(error);
+        std::fprintf(stderr, "traffic-racer: %s\n", error.c_str());
+        return 1;
+    }
+
+    engine::Runtime runtime(std::make_unique<engine::SystemClock>());
+    uint32_t seed = options.seed;
+    if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
+    engine::Random::InitState(seed);
+
+    std::string profilePath = engine::ProfilePath::Resolve(
+        options.profile.empty() ? std::nullopt : std::optional<std::string>(options.profile));
+    std::unique_ptr<engine::PreferenceStore> profile =
+        profilePath.empty() ? engine::PreferenceStore::OpenInMemory() : engine::PreferenceStore::OpenFile(profilePath);
+    engine::PlayerPrefs::SetStore(profile.get());
+
+    engine::LoadResult loaded = engine::ProjectSettings::Load();
+    if (loaded) {
+        std::string scene = options.scene;
+        if (scene.empty() && !engine::ProjectSettings::Current().BuildScenes().empty())
+            scene = engine::ProjectSettings::Current().BuildScenes().front();
+        loaded = engine::SceneManager::LoadScene(scene);
+    }
+    if (!loaded) {
+        for (const std::string& line : loaded.Lines()) std::fprintf(stderr, "%s\n", line.c_str());
+        engine::PlayerPrefs::SetStore(nullptr);
+        return 2;
+    }
+
+    app.Attach(runtime);
+
+    desktop::OpenAlOutput::Install(runtime);
+    desktop::RunSettings run;
+    run.frames = options.window.frames;
+    run.screenshot = options.window.screenshot;
+    int status = app.Run(run);
+    runtime.NotifyApplicationQuit();
+    engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::SetStore(nullptr);
+    app.Detach();
+    return status;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+// What every windowed command takes on its command line.
+struct WindowOptions {
+    int width = 1280;  // window units
+    int height = 720;
+    bool fullScreen = false;
+    int msaa = -1;           // samples; 0 off, -1 four on graphics hardware and none in software
+    std::string screenshot;  // PNG written after --frames frames, then the program exits
+    int frames = 0;          // 0: run until the window is closed
+};
+
+// --width, --height, --fullscreen, --msaa, --screenshot, --frames.
+void AddWindowOptions(CLI::App& command, WindowOptions& options);
+// True when the options hang together; otherwise prints why and the caller exits with status 2.
+bool CheckWindowOptions(const WindowOptions& options);
+
+// "No display found: <why>. The headless runner is `traffic-racer run`." on standard error;
+// returns the exit status 2.
+int ReportNoDisplay(const std::string& why);
+
+struct PlayOptions {
+    WindowOptions window;
+    std::string scene;   // empty: the first scene of the build list
+    std::string assets;  // empty: the assets folder the program was built with
+    uint32_t seed = 0;   // 0: seeded from the time of day
+    std::string profile;
+};
+
+// The window options and --scene, --assets, --seed, --profile.
+void AddPlayOptions(CLI::App& command, PlayOptions& options);
+
+// The game in a window: loads the scene from the assets and plays it until the window closes.
+// Exit status 0, 2 for broken content or no display.
+int PlayInWindow(const PlayOptions& options);

@@ -1,0 +1,201 @@
+#include "desktop/DesktopApp.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "desktop/Screenshot.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+
+namespace desktop {
+
+namespace {
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+DesktopApp::~DesktopApp() { Detach(); }
+
+bool DesktopApp::Open(const WindowSettings& settings, std::string& error) {
+    if (!_window.Open(settings, error)) return false;
+    if (!_renderer.Initialize(error, _window.softwareRenderer())) return false;
+    if (!_ui.Initialize(_window, error)) return false;
+    // The game's canvases go under every tool panel.
+    _ui.AddPanel([this]() { _uiRenderer.Draw(_window.PixelScale()); });
+    SyncScreen();
+    return true;
+}
+
+void DesktopApp::Attach(engine::Runtime& runtime, bool withInput) {
+    Detach();
+    _runtime = &runtime;
+    runtime.AddSystem(&_renderer);
+    runtime.AddSystem(&_ui);
+    if (withInput) {
+        _inputSystem = std::make_unique<engine::InputSystem>();
+        runtime.AddSystem(_inputSystem.get());
+        runtime.AddSystem(&_input);
+        _input.Start();
+        AddEventSink(&_input);
+    }
+}
+
+void DesktopApp::Detach() {
+    // The runtime may already be gone (it is often declared after the app).
+    if (_runtime && engine::Runtime::Exists() && &engine::Runtime::Current() == _runtime) {
+        _runtime->RemoveSystem(&_renderer);
+        _runtime->RemoveSystem(&_ui);
+        _runtime->RemoveSystem(&_input);
+        if (_inputSystem) _runtime->RemoveSystem(_inputSystem.get());
+    }
+    RemoveEventSink(&_input);
+    _inputSystem.reset();
+    _runtime = nullptr;
+}
+
+void DesktopApp::RemoveEventSink(EventSink* sink) {
+    _sinks.erase(std::remove(_sinks.begin(), _sinks.end(), sink), _sinks.end());
+}
+
+void DesktopApp::SyncScreen() {
+    if (!_window.isOpen()) return;
+    // The game asked for (or out of) full screen since the last frame.
+    if (engine::Screen::fullScreen() != _window.fullScreen()) _window.SetFullScreen(engine::Screen::fullScreen());
+    int w = 0, h = 0;
+    _window.DrawableSize(w, h);
+    if (w > 0 && h > 0) engine::Screen::SetSize(w, h);
+    float dpi = 0.0f;
+    int display = SDL_GetWindowDisplayIndex(_window.handle());
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0.0f)
+        dpi = 96.0f * _window.PixelScale();
+    engine::Screen::SetDpi(dpi);
+}
+
+void DesktopApp::HandleWindowEvent(const SDL_Event& event) {
+    if (event.window.windowID != _window.id()) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            engine::Application::Quit();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!_focused && _runtime) _runtime->NotifyApplicationFocus(true);
+            _focused = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (_focused && _runtime) _runtime->NotifyApplicationFocus(false);
+            _focused = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!_minimized && _runtime) _runtime->NotifyApplicationPause(true);
+            _minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (_minimized && _runtime) _runtime->NotifyApplicationPause(false);
+            _minimized = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            SyncScreen();
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopApp::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) engine::Application::Quit();
+        if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event);
+        bool taken = _ui.ProcessEvent(event);
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            if (event.key.keysym.sym == SDLK_F11) {
+                bool on = !_window.fullScreen();
+                _window.SetFullScreen(on);
+                engine::Screen::SetFullScreen(on);
+                continue;
+            }
+            if (event.key.keysym.sym == SDLK_F12) {
+                RequestScreenshot();
+                continue;
+            }
+        }
+        if (taken) continue;
+        for (EventSink* sink : _sinks) sink->OnEvent(event);
+    }
+}
+
+bool DesktopApp::TakeScreenshot(const std::string& path) {
+    std::string error;
+    int w = 0, h = 0;
+    _window.DrawableSize(w, h);
+    if (!Screenshot::Capture(path, w, h, error)) {
+        engine::Log::Error("Screenshot failed: " + error);
+        return false;
+    }
+    engine::Log::Info("Screenshot written to " + path);
+    return true;
+}
+
+int DesktopApp::Run(const RunSettings& settings) {
+    if (!_window.isOpen() || !_runtime) return 1;
+    int status = 0;
+    int frame = 0;
+    double start = Now();
+    double frameStart = start;
+    double recentSum = 0.0;
+    int recentCount = 0;
+    double recentStart = start;
+    _pacer.Reset();
+    while (!engine::Application::QuitRequested()) {
+        PumpEvents();
+        if (engine::Application::QuitRequested()) break;
+        // Nothing to see while minimised: sleep on the event queue instead of drawing.
+        if (_minimized && settings.frames == 0) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            _pacer.Reset();
+            frameStart = Now();
+            continue;
+        }
+        SyncScreen();
+        _runtime->Frame();
+        ++frame;
+
+        if (_screenshotPending) {
+            _screenshotPending = false;
+            TakeScreenshot(_screenshotPath.empty() ? Screenshot::TimestampedName() : _screenshotPath);
+        }
+        bool last = settings.frames > 0 && frame >= settings.frames;
+        if (last && !settings.screenshot.empty() && !TakeScreenshot(settings.screenshot)) status = 1;
+        _window.Swap();
+        double workEnd = Now();
+        if (last) break;
+        if (settings.pace) _pacer.Wait(engine::Application::targetFrameRate());
+
+        double next = Now();
+        double interval = next - frameStart;
+        if (settings.recordFrames && frame > settings.warmupFrames) {
+            _frameTimes.Add(interval);
+            _workTimes.Add(workEnd - frameStart);
+        }
+        recentSum += interval;
+        ++recentCount;
+        if (next - recentStart >= 0.5) {
+            _recentFrame = recentSum / recentCount;
+            recentSum = 0.0;
+            recentCount = 0;
+            recentStart = next;
+        }
+        frameStart = next;
+        if (settings.seconds > 0.0 && next - start >= settings.seconds) break;
+    }
+    return status;
+}
+
+}  // namespace desktop

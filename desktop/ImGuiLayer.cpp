@@ -1,0 +1,112 @@
+#include "desktop/ImGuiLayer.h"
+
+#include <filesystem>
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include "desktop/Window.h"
+
+namespace desktop {
+
+bool ImGuiLayer::Initialize(Window& window, std::string& error) {
+    Shutdown();
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // Settings files would land in the working folder; the layout is code's business.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    if (!ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext())) {
+        error = "Dear ImGui could not attach to the window";
+        ImGui::DestroyContext();
+        return false;
+    }
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "Dear ImGui could not set up its OpenGL renderer";
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        return false;
+    }
+    // Rasterise at the drawable's resolution so that text stays sharp on high-DPI screens.
+    float scale = window.PixelScale();
+    std::error_code ec;
+    if (std::filesystem::exists(FONT_PATH, ec)) _font = io.Fonts->AddFontFromFileTTF(FONT_PATH, FONT_SIZE * scale);
+    if (!_font) _font = io.Fonts->AddFontDefault();
+    io.FontGlobalScale = 1.0f / scale;
+    // Latin with its accents and the punctuation game texts use.
+    static const ImWchar ranges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0x2122, 0x2122, 0x2190, 0x2193, 0};
+    ImFontConfig config;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    const char* paths[4] = {FONT_PATH, BOLD_FONT_PATH, ITALIC_FONT_PATH, BOLD_ITALIC_FONT_PATH};
+    for (int i = 0; i < 4; ++i)
+        if (std::filesystem::exists(paths[i], ec))
+            _uiFonts[i] = io.Fonts->AddFontFromFileTTF(paths[i], UI_FONT_SIZE, &config, ranges);
+    _started = true;
+    return true;
+}
+
+ImFont* ImGuiLayer::UiFont(bool bold, bool italic) const {
+    int want = (bold ? 1 : 0) + (italic ? 2 : 0);
+    if (_uiFonts[want]) return _uiFonts[want];
+    if (bold && _uiFonts[1]) return _uiFonts[1];
+    return _uiFonts[0] ? _uiFonts[0] : _font;
+}
+
+void ImGuiLayer::Shutdown() {
+    if (!_started) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    _font = nullptr;
+    for (ImFont*& f : _uiFonts) f = nullptr;
+    _started = false;
+}
+
+bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
+    if (!_started) return false;
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            return io.WantCaptureMouse;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+            return io.WantCaptureKeyboard;
+        default:
+            return false;
+    }
+}
+
+int ImGuiLayer::AddPanel(Panel panel) {
+    int id = _nextId++;
+    _panels.push_back(Entry{id, std::move(panel)});
+    return id;
+}
+
+void ImGuiLayer::RemovePanel(int id) {
+    for (size_t i = 0; i < _panels.size(); ++i)
+        if (_panels[i].id == id) {
+            _panels.erase(_panels.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+void ImGuiLayer::Render() {
+    if (!_started) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    for (Entry& e : _panels) e.panel();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace desktop

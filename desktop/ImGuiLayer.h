@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/core/EngineSystem.h"
+
+struct ImFont;
+
+namespace desktop {
+
+class Window;
+
+// Dear ImGui on the window: the UI pass of step 6, drawn after the scene. Panels are callbacks
+// that issue ImGui calls each frame (overlays, the inspector).
+class ImGuiLayer final : public engine::EngineSystem {
+public:
+    static constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* BOLD_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    static constexpr const char* ITALIC_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+    static constexpr const char* BOLD_ITALIC_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
+    static constexpr float FONT_SIZE = 16.0f;  // window units
+    // The game's UI text is drawn at any size from glyphs baked this large (pixels).
+    static constexpr float UI_FONT_SIZE = 48.0f;
+
+    ImGuiLayer() = default;
+    ~ImGuiLayer() override { Shutdown(); }
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+    bool Initialize(Window& window, std::string& error);
+    void Shutdown();
+    // Feeds ImGui; true when ImGui wants the event for itself (typing into a field, a click on
+    // a panel) and the game should not see it.
+    bool ProcessEvent(const SDL_Event& event);
+    void Render() override;
+    int Order() const override { return 2000; }
+
+    using Panel = std::function<void()>;
+    // Panels are drawn in the order they were added; the id removes one again.
+    int AddPanel(Panel panel);
+    void RemovePanel(int id);
+    // DejaVu Sans, or ImGui's own font when the file is missing.
+    ImFont* font() const { return _font; }
+    // The game UI's font in a style; styles whose file is missing fall back to the regular one.
+    ImFont* UiFont(bool bold, bool italic) const;
+    bool started() const { return _started; }
+
+private:
+    struct Entry {
+        int id;
+        Panel panel;
+    };
+    std::vector<Entry> _panels;
+    int _nextId = 1;
+    ImFont* _font = nullptr;
+    ImFont* _uiFonts[4] = {};  // regular, bold, italic, bold italic
+    bool _started = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "desktop/GpuMeshCache.h"
+#include "desktop/GpuTextureCache.h"
+#include "desktop/ParticleRenderer.h"
+#include "desktop/ShaderProgram.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class Camera;
+class Material;
+class MeshRenderer;
+}  // namespace engine
+
+namespace desktop {
+
+// Draws the engine's render data with OpenGL 3.3 in step 6 of the frame: for each camera by
+// depth, the opaque queues front to back, blob shadows, the sky, then the transparent queues
+// back to front and the particle systems, with one directional light, ambient light and fog from
+// RenderSettings.
+// Lighting is per vertex, so meshes should have a vertex wherever their shading should change.
+//
+// Winding follows the engine's left-handed world: a triangle is seen from the side where its
+// corners run clockwise; materials may set "_Cull" (0 off, 1 front, 2 back, the default).
+// Once the scene's meshes and textures are uploaded a frame allocates nothing.
+class SceneRenderer final : public engine::EngineSystem {
+public:
+    SceneRenderer();
+    ~SceneRenderer() override;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Builds the programs; needs the window's GL context to be current. A software rasteriser
+    // gets no anisotropic filtering, which costs it more than the rest of the frame.
+    bool Initialize(std::string& error, bool softwareRenderer = false);
+    void Render() override;
+    // After the game's own systems.
+    int Order() const override { return 1000; }
+
+    // Soft shadows under compact objects; also off at quality level 0.
+    void SetBlobShadows(bool on) { _blobShadows = on; }
+    bool blobShadows() const { return _blobShadows; }
+    void SetClouds(bool on) { _clouds = on; }
+
+    struct FrameCounts {
+        int cameras = 0;
+        int drawCalls = 0;
+        int triangles = 0;
+        int culled = 0;
+        int shadows = 0;
+        int particles = 0;
+    };
+    const FrameCounts& lastFrame() const { return _counts; }
+    GpuMeshCache& meshes() { return _meshes; }
+    GpuTextureCache& textures() { return _textures; }
+
+private:
+    struct ShaderKind {
+        bool known = false;
+        bool skip = false;  // sky materials on a mesh draw nothing
+        bool lit = true;
+        bool blended = false;
+        bool twoSided = false;
+        float specular = 0.2f;
+    };
+    struct DrawItem {
+        const engine::Matrix4x4* model;
+        // Copied: the cache's entries move when it grows.
+        GLuint vao;
+        GLsizei indexCount;
+        const engine::Material* material;
+        const ShaderKind* kind;
+        int32_t queue;
+        int32_t sortingOrder;
+        float distance;  // squared, camera to the bounds' centre
+        float specular;
+        bool blended;
+        uint8_t program;  // PROGRAM_LIT | PROGRAM_SPECULAR | PROGRAM_CUTOUT
+    };
+    struct BlobVertex {
+        float position[3];
+        float corner[3];  // x, y across the ellipse (-1..1), z strength
+    };
+    static constexpr uint8_t PROGRAM_LIT = 1;
+    static constexpr uint8_t PROGRAM_SPECULAR = 2;
+    static constexpr uint8_t PROGRAM_CUTOUT = 4;
+    static constexpr int PROGRAM_COUNT = 8;
+    struct SurfaceUniforms {
+        GLint viewProj, model, normalMatrix, mainTexST, mainTex, color, specular, cutoff, opaque, cameraPos,
+            cameraForward, lightDir, lightColor, ambientSky, ambientEquator, ambientGround, fogMode, fogParams,
+            fogColor;
+    };
+    struct SkyUniforms {
+        GLint viewProj, top, horizon, bottom, tint, rotation, clouds, cloudTex, sunDir, sunColor, fogMode, fogParams,
+            fogColor;
+    };
+    struct BlobUniforms {
+        GLint viewProj, cameraPos, cameraForward, fogMode, fogParams, fogColor;
+    };
+    // Per frame, from RenderSettings.
+    struct Environment {
+        engine::Vector3 lightDir;  // towards the light
+        engine::Color lightColor;
+        engine::Color ambientSky, ambientEquator, ambientGround;
+        int fogMode = 0;
+        engine::Vector3 fogParams;
+        engine::Color fogColor;
+        const engine::Material* sky = nullptr;
+        engine::Color skyTop, skyHorizon, skyBottom, skyTint;
+        float skyRotation = 0.0f;
+        bool hasSun = false;
+    };
+
+    void RenderCamera(engine::Camera& camera);
+    void Gather(engine::Camera& camera, const engine::Matrix4x4& viewProj, const engine::Vector3& cameraPos);
+    void AddBlob(const engine::Matrix4x4& model, const engine::Bounds& local, const engine::Bounds& world,
+                 const engine::Vector3& cameraPos);
+    void DrawItems(size_t begin, size_t end);
+    void UseSurface(uint8_t program);
+    void DrawBlobs();
+    void DrawSky(engine::Camera& camera);
+    void ReadEnvironment();
+    void MakeCloudTexture();
+    void MakeSkyDome();
+    const ShaderKind& KindOf(int32_t shaderId);
+    void SetFog(GLint mode, GLint params, GLint color) const;
+
+    ShaderProgram _surfaces[PROGRAM_COUNT];
+    ShaderProgram _sky;
+    ShaderProgram _blob;
+    SurfaceUniforms _su[PROGRAM_COUNT]{};
+    SkyUniforms _ku{};
+    BlobUniforms _bu{};
+    GLuint _cloudTexture = 0;
+    GLuint _skyVao = 0;
+    GLuint _skyVbo = 0;
+    GLuint _skyIbo = 0;
+    GLsizei _skyIndexCount = 0;
+    GLuint _blobVao = 0;
+    GLuint _blobVbo = 0;
+    size_t _blobCapacity = 0;
+
+    GpuMeshCache _meshes;
+    GpuTextureCache _textures;
+    ParticleRenderer _particles{_textures};
+    std::unique_ptr<engine::Material> _fallback;
+    std::vector<ShaderKind> _kinds;
+    std::vector<engine::Camera*> _cameras;
+    std::vector<DrawItem> _items;
+    std::vector<BlobVertex> _blobs;
+    std::vector<float> _blobArea;  // one per patch, for drawing the largest first
+    Environment _env;
+    // The camera being drawn.
+    engine::Matrix4x4 _viewProj;
+    engine::Vector3 _cameraPos;
+    engine::Vector3 _cameraForward;
+    FrameCounts _counts;
+    int32_t _cullId = 0;
+    int32_t _cutoffId = 0;
+    int32_t _glossId = 0;
+    int32_t _cloudsId = 0;
+    bool _blobShadows = true;
+    bool _software = false;
+    bool _clouds = true;
+    bool _initialized = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,67 @@
+#include "desktop/Screenshot.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <stb_image_write.h>
+
+#include "engine/core/DateTime.h"
+
+namespace desktop {
+
+void Screenshot::ReadBackBuffer(int width, int height, std::vector<uint8_t>& rgb) {
+    rgb.resize(static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0) * 3);
+    if (rgb.empty()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+}
+
+void Screenshot::FlipRows(std::vector<uint8_t>& pixels, int width, int height, int channels) {
+    if (width <= 0 || height <= 1 || channels <= 0) return;
+    size_t row = static_cast<size_t>(width) * static_cast<size_t>(channels);
+    if (pixels.size() < row * static_cast<size_t>(height)) return;
+    std::vector<uint8_t> line(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = pixels.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = pixels.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(line.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, line.data(), row);
+    }
+}
+
+bool Screenshot::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                          std::string& error) {
+    if (width <= 0 || height <= 0 || rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+        error = "there is no picture to write";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
+        error = "could not write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool Screenshot::Capture(const std::string& path, int width, int height, std::string& error) {
+    std::vector<uint8_t> rgb;
+    ReadBackBuffer(width, height, rgb);
+    FlipRows(rgb, width, height, 3);
+    return WritePng(path, width, height, rgb, error);
+}
+
+std::string Screenshot::TimestampedName() {
+    engine::DateTime now = engine::DateTimeProvider::Current().NowLocal();
+    std::string stem = fmt::format("traffic-racer-{:04}{:02}{:02}-{:02}{:02}{:02}", now.year, now.month, now.day,
+                                   now.hour, now.minute, now.second);
+    std::string name = stem + ".png";
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(name, ec) && n < 1000; ++n) name = fmt::format("{}-{}.png", stem, n);
+    return name;
+}
+
+}  // namespace desktop

@@ -1,0 +1,123 @@
+#include "desktop/Window.h"
+
+#include <cstdlib>
+
+#include <epoxy/gl.h>
+
+namespace desktop {
+
+std::string Window::DisplayProblem() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) return "";
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+bool Window::Open(const WindowSettings& settings, std::string& error) {
+    if (!OpenWith(settings, settings.msaaSamples < 0 ? 4 : settings.msaaSamples, error)) return false;
+    if (settings.msaaSamples < 0 && _software && _samples > 0) return OpenWith(settings, 0, error);
+    return true;
+}
+
+bool Window::OpenWith(const WindowSettings& settings, int msaa, std::string& error) {
+    Close();
+    _displayMissing = false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL could not start its video subsystem: ") + SDL_GetError();
+        _displayMissing = true;
+        return false;
+    }
+    _sdlStarted = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaa > 0 ? msaa : 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int w = settings.width > 0 ? settings.width : 1280;
+    int h = settings.height > 0 ? settings.height : 720;
+    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!_window && msaa > 0) {
+        // No multisampled visual: a plain one still plays.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    }
+    if (!_window) {
+        error = std::string("SDL could not open a window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    if (epoxy_gl_version() < 33) {
+        error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10) + ", 3.3 is needed";
+        Close();
+        return false;
+    }
+    // Adaptive sync first, then plain; a virtual display has neither and the pacer takes over.
+    _vsync = settings.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    _samples = samples;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = renderer ? renderer : "";
+    _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                name.find("swrast") != std::string::npos;
+    return true;
+}
+
+void Window::Close() {
+    if (_context) SDL_GL_DeleteContext(_context);
+    _context = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    if (_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    _sdlStarted = false;
+}
+
+void Window::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (_window) SDL_GL_GetDrawableSize(_window, &width, &height);
+}
+
+void Window::WindowSize(int& width, int& height) const {
+    width = height = 0;
+    if (_window) SDL_GetWindowSize(_window, &width, &height);
+}
+
+float Window::PixelScale() const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    WindowSize(ww, wh);
+    DrawableSize(dw, dh);
+    return ww > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+}
+
+bool Window::fullScreen() const { return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::SetFullScreen(bool on) {
+    if (!_window || on == fullScreen()) return;
+    SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::Resize(int width, int height) {
+    if (_window && width > 0 && height > 0) SDL_SetWindowSize(_window, width, height);
+}
+
+}  // namespace desktop

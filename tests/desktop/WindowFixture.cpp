@@ -1,0 +1,153 @@
+#include "desktop/WindowFixture.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "desktop/Screenshot.h"
+#include "desktop/XvfbDisplay.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Texture2D.h"
+
+using namespace engine;
+
+namespace desktoptest {
+
+void WindowTest::SetUp() {
+    TR_REQUIRE_DISPLAY();
+    RenderSettings::Reset();
+    QualitySettings::SetQualityLevel(3);
+    desktop::WindowSettings settings;
+    settings.title = "window test";
+    settings.width = WIDTH;
+    settings.height = HEIGHT;
+    settings.vsync = false;
+    settings.msaaSamples = 0;
+    std::string error;
+    ASSERT_TRUE(_app.Open(settings, error)) << error;
+    _open = true;
+    _app.Attach(runtime());
+    ASSERT_EQ(Screen::width(), WIDTH);
+    ASSERT_EQ(Screen::height(), HEIGHT);
+}
+
+void WindowTest::TearDown() {
+    if (_open) _app.Detach();
+    RenderSettings::Reset();
+    Application::ResetQuit();
+    Screen::SetFullScreen(false);
+}
+
+Camera* WindowTest::MakeCamera(const Vector3& position, const Vector3& euler, const Color& clear) {
+    GameObject* go = Make("Camera");
+    go->transform()->SetPosition(position);
+    go->transform()->SetEulerAngles(euler);
+    auto* camera = go->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = clear;
+    camera->fieldOfView = 60.0f;
+    camera->nearClipPlane = 0.1f;
+    camera->farClipPlane = 500.0f;
+    return camera;
+}
+
+Material* WindowTest::MakeMaterial(const char* shader, const Color& color) {
+    auto& m = _materials.emplace_back(std::make_unique<Material>("Test", shader));
+    m->SetColor(color);
+    return m.get();
+}
+
+Texture2D* WindowTest::MakeTexture(int width, int height) {
+    return _textures.emplace_back(std::make_unique<Texture2D>(width, height, "Test")).get();
+}
+
+Mesh* WindowTest::MakeQuadMesh(float h, bool facingAway, const Color& vertexColor) {
+    auto& m = _meshes.emplace_back(std::make_unique<Mesh>("Quad"));
+    m->vertices = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+    m->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    m->colors.assign(4, vertexColor);
+    // Seen from -z, clockwise: lower-left, upper-left, upper-right, lower-right.
+    if (facingAway) {
+        m->normals.assign(4, Vector3(0, 0, 1));
+        m->triangles = {0, 1, 2, 0, 2, 3};
+    } else {
+        m->normals.assign(4, Vector3(0, 0, -1));
+        m->triangles = {0, 3, 2, 0, 2, 1};
+    }
+    m->RecalculateBounds();
+    return m.get();
+}
+
+Mesh* WindowTest::MakeGroundMesh(float h) {
+    auto& m = _meshes.emplace_back(std::make_unique<Mesh>("Ground"));
+    m->vertices = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+    m->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    m->normals.assign(4, Vector3::up());
+    m->triangles = {0, 3, 2, 0, 2, 1};
+    m->RecalculateBounds();
+    return m.get();
+}
+
+Mesh* WindowTest::MakeBoxMesh() {
+    auto& m = _meshes.emplace_back(std::make_unique<Mesh>("Box"));
+    // Each face from outside: corners clockwise.
+    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& n : normals) {
+        Vector3 u = std::fabs(n.y) > 0.5f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+        Vector3 v = Vector3::Cross(n, u);
+        auto base = static_cast<int32_t>(m->vertices.size());
+        Vector3 c = n * 0.5f;
+        for (const Vector3& corner :
+             {c - u * 0.5f - v * 0.5f, c + u * 0.5f - v * 0.5f, c + u * 0.5f + v * 0.5f, c - u * 0.5f + v * 0.5f}) {
+            m->vertices.push_back(corner);
+            m->normals.push_back(n);
+        }
+        for (int i : {0, 1, 3, 1, 2, 3}) m->triangles.push_back(base + i);
+    }
+    m->RecalculateBounds();
+    return m.get();
+}
+
+GameObject* WindowTest::MakeRenderer(const char* name, Mesh* mesh, Material* material, const Vector3& position) {
+    GameObject* go = Make(name);
+    go->transform()->SetPosition(position);
+    go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    return go;
+}
+
+void WindowTest::Draw() {
+    Frames(1);
+    desktop::Screenshot::ReadBackBuffer(WIDTH, HEIGHT, _pixels);
+    // Keep the window system happy; the pixels are already read.
+    _app.window().Swap();
+}
+
+Color32 WindowTest::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT || _pixels.empty()) return Color32(0, 0, 0, 0);
+    const uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x)) * 3;
+    return Color32(p[0], p[1], p[2], 255);
+}
+
+Color32 WindowTest::PixelAt(const Camera& camera, const Vector3& world) const {
+    Vector3 s = camera.WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y)));
+}
+
+::testing::AssertionResult Near(const Color32& actual, const Color& expected, int tolerance) {
+    Color32 e = Color32::FromColor(expected);
+    int dr = std::abs(actual.r - e.r), dg = std::abs(actual.g - e.g), db = std::abs(actual.b - e.b);
+    if (dr <= tolerance && dg <= tolerance && db <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << ") is not within " << tolerance << " of (" << int(e.r) << ", " << int(e.g)
+                                         << ", " << int(e.b) << ")";
+}
+
+}  // namespace desktoptest
