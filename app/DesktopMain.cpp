@@ -35,7 +35,7 @@ void AddWindowOptions(CLI::App& command, WindowOptions& options) {
 
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     AddWindowOptions(command, options.window);
-    command.add_option("--scene", options.scene, "Scene to start in (default: the first of the build list)");
+    command.add_option("--scene", options.scene, "Scene to play in the window (default: fly down the road of the first world)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     command.add_option("--seed", options.seed, "Seed of the random source (default: from the clock)");
     command.add_option("--profile", options.profile, "Profile database file");

@@ -51,5 +51,11 @@ int main(int argc, char** argv) {
     if (runCmd->parsed()) return RunHeadless(run);
     if (validateCmd->parsed()) return RunValidate(validate);
     if (viewCmd->parsed()) return RunView(view);
+    // Until the menus exist, the game without a scene named is the road of the first world.
+    if (play.scene.empty()) {
+        view.window = play.window;
+        if (!play.assets.empty()) view.assets = play.assets;
+        return RunView(view);
+    }
     return PlayInWindow(play);
 }
