@@ -23,26 +23,8 @@ TR_REGISTER_TYPE(Camera, Behaviour) {
     t.Field("rect", &Camera::rect);
 }
 
-Camera::~Camera() {
-    if (_registryIndex >= 0) RenderRegistry::Remove(this);
-}
+Camera::~Camera() { Unlist(); }
 
-void Camera::OnHierarchyActiveChanged(bool active) {
-    _hierarchyActive = active;
-    Refresh();
-}
-
-void Camera::OnEnabledChanged() { Refresh(); }
-
-void Camera::Refresh() {
-    bool listed = _hierarchyActive && enabled();
-    if (listed == _listed) return;
-    _listed = listed;
-    if (listed)
-        RenderRegistry::Add(this);
-    else
-        RenderRegistry::Remove(this);
-}
 
 Camera* Camera::main() {
     for (Camera* c : RenderRegistry::Cameras())

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/RegistryListed.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
@@ -25,7 +26,7 @@ enum class CameraClearFlags : int32_t { Skybox = 0, SolidColor = 1, Depth = 2, N
 // Screen points are in pixels from the lower-left corner of the screen, with z the distance in
 // world units in front of the camera along its forward axis; viewport points are the same in
 // 0..1 across the camera's rect.
-class Camera final : public Behaviour {
+class Camera final : public RegistryListed<Camera> {
 public:
     Camera() = default;
     ~Camera() override;
@@ -70,17 +71,9 @@ public:
     Ray ScreenPointToRay(const Vector3& screen) const;
     Ray ViewportPointToRay(const Vector3& viewport) const;
 
-protected:
-    void OnHierarchyActiveChanged(bool active) override;
-    void OnEnabledChanged() override;
-
 private:
     friend class RenderRegistry;
-    void Refresh();
-
     float _aspect = -1.0f;
-    bool _hierarchyActive = false;
-    bool _listed = false;
     int32_t _registryIndex = -1;
 };
 

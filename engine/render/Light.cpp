@@ -17,26 +17,8 @@ TR_REGISTER_TYPE(Light, Behaviour) {
     t.Field("cullingMask", &Light::cullingMask);
 }
 
-Light::~Light() {
-    if (_registryIndex >= 0) RenderRegistry::Remove(this);
-}
+Light::~Light() { Unlist(); }
 
-void Light::OnHierarchyActiveChanged(bool active) {
-    _hierarchyActive = active;
-    Refresh();
-}
-
-void Light::OnEnabledChanged() { Refresh(); }
-
-void Light::Refresh() {
-    bool listed = _hierarchyActive && enabled();
-    if (listed == _listed) return;
-    _listed = listed;
-    if (listed)
-        RenderRegistry::Add(this);
-    else
-        RenderRegistry::Remove(this);
-}
 
 Vector3 Light::direction() const {
     Transform* t = transform();

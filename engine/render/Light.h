@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/render/RegistryListed.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
@@ -13,7 +14,7 @@ enum class LightShadows : int32_t { None = 0, Hard = 1, Soft = 2 };
 
 // A light source. Directional and spot lights shine along their transform's forward (+z);
 // point and spot lights reach `range` metres.
-class Light final : public Behaviour {
+class Light final : public RegistryListed<Light> {
 public:
     Light() = default;
     ~Light() override;
@@ -30,16 +31,8 @@ public:
     // Where the light shines: its transform's forward.
     Vector3 direction() const;
 
-protected:
-    void OnHierarchyActiveChanged(bool active) override;
-    void OnEnabledChanged() override;
-
 private:
     friend class RenderRegistry;
-    void Refresh();
-
-    bool _hierarchyActive = false;
-    bool _listed = false;
     int32_t _registryIndex = -1;
 };
 
