@@ -1,5 +1,7 @@
 #include "desktop/ParticleRenderer.h"
 
+#include "desktop/ProceduralTexture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -114,16 +116,7 @@ bool ParticleRenderer::Initialize(std::string& error) {
             texels[(static_cast<size_t>(y) * SIZE + x) * 4 + 3] =
                 static_cast<uint8_t>(a * a * (3.0f - 2.0f * a) * 255.0f);
         }
-    glGenTextures(1, &_puff);
-    glBindTexture(GL_TEXTURE_2D, _puff);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    _puff = UploadProceduralTexture(SIZE, GL_RGBA8, GL_RGBA, texels.data(), GL_CLAMP_TO_EDGE);
     return true;
 }
 

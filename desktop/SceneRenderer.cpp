@@ -1,5 +1,7 @@
 #include "desktop/SceneRenderer.h"
 
+#include "desktop/ProceduralTexture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -200,16 +202,7 @@ void SceneRenderer::MakeCloudTexture() {
                       noise(u * 4, v * 4, CELLS * 4) * 0.15f;
             texels[static_cast<size_t>(y) * SIZE + x] = static_cast<uint8_t>(std::lround(n * 255.0f));
         }
-    glGenTextures(1, &_cloudTexture);
-    glBindTexture(GL_TEXTURE_2D, _cloudTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, SIZE, SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    _cloudTexture = UploadProceduralTexture(SIZE, GL_R8, GL_RED, texels.data(), GL_REPEAT);
 }
 
 // Directions on a sphere, with rings crowded towards the horizon where the sky changes fastest.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GeometryExpect.h"
+
 #include <string>
 #include <vector>
 
@@ -27,13 +29,8 @@ using game::Track;
 using game::TrackBranch;
 using game::Vector3G;
 
-constexpr float TOL = 1e-4f;
-
-void ExpectNear(const Vector3G& actual, const Vector3G& expected, float tol = TOL) {
-    EXPECT_NEAR(actual.x, expected.x, tol) << actual.ToString() << " vs " << expected.ToString();
-    EXPECT_NEAR(actual.y, expected.y, tol) << actual.ToString() << " vs " << expected.ToString();
-    EXPECT_NEAR(actual.z, expected.z, tol) << actual.ToString() << " vs " << expected.ToString();
-}
+using tracktest::ExpectNear;
+using tracktest::TOL;
 
 class BranchTest : public testsupport::HeadlessTest {
 protected:
