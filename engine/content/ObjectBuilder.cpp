@@ -88,8 +88,18 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& value, Transform* p
             Error("expected true or false");
     }
 
-    GameObject* go = GameObject::Create(name, &_scene);
-    if (parent) {
+    GameObject* go = nullptr;
+    if (auto it = value.find("instance"); it != value.end()) {
+        PointerScope at(*this, "instance");
+        go = BuildInstance(*it, parent);
+        if (!go) return nullptr;
+        if (value.contains("name")) go->SetName(name);
+    } else {
+        go = GameObject::Create(name, &_scene);
+    }
+    if (value.contains("instance")) {
+        if (value.contains("active")) go->SetActive(active);
+    } else if (parent) {
         // Under a held (inactive) root the object's own flag wakes nothing.
         go->transform()->SetParent(parent, false);
         go->SetActive(active);
@@ -116,11 +126,32 @@ GameObject* ObjectBuilder::BuildObject(const nlohmann::json& value, Transform* p
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string& key = it.key();
         if (key == "name" || key == "active" || key == "tag" || key == "layer" || key == "transform" ||
-            key == "components" || key == "children")
+            key == "components" || key == "children" || key == "instance")
             continue;
         PointerScope at(*this, key);
         Error("unknown key '" + key + "'");
     }
+    return go;
+}
+
+GameObject* ObjectBuilder::BuildInstance(const nlohmann::json& v, Transform* parent) {
+    if (!v.is_string()) {
+        Error("expected a template name");
+        return nullptr;
+    }
+    if (!parent || _scene.isLibrary()) {
+        Error("a template instance must be a child object of a scene");
+        return nullptr;
+    }
+    const std::string name = v.get<std::string>();
+    GameObject* original = ContentLibrary::Template(name, _result);
+    if (!original) {
+        Error("no usable template '" + name + "'");
+        return nullptr;
+    }
+    // The copy lands below a held root, so nothing in it wakes before the file is released.
+    GameObject* go = Runtime::Current().Instantiate(*original, parent, false);
+    go->SetName(original->name());
     return go;
 }
 

@@ -68,6 +68,9 @@ private:
 
     GameObject* BuildObject(const nlohmann::json& value, Transform* parent, const std::string& defaultName,
                             bool* activeOut);
+    // {"instance": "Template/Name"}: a copy of a template as this child; the entry's other keys
+    // then override or add to it.
+    GameObject* BuildInstance(const nlohmann::json& v, Transform* parent);
     void ReadTag(GameObject* go, const nlohmann::json& v);
     void ReadLayer(GameObject* go, const nlohmann::json& v);
     void ReadTransform(GameObject* go, const nlohmann::json& v);

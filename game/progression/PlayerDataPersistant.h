@@ -58,6 +58,10 @@ public:
 
     int32_t TicketSpin() const { return _spinTicket; }
     void SetTicketSpin(int32_t value);
+    // The distance of the last finished run in whole metres; kept for the session only.
+    int32_t BestMeters() const { return _bestMeters; }
+    void SetBestMeters(int32_t value) { _bestMeters = value; }
+
     int32_t Level() const { return _level; }
     void SetLevel(int32_t value);
     float LevelProgress() const { return _progressNextLevel; }
@@ -109,6 +113,7 @@ private:
     int32_t _coins = 0;
     int32_t _spinTicket = 0;
     float _progressNextLevel = 0.0f;
+    int32_t _bestMeters = 0;
     int32_t _level = 0;
 };
 
