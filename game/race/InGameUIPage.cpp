@@ -1,9 +1,342 @@
 #include "game/race/InGameUIPage.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "game/foundation/TimeManager.h"
+#include "game/frontend/SoundManager.h"
+#include "game/frontend/UIManager.h"
+#include "game/race/FollowPlayer.h"
+#include "game/race/GameCore.h"
+#include "game/race/GamePlay.h"
+#include "game/race/GameOverPage.h"
+#include "game/race/GameUtils.h"
+#include "game/race/MiniTimeTrialTimer.h"
+#include "game/race/PlayerMovement.h"
 
 namespace game {
 
-TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {}
+TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {
+    using P = InGameUIPage;
+    t.Field("GamePlayPanel", &P::GamePlayPanel);
+    t.Field("LandingPage", &P::LandingPage);
+    t.Field("garage", &P::garage);
+    t.Field("garageUi", &P::garageUi);
+    t.Field("inGamePage", &P::inGamePage);
+    t.Field("Popus", &P::Popus);
+    t.Field("MainCamera", &P::MainCamera);
+    t.Field("coinsText", &P::coinsText);
+    t.Field("nitroCountText", &P::nitroCountText);
+    t.Field("speedText", &P::speedText);
+    t.Field("meterText", &P::meterText);
+    t.Field("timeText", &P::timeText);
+    t.Field("highSpeedObj", &P::highSpeedObj);
+    t.Field("wrongLaneObj", &P::wrongLaneObj);
+    t.Field("coinsBg", &P::coinsBg);
+    t.Field("timerObj", &P::timerObj);
+    t.Field("slowmoBtn", &P::slowmoBtn);
+    t.Field("timerSheetObj", &P::timerSheetObj);
+    t.Field("gameOverPage", &P::gameOverPage);
+    t.Field("nitroBarIndicator", &P::nitroBarIndicator);
+    t.Field("slowmoBar", &P::slowmoBar);
+    t.Field("pauseButton", &P::pauseButton);
+    t.Field("updateTimer", &P::updateTimer);
+    t.Field("prevVal", &P::prevVal);
+    t.Field("inputModeUI", &P::inputModeUI);
+    t.Field("interfaceDistance", &P::interfaceDistance);
+    t.Field("timeWrongLane", &P::timeWrongLane);
+    t.Field("timeHighSpeed", &P::timeHighSpeed);
+    t.Field("isPositiveTimer", &P::isPositiveTimer);
+    t.Field("quitSureObj", &P::quitSureObj);
+    t.Field("quitBtn", &P::quitBtn);
+    t.Field("_quitAsked", &P::_quitAsked);
+    t.Handler<&P::PauseClicked>("PauseClicked");
+    t.Handler<&P::TriggerNitro>("TriggerNitro");
+    t.Handler<&P::TriggerSlowMo>("TriggerSlowMo");
+    t.Handler<&P::OnLeftPointer>("OnLeftPointer");
+    t.Handler<&P::OnRightPointer>("OnRightPointer");
+    t.Handler<&P::OnUpPointer>("OnUpPointer");
+    t.Handler<&P::OnDownPointer>("OnDownPointer");
+    t.Handler<&P::OnClickQuitMulti>("OnClickQuitMulti");
+    t.Handler<&P::OnClickResume>("OnClickResume");
+    t.Handler<&P::OnClickHome>("OnClickHome");
+    t.Handler<&P::OnRestartRace>("OnRestartRace");
+    t.Handler<&P::MissionCompleted>("MissionCompleted");
+}
+
+namespace {
+
+TimeSource* Master() {
+    TimeManager* time = TimeManager::Instance();
+    return time ? time->MasterSource() : nullptr;
+}
+
+bool MasterPaused() {
+    const TimeSource* master = Master();
+    return master && master->IsPaused();
+}
+
+void ResumeMasterOnce() {
+    TimeSource* master = Master();
+    if (master && master->IsPaused()) master->Resume();
+}
+
+GameMode Mode() {
+    const GameCore* core = GameCore::Instance();
+    return core ? core->gameMode : GameMode::Single;
+}
+
+void Show(const Handle<GameObject>& object, bool active) {
+    if (GameObject* go = object.Get()) go->SetActive(active);
+}
+
+void WriteInt(Text* text, int64_t value) {
+    if (!text) return;
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    text->SetText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+}
+
+}  // namespace
+
+void InGameUIPage::Awake() {
+    if (Button* button = pauseButton.Get()) {
+        _pauseListenerOn = button;
+        _pauseListener = button->onClick.AddListener([this] { PauseClicked(); });
+    }
+}
+
+void InGameUIPage::OnDestroy() {
+    if (Button* button = _pauseListenerOn.Get()) button->onClick.RemoveListener(_pauseListener);
+    _pauseListenerOn.Reset();
+}
+
+void InGameUIPage::OnEnable() {
+    const GameMode mode = Mode();
+    GamePlay* race = GamePlay::Instance();
+    if (race && race->MainCamera) race->MainCamera->gameObject()->SetActive(true);
+    Show(slowmoBtn, mode != GameMode::Multi);
+    if (UIManager* screens = UIManager::Instance()) Show(screens->topBar, false);
+    if (GameOverPage* results = gameOverPage.Get()) results->SetActive(false);
+    ResumeMasterOnce();
+    Show(wrongLaneObj, false);
+    // A sign left showing by the last run hands its seconds in now, before the totals are reset.
+    Show(highSpeedObj, false);
+    if (MiniTimeTrialTimer* sheet = timerSheetObj.Get()) sheet->SetActive(false);
+    Show(timerObj, mode == GameMode::TimeTrial);
+    Show(coinsBg, mode != GameMode::FreeRide);
+    if (Button* button = pauseButton.Get()) button->SetInteractable(false);
+    if (race) race->OnInitGameplayTime();
+    // A run the race controller counts as new starts its sign totals afresh too, so that a run
+    // left from the pause menu hands nothing on to the next one.
+    if (interfaceDistance == 0) {
+        timeWrongLane = 0.0f;
+        timeHighSpeed = 0.0f;
+    }
+    UpdateIngameCoinsText();
+    SetSpeedData(true);
+    UpdateDistanceTime();
+    if (Button* button = pauseButton.Get()) button->gameObject()->SetActive(mode != GameMode::Multi);
+    Show(quitBtn, mode == GameMode::Multi);
+    Setasked4Quit(false);
+    _pausing = false;
+}
+
+void InGameUIPage::OnDisable() {
+    if (UIManager* screens = UIManager::Instance()) Show(screens->topBar, true);
+    GamePlay* race = GamePlay::Instance();
+    if (race && race->MainCamera) race->MainCamera->gameObject()->SetActive(false);
+    _pausing = false;
+}
+
+void InGameUIPage::LateUpdate() {
+    UpdateSharedData();
+    const TimeSource* master = Master();
+    updateTimer -= master ? master->DeltaTime() : 0.0f;
+    if (updateTimer < 0.0f) {
+        updateTimer = REFRESH_INTERVAL;
+        UpdateDistanceTime();
+    }
+    SetSpeedData(false);
+}
+
+PlayerMovement* InGameUIPage::pD() const {
+    const GamePlay* race = GamePlay::Instance();
+    return race ? race->player.Get() : nullptr;
+}
+
+void InGameUIPage::Setasked4Quit(bool value) {
+    _quitAsked = value;
+    Show(quitSureObj, value);
+}
+
+void InGameUIPage::SetActive(bool state) { gameObject()->SetActive(state); }
+
+void InGameUIPage::NowStartGame() {
+    UpdateIngameCoinsText();
+    SetSpeedData(true);
+    UpdateDistanceTime();
+}
+
+void InGameUIPage::UpdateIngameCoinsText() {
+    const GamePlay* race = GamePlay::Instance();
+    WriteInt(coinsText.Get(), race ? race->coinsForSession : 0);
+}
+
+void InGameUIPage::GameOver() {
+    if (GameOverPage* results = gameOverPage.Get()) results->SetActive(true);
+}
+
+void InGameUIPage::RessurectPlayer() {
+    if (GamePlay* race = GamePlay::Instance()) {
+        race->SetCarHealth(GamePlay::MAX_HEALTH);
+        race->RessurectingPlayerNow(RESURRECTION_TIME);
+    }
+    if (GameOverPage* results = gameOverPage.Get()) results->SetActive(false);
+}
+
+void InGameUIPage::IsInWrongLane(bool val) { Show(wrongLaneObj, val); }
+
+void InGameUIPage::ShowHideOnTimerSheet(bool isPositive, bool status) {
+    isPositiveTimer = isPositive;
+    if (MiniTimeTrialTimer* sheet = timerSheetObj.Get()) sheet->SetActive(status);
+}
+
+bool InGameUIPage::IsTimerSheetShown() const {
+    const MiniTimeTrialTimer* sheet = timerSheetObj.Get();
+    return sheet && sheet->gameObject()->activeSelf();
+}
+
+void InGameUIPage::OnClickResume() {
+    ActivatePausePanel(false);
+    GamePlay* race = GamePlay::Instance();
+    if (!race || race->GameState() == GamePlay::GameplayStates::Racing) return;
+    if (race->GameState() == GamePlay::GameplayStates::Paused) race->ResumeGameplay();
+    race->gameState = GamePlay::GameplayStates::Racing;
+}
+
+void InGameUIPage::OnClickHome() {
+    ActivatePausePanel(false);
+    if (GamePlay* race = GamePlay::Instance()) race->ChangeState(GamePlay::GameplayStates::Offgame);
+    Show(GamePlayPanel, false);
+    Show(LandingPage, true);
+    Show(MainCamera, true);
+    Show(Popus, false);
+    Show(garage, true);
+    Show(garageUi, false);
+}
+
+void InGameUIPage::MissionCompleted() {
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlayGeneralGameSound(SoundManager::GeneralGameSounds::MissionCompleted);
+}
+
+void InGameUIPage::PauseClicked() {
+    // A second press before the first has taken effect would pause the clock twice and leave it
+    // paused after one resume.
+    if (_pausing) return;
+    if (const GamePlay* race = GamePlay::Instance(); race && race->GameState() == GamePlay::GameplayStates::Paused)
+        return;
+    _pausing = true;
+    Time::SetTimeScale(0.0f);
+    StartCoroutine(PauseGameTask());
+}
+
+engine::Routine InGameUIPage::PauseGameTask() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->Click();
+    co_await WaitForEndOfFrame();
+    _pausing = false;
+    if (GamePlay* race = GamePlay::Instance()) race->ChangeState(GamePlay::GameplayStates::Paused);
+    ActivatePausePanel(true);
+}
+
+void InGameUIPage::ActivatePausePanel(bool activate) {
+    if (activate) {
+        if (UIManager* screens = UIManager::Instance()) screens->ShowPauseInGame();
+        if (TimeSource* master = Master()) master->Pause();
+    } else {
+        ResumeMasterOnce();
+    }
+}
+
+void InGameUIPage::TriggerNitro(bool nitroRun) {
+    if (GamePlay* race = GamePlay::Instance()) race->SetNitroButtonPressed(nitroRun);
+}
+
+void InGameUIPage::TriggerSlowMo() {
+    if (GamePlay* race = GamePlay::Instance()) race->Setslowmoed(!race->slowmoed());
+}
+
+void InGameUIPage::OnLeftPointer(bool down) {
+    if (PlayerMovement* car = pD()) car->OnLeftInput(down);
+}
+
+void InGameUIPage::OnRightPointer(bool down) {
+    if (PlayerMovement* car = pD()) car->OnRightInput(down);
+}
+
+void InGameUIPage::OnUpPointer(bool down) {
+    if (PlayerMovement* car = pD()) car->OnUpInput(down);
+}
+
+void InGameUIPage::OnDownPointer(bool down) {
+    if (PlayerMovement* car = pD()) car->OnDownInput(down);
+}
+
+void InGameUIPage::OnClickQuitMulti() {
+    if (asked4Quit()) {
+        if (UIManager* screens = UIManager::Instance()) screens->QuitFromGame();
+        return;
+    }
+    StartCoroutine(WaitAndHide());
+}
+
+engine::Routine InGameUIPage::WaitAndHide() {
+    Setasked4Quit(true);
+    co_await WaitForSeconds(QUIT_PROMPT_TIME);
+    Setasked4Quit(false);
+}
+
+void InGameUIPage::UpdateSharedData() {
+    if (MasterPaused()) return;
+    const GamePlay* race = GamePlay::Instance();
+    const PlayerMovement* car = race ? race->player.Get() : nullptr;
+    if (!car) return;
+    if ((race->GamePlayStarted || car->PlayerIsStopping()) && car->distance > 0.0f)
+        interfaceDistance = static_cast<int32_t>(car->distance);
+}
+
+void InGameUIPage::UpdateDistanceTime() {
+    if (Text* text = timeText.Get()) {
+        const GamePlay* race = GamePlay::Instance();
+        text->SetText(GameUtils::MMSSFF(race ? race->GamePlayTime() : 0.0f));
+    }
+    if (Text* text = meterText.Get()) {
+        char buffer[24];
+        const int n = std::snprintf(buffer, sizeof buffer, "%07d", static_cast<int>(interfaceDistance));
+        if (n > 0) text->SetText(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+}
+
+void InGameUIPage::SetSpeedData(bool first) {
+    if (first) {
+        if (Text* text = speedText.Get()) text->SetText("0");
+        return;
+    }
+    const PlayerMovement* car = pD();
+    const float speed = car ? car->Speed() : 0.0f;
+    if (std::fabs(speed - prevVal) > SPEED_STEP) {
+        prevVal = speed;
+        WriteInt(speedText.Get(), static_cast<int64_t>(std::ceil(speed * SPEED_READOUT_FACTOR)));
+    }
+    if (GameObject* sign = highSpeedObj.Get()) {
+        const bool high = speed > PlayerMovement::HIGH_SPEED;
+        if (sign->activeSelf() != high) sign->SetActive(high);
+    }
+}
 
 }  // namespace game

@@ -1,9 +1,614 @@
 #include "game/race/PlayerMovement.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Message.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
+#include "game/foundation/ObjectsPool.h"
+#include "game/foundation/TimeManager.h"
+#include "game/frontend/UIManager.h"
+#include "game/progression/CarCustomizations.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/race/GameCore.h"
+#include "game/race/GamePlay.h"
+#include "game/race/InGameUIPage.h"
+#include "game/race/PlayerEffects.h"
+#include "game/race/PlayerSounds.h"
+#include "game/track/EndlessPlayer.h"
+#include "game/track/LevelManager.h"
 
 namespace game {
 
-TR_REGISTER_TYPE(PlayerMovement, MonoBehaviour) {}
+TR_REGISTER_TYPE(PlayerMovement, MonoBehaviour) {
+    t.Field("customizationData", &PlayerMovement::customizationData);
+    t.Field("firstFrame", &PlayerMovement::firstFrame);
+    t.Field("endlessPlayer", &PlayerMovement::endlessPlayer);
+    t.Field("inputLeft", &PlayerMovement::inputLeft);
+    t.Field("inputRight", &PlayerMovement::inputRight);
+    t.Field("isStopping", &PlayerMovement::isStopping);
+    t.Field("isDead", &PlayerMovement::isDead);
+    t.Field("inputUp", &PlayerMovement::inputUp);
+    t.Field("inputDown", &PlayerMovement::inputDown);
+    t.Field("autoAcc", &PlayerMovement::autoAcc);
+    t.Field("lastCollisionTime", &PlayerMovement::lastCollisionTime);
+    t.Field("avoidFrequentCollisionTime", &PlayerMovement::avoidFrequentCollisionTime);
+    t.Field("prevLane", &PlayerMovement::prevLane);
+    t.Field("distance", &PlayerMovement::distance);
+    t.Field("startDistance", &PlayerMovement::startDistance);
+    t.Field("maxSpeed", &PlayerMovement::maxSpeed);
+    t.Field("nitroActive", &PlayerMovement::nitroActive);
+    t.Field("backwashOn", &PlayerMovement::backwashOn);
+    t.Field("nitroRatio", &PlayerMovement::nitroRatio);
+    t.Field("goOneLaneDx", &PlayerMovement::goOneLaneDx);
+    t.Field("goOneLaneSx", &PlayerMovement::goOneLaneSx);
+    t.Field("isOnLane", &PlayerMovement::isOnLane);
+    t.Field("nitroSpeed", &PlayerMovement::nitroSpeed);
+    t.Field("playerOldSpeed", &PlayerMovement::playerOldSpeed);
+    t.Field("prevVel", &PlayerMovement::prevVel);
+    t.Field("currentLane", &PlayerMovement::currentLane);
+    t.Field("timeLostForHit", &PlayerMovement::timeLostForHit);
+    t.Field("_stateInNitro", &PlayerMovement::_stateInNitro);
+    t.Field("keepSpeedTimer", &PlayerMovement::keepSpeedTimer);
+    t.Field("collisionProtectionTimer", &PlayerMovement::collisionProtectionTimer);
+    t.Field("rb", &PlayerMovement::rb);
+    t.Field("minSideAccRatio", &PlayerMovement::minSideAccRatio);
+    t.Field("maxSideAccRatio", &PlayerMovement::maxSideAccRatio);
+    t.Field("laneDelta", &PlayerMovement::laneDelta);
+    t.Field("startSideAccLane", &PlayerMovement::startSideAccLane);
+    t.Field("endSideAccLane", &PlayerMovement::endSideAccLane);
+    t.Field("sideAcc", &PlayerMovement::sideAcc);
+    t.Field("forwardAcc", &PlayerMovement::forwardAcc);
+    t.Field("forwardAccNitro", &PlayerMovement::forwardAccNitro);
+    t.Field("nitroSpeedMin", &PlayerMovement::nitroSpeedMin);
+    t.Field("nitroSpeedMax", &PlayerMovement::nitroSpeedMax);
+    t.Field("forwardAccMin", &PlayerMovement::forwardAccMin);
+    t.Field("forwardAccMax", &PlayerMovement::forwardAccMax);
+    t.Field("maxSpeedMax", &PlayerMovement::maxSpeedMax);
+    t.Field("resistanceMin", &PlayerMovement::resistanceMin);
+    t.Field("resistanceMax", &PlayerMovement::resistanceMax);
+    t.Field("grip", &PlayerMovement::grip);
+    t.Field("maxSpeedInc", &PlayerMovement::maxSpeedInc);
+    t.Field("limitMaxSpeed", &PlayerMovement::limitMaxSpeed);
+    t.Field("initialMaxSpeed", &PlayerMovement::initialMaxSpeed);
+    t.Field("backwardAcc", &PlayerMovement::backwardAcc);
+    t.Field("maxSpeedMin", &PlayerMovement::maxSpeedMin);
+    t.Field("_wrongDir", &PlayerMovement::_wrongDir);
+    t.Field("carCust", &PlayerMovement::carCust);
+    t.Field("pEffect", &PlayerMovement::pEffect);
+
+    t.Handler<&PlayerMovement::OnStartGame>("OnStartGame");
+    t.Handler<&PlayerMovement::OnStartRunning>("OnStartRunning");
+    t.Handler<&PlayerMovement::OnTimeEnded>("OnTimeEnded");
+    t.Handler<&PlayerMovement::OnGameover>("OnGameover");
+    t.Handler<&PlayerMovement::PlayerIsResurrected>("PlayerIsResurrected");
+    t.Handler<&PlayerMovement::OnCollisionProtectionActivation>("OnCollisionProtectionActivation");
+    t.Handler<&PlayerMovement::OnDead>("OnDead");
+    t.Handler<&PlayerMovement::OnReset>("OnReset");
+    // The display's controls may be bound to the car object as messages too.
+    t.Handler<&PlayerMovement::OnLeftInput>("OnLeftInput");
+    t.Handler<&PlayerMovement::OnRightInput>("OnRightInput");
+    t.Handler<&PlayerMovement::OnUpInput>("OnUpInput");
+    t.Handler<&PlayerMovement::OnDownInput>("OnDownInput");
+}
+
+namespace {
+
+const engine::MessageId& PlayPlayerSoundMessage() {
+    static const engine::MessageId id("PlayPlayerSound");
+    return id;
+}
+const engine::MessageId& PlayerIsDeadMessage() {
+    static const engine::MessageId id("PlayerIsDead");
+    return id;
+}
+const engine::MessageId& OnDeadMessage() {
+    static const engine::MessageId id("OnDead");
+    return id;
+}
+
+float Lerp(float a, float b, float t) { return a + t * (b - a); }
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+constexpr int32_t LAST_LANE = 14;
+constexpr int32_t CENTRE_LANE = 15 / 2;
+constexpr float LANE_TOLERANCE = 1.0f;  // m: the car is on its lane within this
+constexpr float HIT_SPEED_FACTOR = 0.1f;  // forward change kept during the hit slowdown
+
+}  // namespace
+
+// --- lifecycle -----------------------------------------------------------------------------
+
+void PlayerMovement::Awake() {
+    if (GameCore* core = GameCore::Instance()) transform()->SetLocalScale(transform()->localScale() * core->CurrScaleValue);
+    if (!pEffect) pEffect = GetComponentInChildren<PlayerEffects>(true);
+    if (!rb) rb = GetComponent<engine::Rigidbody>();
+    if (!carCust) carCust = GetComponentInChildren<CarCustomizations>(true);
+    lastCollisionTime = -1.0f;
+}
+
+void PlayerMovement::Start() {
+    // Parts added after the car woke are found now.
+    if (!pEffect) pEffect = GetComponentInChildren<PlayerEffects>(true);
+    if (!carCust) carCust = GetComponentInChildren<CarCustomizations>(true);
+    PlayerDataPersistant& profile = PlayerDataPersistant::Instance();
+    profile.InitPlayerData(carId());
+    const PlayerCustomizeData& record = profile.GetPlayerData(carId());
+
+    forwardAcc = GetDataFromIndex(PlayerDataType::MaxAcceleration, record.acceleration);
+    initialMaxSpeed = GetDataFromIndex(PlayerDataType::MaxSpeed, record.speed);
+    nitroSpeed = GetDataFromIndex(PlayerDataType::MaxNitroSpeed, record.nitroSpeed);
+    // The top of the resistance scale follows the car's highest resistance level.
+    resistanceMax = GetDataFromIndex(PlayerDataType::MaxResistance, record.maxResistance);
+
+    if (CarCustomizations* cust = carCust.Get()) cust->ApplyCustomizations(carId());
+
+    distance = 0.0f;
+    maxSpeed = initialMaxSpeed;
+    endlessPlayer = GetComponent<EndlessPlayer>();
+    prevLane = currentLane;
+
+    // A replacement made after a run stopped for good waits, frozen, for a resurrection.
+    if (isDead) FreezeAll();
+    if (isStopping) {
+        // A replacement made after the end of a run coasts on at the old car's speed.
+        forwardAcc = -std::fabs(forwardAcc);
+        if (engine::Rigidbody* body = PlayerRigidbody())
+            body->SetVelocity(engine::Vector3::forward() * playerOldSpeed);
+        playerOldSpeed = 0.0f;
+    }
+
+    // A replacement taking over during a nitro burn keeps burning while the button is held.
+    if (_stateInNitro) {
+        GamePlay* race = GamePlay::Instance();
+        if (race && race->NitroButtonPressed() && race->NitroRatio() >= 0.0f) {
+            OnNitroActive(true);
+            nitroRatio = race->NitroRatio();
+        }
+    }
+    _stateInNitro = false;
+}
+
+void PlayerMovement::Update() {
+    if (firstFrame) {
+        firstFrame = false;
+        return;
+    }
+    GamePlay* race = GamePlay::Instance();
+    if ((race && race->GamePlayStarted) || isStopping) {
+        if (engine::Rigidbody* body = PlayerRigidbody()) distance = body->position().z - startDistance.z;
+    }
+    if (race) SetWrongDirection(race->IsInWrongDirection(currentLane / 3));
+
+    if (collisionProtectionTimer >= 0.0f) {
+        TimeManager* tm = TimeManager::Instance();
+        const TimeSource* master = tm ? tm->MasterSource() : nullptr;
+        collisionProtectionTimer -= master ? master->DeltaTime() : 0.0f;
+        if (collisionProtectionTimer < 0.0f && !nitroActive) collisionProtectionTimer = -1.0f;
+    }
+}
+
+void PlayerMovement::ControlThisCar() {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    switch (ui->InputMode()) {
+        case 0: {
+            autoAcc = false;
+            const float tilt = engine::Input::acceleration().x;
+            inputLeft = tilt < -0.1f;
+            inputRight = tilt > 0.1f;
+            break;
+        }
+        case 1:
+            autoAcc = false;
+            break;
+        case 2:
+            autoAcc = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayerMovement::FixedUpdate() {
+    engine::Rigidbody* body = PlayerRigidbody();
+    if (!body) return;
+    if (isDead) {
+        ClampX();
+        return;
+    }
+
+    ControlThisCar();
+
+    const float dt = engine::Time::fixedDeltaTime();
+    const engine::Vector3 velocity = body->velocity();
+    const engine::Vector3 position = body->position();
+    const float vz = velocity.z;
+    const float vx = velocity.x;
+
+    GamePlay* race = GamePlay::Instance();
+    const bool racing = race && race->GameState() == GamePlay::GameplayStates::Racing;
+    if (!racing || (isStopping && vz <= STOP_INPUT_SPEED)) inputLeft = inputRight = inputUp = inputDown = false;
+
+    int direction = 0;
+    if (goOneLaneDx || goOneLaneSx)
+        direction = (goOneLaneDx ? 1 : 0) + (goOneLaneSx ? -1 : 0);
+    else
+        direction = (inputRight ? 1 : 0) + (inputLeft ? -1 : 0);
+    goOneLaneDx = goOneLaneSx = false;
+
+    const int32_t lane = std::clamp(currentLane, int32_t{0}, LAST_LANE);
+    const float targetX = GameCore::playerLanes[static_cast<size_t>(lane)] * GameCore::LANE_MULT;
+    isOnLane = std::fabs(targetX - position.x) < LANE_TOLERANCE;
+    if (PlayerEffects* effects = pEffect.Get()) effects->ShowDrift(inputRight, !isOnLane);
+
+    int32_t nextLane = lane;
+    if (direction > 0 && lane < LAST_LANE) nextLane = lane + 1;
+    if (direction < 0 && lane > 0) nextLane = lane - 1;
+    if (isOnLane) {
+        prevLane = lane;
+        currentLane = nextLane;
+    } else if (nextLane == prevLane) {
+        currentLane = nextLane;  // turning back to where the car came from
+    }
+
+    const float ramp = Clamp01((position.z - startSideAccLane) / (endSideAccLane - startSideAccLane));
+    const float sideFactor = Lerp(minSideAccRatio, maxSideAccRatio, ramp);
+    const float dx = targetX - position.x;
+    float sideChange = 0.0f;
+    if (dx > laneDelta) sideChange = dt * sideFactor * sideAcc;
+    else if (dx < -laneDelta) sideChange = -dt * sideFactor * sideAcc;
+
+    const bool boosted = (nitroActive || backwashOn) && nitroRatio >= NITRO_MIN_RATIO;
+    const float cap = boosted ? nitroSpeed * NITRO_CAP_FACTOR * KMH_TO_MS : maxSpeed * KMH_TO_MS;
+
+    float forwardChange = 0.0f;
+    if (autoAcc) {
+        if (vz <= cap) forwardChange = dt * forwardAcc;
+        else if (vz >= cap + BRAKE_MARGIN) forwardChange = dt * backwardAcc;
+    } else if (inputUp) {
+        if (vz <= cap) forwardChange = dt * forwardAcc;
+    }
+    if (inputDown) forwardChange = 0.0f;
+
+    if (keepSpeedTimer >= 0.0f) {
+        keepSpeedTimer -= dt;
+        if (vz <= maxSpeed * KMH_TO_MS) forwardChange = dt * forwardAccNitro;
+        if (keepSpeedTimer < 0.0f) keepSpeedTimer = -1.0f;
+    }
+    if (timeLostForHit >= 0.0f) {
+        timeLostForHit -= dt;
+        forwardChange *= HIT_SPEED_FACTOR;
+    }
+
+    body->AddForce(engine::Vector3(sideChange - dt * vx * grip, 0.0f, forwardChange), engine::ForceMode::VelocityChange);
+    maxSpeed = std::min(maxSpeed + dt * maxSpeedInc, limitMaxSpeed);
+    body->MoveRotation(engine::Quaternion::Euler(std::fabs(vx * rotCoeff.x), vx * rotCoeff.y, vx * rotCoeff.z));
+
+    if (isStopping && vz < END_STOP_SPEED && !isDead) OnTimeEndedForReal();
+
+    ClampX();
+    prevVel = body->velocity();
+}
+
+// --- contacts ------------------------------------------------------------------------------
+
+void PlayerMovement::OnCollisionEnter(const engine::Collision& collision) {
+    // A car out of the run takes no more hits, nor does one under collision protection.
+    if (isDead || lastCollisionTime != -1.0f || collisionProtectionTimer >= 0.0f) return;
+    const float now = MasterTotalTime();
+    if (now - avoidFrequentCollisionTime < MIN_HIT_INTERVAL) return;
+    engine::Rigidbody* body = PlayerRigidbody();
+
+    if (PlayerEffects* effects = pEffect.Get()) effects->PalyerHasCollided();
+
+    engine::GameObject* other = collision.gameObject();
+    if (other && other->CompareTag("Traffic")) {
+        GameCore* core = GameCore::Instance();
+        const GameMode mode = core ? core->gameMode : GameMode::Single;
+        if (mode != GameMode::FreeRide && mode != GameMode::Multi) {
+            if (GamePlay* race = GamePlay::Instance()) {
+                race->SetCarHealth(race->CarHealth() - 1);
+                if (UIManager* ui = UIManager::Instance()) {
+                    const int32_t heart = race->CarHealth();
+                    if (heart >= 0 && heart < static_cast<int32_t>(ui->lifes.size()))
+                        if (engine::Image* image = ui->lifes[static_cast<size_t>(heart)].Get()) image->sprite = ui->heartOff;
+                }
+            }
+        }
+        Blink();
+    }
+
+    if (ObjectsPool* pools = ObjectsPool::Instance())
+        pools->RequestEffect(transform(), engine::Vector3(0.0f, 1.0f, 1.5f), ObjectsPool::ObjectType::SideCollision, true);
+    SendMessage(PlayPlayerSoundMessage(), MessageArg(static_cast<int>(PlayerSounds::PlayerSoundsType::Hit)),
+                engine::SendMessageOptions::DontRequireReceiver);
+
+    avoidFrequentCollisionTime = now;
+    if (body) body->SetVelocity(prevVel * speedReductionHit);
+
+    const int32_t resistance = PlayerDataPersistant::Instance().GetPlayerData(carId()).resistance;
+    timeLostForHit = resistanceMin + (resistanceMax - resistanceMin) / 10.0f * static_cast<float>(resistance);
+
+    // Knocked one way, stepped back the other.
+    float knock = 0.0f;
+    if (currentLane <= 0) {
+        knock = -KNOCK_IMPULSE;
+        goOneLaneDx = true;
+    } else if (currentLane >= LAST_LANE) {
+        knock = KNOCK_IMPULSE;
+        goOneLaneSx = true;
+    } else if (engine::Random::Range(1, 101) <= 50) {
+        knock = KNOCK_IMPULSE;
+        goOneLaneSx = true;
+    } else {
+        knock = -KNOCK_IMPULSE;
+        goOneLaneDx = true;
+    }
+    if (body) body->AddForce(engine::Vector3::right() * knock, engine::ForceMode::Impulse);
+}
+
+void PlayerMovement::OnTriggerEnter(engine::Collider* other) {
+    if (!other || !other->CompareTag("life")) return;
+    GamePlay* race = GamePlay::Instance();
+    UIManager* ui = UIManager::Instance();
+    if (ui)
+        if (engine::ParticleSystem* particles = ui->LifeParticles.Get()) particles->Play();
+    engine::GameObject* pickup = other->gameObject();
+    pickup->SetActive(false);
+    if (!race) return;
+
+    const int32_t health = race->CarHealth();
+    if (ui && health >= 0 && health < static_cast<int32_t>(ui->lifes.size()))
+        if (engine::Image* image = ui->lifes[static_cast<size_t>(health)].Get()) image->sprite = ui->heartOn;
+
+    race->SetCarHealth(health + 1);
+    if (race->CarHealth() >= GamePlay::MAX_HEALTH + 1) {
+        race->SetCarHealth(GamePlay::MAX_HEALTH);
+        StartCoroutine(ReactivateLife(pickup));
+    }
+}
+
+engine::Routine PlayerMovement::ReactivateLife(engine::Handle<engine::GameObject> pickup) {
+    co_await engine::WaitForSeconds(LIFE_RESPAWN_DELAY);
+    if (engine::GameObject* go = pickup.Get()) go->SetActive(true);
+}
+
+// --- properties ----------------------------------------------------------------------------
+
+float PlayerMovement::Speed() const {
+    const engine::Rigidbody* body = rb ? rb.Get() : GetComponent<engine::Rigidbody>();
+    return body ? body->velocity().z : 0.0f;
+}
+
+bool PlayerMovement::PlayerIsStopping() const {
+    if (isStopping) return true;
+    const GamePlay* race = GamePlay::Instance();
+    return race && race->CarHealth() < 1;
+}
+
+void PlayerMovement::SetWrongDirection(bool value) {
+    if (value == _wrongDir) return;
+    _wrongDir = value;
+    if (UIManager* ui = UIManager::Instance())
+        if (InGameUIPage* page = ui->inGamePage.Get()) page->IsInWrongLane(value);
+}
+
+engine::Rigidbody* PlayerMovement::PlayerRigidbody() {
+    if (!rb) rb = GetComponent<engine::Rigidbody>();
+    return rb.Get();
+}
+
+float PlayerMovement::GetDataFromIndex(PlayerDataType type, int32_t level) const {
+    float min = 0.0f;
+    float max = 0.0f;
+    switch (type) {
+        case PlayerDataType::MaxAcceleration:
+            min = forwardAccMin;
+            max = forwardAccMax;
+            break;
+        case PlayerDataType::MaxSpeed:
+            min = maxSpeedMin;
+            max = maxSpeedMax;
+            break;
+        case PlayerDataType::MaxResistance:
+            min = resistanceMin;
+            max = resistanceMax;
+            break;
+        case PlayerDataType::MaxNitroSpeed:
+            min = nitroSpeedMin;
+            max = nitroSpeedMax;
+            break;
+        default:
+            return 0.0f;
+    }
+    return min + (max - min) / 10.0f * static_cast<float>(level);
+}
+
+// --- operations of the race controller -----------------------------------------------------
+
+void PlayerMovement::Reset(float initSpeed, engine::Vector3 initRBspeed, engine::Vector3 newStartDistance,
+                           int32_t currLane) {
+    endlessPlayer = GetComponent<EndlessPlayer>();
+    prevLane = currentLane;
+    SetNitroEffects(false);
+    RaceStarted();
+    startDistance = newStartDistance;
+    maxSpeed = initSpeed;
+    if (engine::Rigidbody* body = PlayerRigidbody()) body->SetVelocity(initRBspeed);
+    prevVel = initRBspeed;
+    currentLane = currLane;
+}
+
+void PlayerMovement::RaceStarted() {
+    if (engine::Rigidbody* body = PlayerRigidbody()) startDistance = body->position();
+    keepSpeedTimer = -1.0f;
+}
+
+void PlayerMovement::ShiftPlayerForward() {
+    distance = 0.0f;
+    const engine::Vector3 start(0.0f, 0.0f, START_SHIFT);
+    transform()->SetPosition(start);
+    if (engine::Rigidbody* body = PlayerRigidbody()) body->SetPosition(start);
+}
+
+void PlayerMovement::OnStartPlayerRun() { FreeXZ(); }
+
+void PlayerMovement::OnNitroActive(bool active) {
+    const bool wasActive = nitroActive;
+    if (backwashOn) {
+        backwashOn = false;
+        nitroRatio = 0.0f;
+    }
+    nitroActive = active;
+    if (UIManager* ui = UIManager::Instance())
+        if (engine::GameObject* particles = ui->nitroParticles.Get()) particles->SetActive(active);
+    nitroRatio = active ? 1.0f : 0.0f;
+    SetNitroEffects(active);
+
+    if (active && !wasActive) {
+        if (PlayerSounds* sounds = GetComponent<PlayerSounds>()) sounds->OnNitroActive(true);
+    }
+    // The race keeps the nitro off with a call every frame; only the end of a real burn counts.
+    if (!active && wasActive) {
+        OnCollisionProtectionActivation(true);
+        if (GamePlay* race = GamePlay::Instance()) race->EndExtendGameplay();
+    }
+}
+
+void PlayerMovement::OnCheckpointEnter() {
+    if (!isStopping) return;
+    isStopping = false;
+    forwardAcc = std::fabs(forwardAcc);
+}
+
+void PlayerMovement::Blink() {
+    if (PlayerEffects* effects = pEffect.Get()) effects->BlinkCar();
+}
+
+void PlayerMovement::OnBackwashActive(bool active) {
+    backwashOn = active;
+    nitroRatio = active ? 1.0f : 0.0f;
+    if (active)
+        if (PlayerSounds* sounds = GetComponent<PlayerSounds>()) sounds->OnBackwashActive(true);
+}
+
+void PlayerMovement::RemovePreviousEffects() {
+    if (!backwashOn) return;
+    backwashOn = false;
+    nitroRatio = 0.0f;
+}
+
+// --- the end of a run ----------------------------------------------------------------------
+
+void PlayerMovement::OnTimeEnded() {
+    if (nitroActive) OnNitroActive(false);
+    RemovePreviousEffects();
+    isStopping = true;
+    if (GamePlay* race = GamePlay::Instance()) race->NitroEndCloseToGameOver();
+}
+
+void PlayerMovement::OnTimeEndedForReal() {
+    forwardAcc = std::fabs(forwardAcc);
+    isStopping = false;
+    if (engine::Rigidbody* body = PlayerRigidbody()) {
+        body->SetVelocity(engine::Vector3::zero());
+        FreezeAll();
+    }
+    if (LevelManager* level = LevelManager::Instance())
+        level->gameObject()->BroadcastMessage(PlayerIsDeadMessage(), {}, engine::SendMessageOptions::DontRequireReceiver);
+    SendMessage(OnDeadMessage());
+    PlayerDataPersistant::Instance().SetBestMeters(static_cast<int32_t>(distance));
+    isDead = true;
+    if (GamePlay* race = GamePlay::Instance()) race->BackToDefaultCar();
+}
+
+void PlayerMovement::OnStartGame() {
+    nitroActive = false;
+    backwashOn = false;
+    inputLeft = inputRight = inputUp = inputDown = false;
+    isStopping = false;
+    isDead = false;
+    lastCollisionTime = -1.0f;
+    avoidFrequentCollisionTime = -1.0f;
+    nitroRatio = 0.0f;
+    transform()->SetPositionAndRotation(engine::Vector3::zero(), engine::Quaternion::identity());
+    if (engine::Rigidbody* body = PlayerRigidbody()) {
+        body->SetPosition(engine::Vector3::zero());
+        body->SetRotation(engine::Quaternion::identity());
+        body->SetVelocity(engine::Vector3(0.0f, 0.0f, START_SPEED));
+    }
+    currentLane = prevLane = CENTRE_LANE;
+    maxSpeed = initialMaxSpeed;
+    SetNitroEffects(false);
+    FreezeAll();
+}
+
+void PlayerMovement::OnStartRunning() {
+    forwardAcc = std::fabs(forwardAcc);
+    SetNitroEffects(false);
+}
+
+void PlayerMovement::OnGameover() {
+    SetNitroEffects(false);
+    inputLeft = inputRight = inputUp = inputDown = false;
+}
+
+void PlayerMovement::PlayerIsResurrected() {
+    isStopping = false;
+    isDead = false;
+    FreeXZ();
+}
+
+void PlayerMovement::OnCollisionProtectionActivation(bool active) {
+    if (active) {
+        const GamePlay* race = GamePlay::Instance();
+        collisionProtectionTimer = race ? race->CollisionProtectionTime() : 1.0f;
+    } else if (!nitroActive) {
+        collisionProtectionTimer = -1.0f;
+    }
+}
+
+void PlayerMovement::OnReset() {
+    isStopping = false;
+    isDead = false;
+    isOnLane = true;
+    distance = 0.0f;
+}
+
+// --- helpers -------------------------------------------------------------------------------
+
+void PlayerMovement::ClampX() {
+    engine::Rigidbody* body = PlayerRigidbody();
+    if (!body) return;
+    engine::Vector3 p = body->position();
+    if (p.x < -MAX_XVAL || p.x > MAX_XVAL) {
+        p.x = std::clamp(p.x, -MAX_XVAL, MAX_XVAL);
+        body->SetPosition(p);
+    }
+}
+
+void PlayerMovement::FreezeAll() {
+    if (engine::Rigidbody* body = PlayerRigidbody()) body->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+}
+
+void PlayerMovement::FreeXZ() {
+    if (engine::Rigidbody* body = PlayerRigidbody())
+        body->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+}
+
+float PlayerMovement::MasterTotalTime() const {
+    TimeManager* tm = TimeManager::Instance();
+    const TimeSource* master = tm ? tm->MasterSource() : nullptr;
+    return master ? master->TotalTime() : engine::Time::time();
+}
+
+void PlayerMovement::SetNitroEffects(bool active) {
+    if (PlayerEffects* effects = pEffect.Get()) effects->ActivateNitroFx(active);
+}
 
 }  // namespace game

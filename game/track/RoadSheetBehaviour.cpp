@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/foundation/ObjectsPool.h"
+#include "game/frontend/UIManager.h"
 #include "game/race/GameCore.h"
 #include "game/race/GamePlay.h"
 #include "game/race/InGameUIPage.h"
@@ -35,14 +36,23 @@ void RoadSheetBehaviour::Update() {
         pool->NotifyDestroyingParent(gameObject(), ObjectsPool::ObjectType::RoadTimerSheet);
 }
 
+namespace {
+
+InGameUIPage* Display() {
+    UIManager* screens = UIManager::Instance();
+    return screens ? screens->inGamePage.Get() : nullptr;
+}
+
+}  // namespace
+
 void RoadSheetBehaviour::OnTriggerEnter(Collider* other) {
     if (!other || !other->CompareTag(GameCore::PLAYER)) return;
-    if (InGameUIPage* page = InGameUIPage::Current()) page->ShowHideOnTimerSheet(isPostive, true);
+    if (InGameUIPage* page = Display()) page->ShowHideOnTimerSheet(isPostive, true);
 }
 
 void RoadSheetBehaviour::OnTriggerExit(Collider* other) {
     if (!other || !other->CompareTag(GameCore::PLAYER)) return;
-    if (InGameUIPage* page = InGameUIPage::Current()) page->ShowHideOnTimerSheet(isPostive, false);
+    if (InGameUIPage* page = Display()) page->ShowHideOnTimerSheet(isPostive, false);
 }
 
 }  // namespace game

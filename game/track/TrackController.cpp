@@ -4,8 +4,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
 #include "game/frontend/SoundManager.h"
+#include "game/frontend/UIManager.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameCore.h"
+#include "game/race/GamePlay.h"
 #include "game/race/InGameUIPage.h"
 #include "game/race/PlayerMovement.h"
 #include "game/track/EndlessTrack.h"
@@ -62,8 +64,13 @@ TrackController::TrackID TrackController::CurrentAmbient() {
     return stage->ambientIdList[static_cast<size_t>(currentAmbientIndex)];
 }
 
+// The race controller's car when there is one, else the car tagged "Player".
 void TrackController::FindPlayer() {
-    GameObject* player = GameObject::FindWithTag("Player");
+    if (const GamePlay* race = GamePlay::Instance(); race && race->player) {
+        playerKinematics = race->player;
+        return;
+    }
+    GameObject* player = GameObject::FindWithTag(GameCore::PLAYER);
     playerKinematics = player ? player->GetComponent<PlayerMovement>() : nullptr;
 }
 
@@ -113,7 +120,8 @@ void TrackController::OnStartGame() {
 void TrackController::OnChangePlayerCar() { FindPlayer(); }
 
 void TrackController::Update() {
-    const InGameUIPage* page = InGameUIPage::Current();
+    const UIManager* screens = UIManager::Instance();
+    const InGameUIPage* page = screens ? screens->inGamePage.Get() : nullptr;
     if (!page || !page->isActiveAndEnabled()) return;
     if (!playerKinematics) FindPlayer();
     if (!playerKinematics) return;

@@ -10,10 +10,12 @@
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
 #include "game/frontend/SoundManager.h"
+#include "game/frontend/UIManager.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameCore.h"
 #include "game/race/GamePlay.h"
 #include "game/race/InGameUIPage.h"
+#include "game/race/MiniTimeTrialTimer.h"
 #include "game/race/PlayerMovement.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/RoadSheetBehaviour.h"
@@ -55,6 +57,16 @@ public:
 
 TR_REGISTER_TYPE(AmbientRecorder, MonoBehaviour) { t.Handler<&AmbientRecorder::ChangeAmbient>("ChangeAmbient"); }
 
+// The screen manager with its in-race display shown, as during a run.
+game::UIManager* ShowInRaceDisplay(GameObject* display, InGameUIPage* page) {
+    auto* ui = GameObject::Create("UI")->AddComponent<game::UIManager>();
+    ui->inGamePage = page;
+    Runtime::Current().RunFrames(1);  // the screen manager opens the landing menu first
+    ui->ShowPage(game::UIScreens::PlayModeScreen);
+    EXPECT_TRUE(display->activeSelf());
+    return ui;
+}
+
 class TrackControllerTest : public testsupport::HeadlessTest {
 protected:
     TrackControllerTest() {
@@ -63,6 +75,7 @@ protected:
         movement = car->GetComponent<PlayerMovement>();
         hud = Make("HUD");
         page = hud->AddComponent<InGameUIPage>();
+        ShowInRaceDisplay(hud, page);
     }
 
     static Stage MakeStage(std::vector<TrackID> ambients, float minLen = 700.0f, float maxLen = 750.0f,
@@ -265,12 +278,33 @@ TEST_F(TrackControllerTest, ACarChangeFindsTheNewCar) {
     EXPECT_EQ(controller->playerKinematics.Get(), replacement->GetComponent<PlayerMovement>());
 }
 
+TEST_F(TrackControllerTest, TheRaceControllersCarIsTheOneMeasured) {
+    GameObject* raceCar = tracktest::MakePlayer();
+    raceCar->SetTag("Untagged");
+    auto* raceMovement = raceCar->GetComponent<PlayerMovement>();
+    Make("Race")->AddComponent<game::GamePlay>()->player = raceMovement;
+    TrackController* controller = MakeWorld({MakeStage({TrackID::WORLD_CHUNK_1}, 100, 100), MakeStage({TrackID::WORLD_CHUNK_2})});
+    EXPECT_EQ(controller->playerKinematics.Get(), raceMovement);
+    movement->distance = 500.0f;  // the tagged stand-in drives; the race's car has not moved
+    Frames(3);
+    EXPECT_TRUE(Changes().empty());
+    raceMovement->distance = 150.0f;
+    Frames(1);
+    EXPECT_EQ(Changes().size(), 1u);
+    world->BroadcastMessage("OnChangePlayerCar");
+    EXPECT_EQ(controller->playerKinematics.Get(), raceMovement);
+}
+
 class RoadSheetTest : public testsupport::HeadlessTest {
 protected:
     RoadSheetTest() {
         car = tracktest::MakePlayer();
         Make("Race")->AddComponent<game::GamePlay>()->player = car->GetComponent<PlayerMovement>();
-        page = Make("HUD")->AddComponent<InGameUIPage>();
+        GameObject* hud = Make("HUD");
+        hud->SetActive(false);
+        page = hud->AddComponent<InGameUIPage>();
+        page->timerSheetObj = Make("TimerSheet", hud)->AddComponent<game::MiniTimeTrialTimer>();
+        ShowInRaceDisplay(hud, page);
         pools = Make("Pools")->AddComponent<game::ObjectsPool>();
         GameObject* tpl = MakeTemplate("Sheet");
         tpl->AddComponent<game::RoadSheetBehaviour>()->isPostive = true;

@@ -1,0 +1,105 @@
+#include "game/frontend/PopupsMan.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "game/frontend/SoundManager.h"
+#include "game/frontend/UIManager.h"
+#include "game/race/GamePlay.h"
+#include "game/race/InGameUIPage.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
+    t.Field("popups", &PopupsMan::popups);
+    t.Field("gamePauseBtns", &PopupsMan::gamePauseBtns);
+    t.Field("controlDropDown", &PopupsMan::controlDropDown);
+    t.Field("qualityDropDown", &PopupsMan::qualityDropDown);
+    t.Field("_fromGame", &PopupsMan::_fromGame);
+    t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
+    t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
+    t.Handler<&PopupsMan::OnClickBack>("OnClickBack");
+    t.Handler<&PopupsMan::OnClickQuitResume>("OnClickQuitResume");
+    t.Handler<&PopupsMan::OnClickHome>("OnClickHome");
+}
+
+namespace {
+
+void PlayClick() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->Click();
+}
+
+InGameUIPage* InGamePage() {
+    UIManager* ui = UIManager::Instance();
+    return ui ? ui->inGamePage.Get() : nullptr;
+}
+
+}  // namespace
+
+void PopupsMan::OnEnable() {
+    // Showing the stored choices must not count as the player choosing them.
+    if (Dropdown* control = controlDropDown.Get())
+        if (UIManager* ui = UIManager::Instance()) control->SetValueWithoutNotify(ui->InputMode());
+    if (Dropdown* quality = qualityDropDown.Get()) quality->SetValueWithoutNotify(QualityLevel());
+}
+
+void PopupsMan::SetFromGamePlay(bool fromGame) {
+    _fromGame = fromGame;
+    for (const Handle<GameObject>& button : gamePauseBtns)
+        if (GameObject* go = button.Get()) go->SetActive(fromGame);
+}
+
+int PopupsMan::QualityLevel() {
+    switch (QualitySettings::GetQualityLevel()) {
+        case 5: return 2;
+        case 2: return 1;
+        default: return 0;
+    }
+}
+
+void PopupsMan::ChangeQualityLevel(int index) {
+    const int level = index == 2 ? 5 : (index == 1 ? 2 : index);
+    if (level != QualitySettings::GetQualityLevel()) {
+        QualitySettings::SetQualityLevel(level);
+        GamePlay* gamePlay = GamePlay::Instance();
+        PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
+        if (car)
+            car->gameObject()->BroadcastMessage("ActivateShadow", MessageArg(level != 5),
+                                                SendMessageOptions::DontRequireReceiver);
+    }
+    Log::Infof("Quality Level is {0}", QualityLevel());
+}
+
+void PopupsMan::OnClickInputMode(int mode) {
+    PlayClick();
+    if (UIManager* ui = UIManager::Instance()) ui->SetInputMode(mode);
+}
+
+void PopupsMan::SetPanelActive(int index, bool fromGame) {
+    SetFromGamePlay(fromGame);
+    gameObject()->SetActive(true);
+    for (size_t i = 0; i < popups.size(); ++i)
+        if (GameObject* go = popups[i].Get()) go->SetActive(static_cast<int>(i) == index);
+}
+
+void PopupsMan::OnClickBack() {
+    PlayClick();
+    gameObject()->SetActive(false);
+    if (_fromGame) OnClickQuitResume(false);
+}
+
+void PopupsMan::OnClickQuitResume(bool quit) {
+    PlayClick();
+    if (quit) {
+        if (UIManager* ui = UIManager::Instance()) ui->QuitFromGame();
+    } else if (InGameUIPage* page = InGamePage()) {
+        page->OnClickResume();
+    }
+    gameObject()->SetActive(false);
+}
+
+void PopupsMan::OnClickHome() {
+    if (InGameUIPage* page = InGamePage()) page->OnClickHome();
+}
+
+}  // namespace game

@@ -1,0 +1,182 @@
+#include "game/frontend/UIManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/frontend/PopupsMan.h"
+#include "game/frontend/SoundManager.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/race/GameCore.h"
+#include "game/race/GameInitializer.h"
+#include "game/race/GamePlay.h"
+#include "game/race/GameUtils.h"
+#include "game/race/InGameUIPage.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
+    UIManager::DescribeSingleton(t);
+    t.Field("nitroParticles", &UIManager::nitroParticles);
+    t.Field("LifeParticles", &UIManager::LifeParticles);
+    t.Field("lifes", &UIManager::lifes);
+    t.Field("heartOff", &UIManager::heartOff);
+    t.Field("heartOn", &UIManager::heartOn);
+    t.Field("topBar", &UIManager::topBar);
+    t.Field("landingPage", &UIManager::landingPage);
+    t.Field("gameModeMult", &UIManager::gameModeMult);
+    t.Field("morePanels", &UIManager::morePanels);
+    t.Field("garagePage", &UIManager::garagePage);
+    t.Field("inGamePage", &UIManager::inGamePage);
+    t.Field("spinUIMan", &UIManager::spinUIMan);
+    t.Field("gameInitializer", &UIManager::gameInitializer);
+    t.Field("popupsMan", &UIManager::popupsMan);
+    t.Field("dailyBonusPage", &UIManager::dailyBonusPage);
+    t.Field("coinCountText", &UIManager::coinCountText);
+    t.Field("playerNameText", &UIManager::playerNameText);
+    t.Field("playerLevelText", &UIManager::playerLevelText);
+    t.Field("levelProgressBar", &UIManager::levelProgressBar);
+    t.Field("_currPage", &UIManager::_currPage);
+    t.Field("_inputMode", &UIManager::_inputMode);
+    // What the front end's buttons call.
+    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>("ShowPage");
+    t.Handler<&UIManager::ShowPurchaseScreen>("ShowPurchaseScreen");
+    t.Handler<&UIManager::ShowPauseInGame>("ShowPauseInGame");
+    t.Handler<&UIManager::UpdateCoinsCount>("UpdateCoinsCount");
+    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::SetTrafficDirection)>("SetTrafficDirection");
+    t.Handler<&UIManager::SetGameWorld>("SetGameWorld");
+    t.Handler<&UIManager::OnCheckpointEnter>("OnCheckpointEnter");
+    t.Handler<&UIManager::OnCheckpointEnded>("OnCheckpointEnded");
+    t.Handler<&UIManager::QuitGame>("QuitGame");
+    t.Handler<&UIManager::QuitFromGame>("QuitFromGame");
+    t.Handler<&UIManager::RestartFromGame>("RestartFromGame");
+}
+
+void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MODE_DEFAULT)); }
+
+void UIManager::Start() {
+    Application::SetTargetFrameRate(60);
+    ShowPage(UIScreens::FirstLand);
+}
+
+void UIManager::SetObjectActive(const Handle<GameObject>& object, bool active) {
+    if (GameObject* go = object.Get()) go->SetActive(active);
+}
+
+void UIManager::SetInGamePageActive(bool active) {
+    if (InGameUIPage* page = inGamePage.Get()) page->SetActive(active);
+}
+
+void UIManager::ShowPage(UIScreens screen) {
+    _currPage = screen;
+    switch (screen) {
+        case UIScreens::FirstLand:
+            SetObjectActive(spinUIMan, false);
+            SetObjectActive(landingPage, true);
+            SetObjectActive(morePanels, false);
+            SetObjectActive(garagePage, true);
+            SetInGamePageActive(false);
+            if (PopupsMan* popups = popupsMan.Get()) popups->gameObject()->SetActive(false);
+            break;
+        case UIScreens::GarageScreen:
+            SetObjectActive(landingPage, false);
+            SetObjectActive(morePanels, false);
+            SetObjectActive(garagePage, true);
+            SetInGamePageActive(false);
+            break;
+        case UIScreens::Init_Booster:
+            SetObjectActive(morePanels, false);
+            SetInGamePageActive(false);
+            // Enabling the race starter starts the run.
+            if (GameInitializer* starter = gameInitializer.Get()) starter->gameObject()->SetActive(true);
+            break;
+        case UIScreens::PlayModeScreen:
+            SetInGamePageActive(true);
+            break;
+        case UIScreens::PopupScreen:
+            break;
+        case UIScreens::SpinUI:
+            SetObjectActive(morePanels, false);
+            SetObjectActive(landingPage, false);
+            SetInGamePageActive(false);
+            SetObjectActive(garagePage, false);
+            SetObjectActive(spinUIMan, true);
+            break;
+    }
+}
+
+void UIManager::ShowPopup(int index, bool fromGamePlay) {
+    _currPage = UIScreens::PopupScreen;
+    if (PopupsMan* popups = popupsMan.Get()) popups->SetPanelActive(index, fromGamePlay);
+}
+
+void UIManager::UpdateCoinsCount() {
+    const std::string coins = GameUtils::GetValueFormated(PlayerDataPersistant::Instance().Coins());
+    for (const Handle<Text>& text : coinCountText)
+        if (Text* t = text.Get()) t->SetText(coins);
+}
+
+void UIManager::SetInputMode(int32_t value) {
+    _inputMode = std::clamp(value, 0, 2);
+    if (InGameUIPage* page = inGamePage.Get()) {
+        for (size_t i = 0; i < page->inputModeUI.size(); ++i)
+            if (GameObject* controls = page->inputModeUI[i].Get())
+                controls->SetActive(static_cast<int32_t>(i) == _inputMode);
+    }
+    PlayerPrefs::SetInt(INPUT_MODE, _inputMode);
+    PlayerPrefs::Save();
+}
+
+void UIManager::SetTrafficDirection(GameMode mode) {
+    if (GameCore* core = GameCore::Instance()) core->gameMode = mode;
+    ShowPage(UIScreens::Init_Booster);
+    for (const Handle<Image>& heart : lifes)
+        if (Image* image = heart.Get()) image->sprite = heartOn;
+}
+
+void UIManager::SetGameWorld(int world) {
+    if (GameCore* core = GameCore::Instance()) core->SetCurrentWorld(world);
+    ShowPage(UIScreens::Init_Booster);
+}
+
+void UIManager::OnCheckpointEnter() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayCheckpointSound();
+    Log::Info("Checkpoint Entered");
+    GamePlay* gamePlay = GamePlay::Instance();
+    GameCore* core = GameCore::Instance();
+    if (!gamePlay || !core) return;
+    if (core->gameMode == GameMode::Multi) {
+        gamePlay->FinishGame();
+        return;
+    }
+    gamePlay->OnUpdateGameplayTime(false);
+    if (PlayerMovement* car = gamePlay->player.Get()) car->OnCheckpointEnter();
+}
+
+void UIManager::OnCheckpointEnded() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayMetersOk();
+}
+
+void UIManager::QuitGame() {
+    GamePlay* gamePlay = GamePlay::Instance();
+    if (!gamePlay) return;
+    gamePlay->ChangeState(GamePlay::GameplayStates::Offgame);
+    gamePlay->GamePlayStarted = false;
+    gamePlay->ResetEnvironment();
+}
+
+void UIManager::QuitFromGame() {
+    QuitGame();
+    ShowPage(UIScreens::GarageScreen);
+}
+
+void UIManager::RestartFromGame() { ShowPage(UIScreens::Init_Booster); }
+
+void UIManager::ShowGameOverMulti() {
+    SetObjectActive(garagePage, true);
+    SetInGamePageActive(false);
+}
+
+}  // namespace game

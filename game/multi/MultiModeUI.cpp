@@ -1,0 +1,39 @@
+#include "game/multi/MultiModeUI.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "game/multi/UIPlayerInfoMul.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(MultiModeUI, MonoBehaviour) {
+    t.Field("player1", &MultiModeUI::player1);
+    t.Field("player2", &MultiModeUI::player2);
+    t.Field("gameOverMulti", &MultiModeUI::gameOverMulti);
+    t.Field("dummyPreview", &MultiModeUI::dummyPreview);
+}
+
+MultiModeUI* MultiModeUI::Current() {
+    if (MultiModeUI* known = _current.Get()) return known;
+    if (!Runtime::Exists()) return nullptr;
+    for (const auto& scene : Runtime::Current().Scenes()) {
+        if (scene->isLibrary() || !scene->isLoaded()) continue;
+        for (GameObject* root : scene->RootObjects()) {
+            if (root->IsDestroyPending()) continue;
+            if (auto* found = root->GetComponentInChildren<MultiModeUI>(true)) {
+                _current = found;
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void MultiModeUI::Awake() { _current = this; }
+
+void MultiModeUI::OnDestroy() {
+    if (_current.Get() == this) _current.Reset();
+}
+
+}  // namespace game

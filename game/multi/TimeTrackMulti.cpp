@@ -1,0 +1,17 @@
+#include "game/multi/TimeTrackMulti.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(TimeTrackMulti, MonoBehaviour) { t.Field("timer", &TimeTrackMulti::timer); }
+
+void TimeTrackMulti::OnEnable() { timer = 0.0f; }
+
+void TimeTrackMulti::Update() {
+    timer += Time::deltaTime();
+    SetSeconds(timer);
+}
+
+}  // namespace game

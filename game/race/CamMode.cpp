@@ -1,0 +1,13 @@
+#include "game/race/CamMode.h"
+
+#include "engine/core/Reflect.h"
+
+namespace game {
+
+TR_REGISTER_RECORD(CamMode) {
+    t.Field("source", &CamMode::source);
+    t.Field("target", &CamMode::target);
+    t.Field("foV", &CamMode::foV);
+}
+
+}  // namespace game

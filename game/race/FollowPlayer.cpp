@@ -1,0 +1,235 @@
+#include "game/race/FollowPlayer.h"
+
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "game/foundation/EasingG.h"
+#include "game/foundation/TimeManager.h"
+#include "game/race/GamePlay.h"
+#include "game/race/PlayerMovement.h"
+
+namespace game {
+
+using ShakeData = FollowPlayer::ShakeData;
+TR_REGISTER_NAMED(FollowPlayer_ShakeData, ShakeData, void, "FollowPlayer.ShakeData") {
+    t.Field("duration", &ShakeData::duration);
+    t.Field("noise", &ShakeData::noise);
+    t.Field("smoothTime", &ShakeData::smoothTime);
+}
+
+TR_REGISTER_TYPE(FollowPlayer, MonoBehaviour) {
+    t.Field("thisCam", &FollowPlayer::thisCam);
+    t.Field("camModes", &FollowPlayer::camModes);
+    t.Field("camSlowMo", &FollowPlayer::camSlowMo);
+    t.Field("noise", &FollowPlayer::noise);
+    t.Field("noiseStrength", &FollowPlayer::noiseStrength);
+    t.Field("noiseStrengthVel", &FollowPlayer::noiseStrengthVel);
+    t.Field("currentShakeData", &FollowPlayer::currentShakeData);
+    t.Field("interpolating", &FollowPlayer::interpolating);
+    t.Field("shakeCameraActive", &FollowPlayer::shakeCameraActive);
+    t.Field("shakeStartTime", &FollowPlayer::shakeStartTime);
+    t.Field("startEaseTime", &FollowPlayer::startEaseTime);
+    t.Field("easeTimeDuration", &FollowPlayer::easeTimeDuration);
+    t.Field("goalSourceOffset", &FollowPlayer::goalSourceOffset);
+    t.Field("goalTargetOffset", &FollowPlayer::goalTargetOffset);
+    t.Field("lastSourceOffset", &FollowPlayer::lastSourceOffset);
+    t.Field("lastTargetOffset", &FollowPlayer::lastTargetOffset);
+    t.Field("c_Index", &FollowPlayer::c_Index);
+    t.Field("cameraSwitchBtn", &FollowPlayer::cameraSwitchBtn);
+    t.Field("sloMoButton", &FollowPlayer::sloMoButton);
+    t.Handler<&FollowPlayer::OnFollowCharaEnter>("OnFollowCharaEnter");
+    t.Handler<&FollowPlayer::OnFollowCharaExec>("OnFollowCharaExec");
+    t.Handler<&FollowPlayer::OnFollowCharaExit>("OnFollowCharaExit");
+    t.Handler<&FollowPlayer::ChangeCameraMode>("ChangeCameraMode");
+    t.Handler<&FollowPlayer::StartShakeCamera>("StartShakeCamera");
+    t.Handler<&FollowPlayer::StopShakeCamera>("StopShakeCamera");
+    t.Handler<&FollowPlayer::OnSlowMoActive>("OnSlowMoActive");
+    t.Handler<&FollowPlayer::OnReset>("OnReset");
+    t.Handler<&FollowPlayer::NoFirstFrame>("NoFirstFrame");
+}
+
+namespace {
+
+// Critically damped approach of a value towards a target, limited to maxSpeed.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
+    smoothTime = std::fmax(0.0001f, smoothTime);
+    if (dt <= 0.0f) return current;
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float maxChange = maxSpeed * smoothTime;
+    float change = current - target;
+    if (change > maxChange) change = maxChange;
+    if (change < -maxChange) change = -maxChange;
+    const float limitedTarget = current - change;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float result = limitedTarget + (change + temp) * decay;
+    // Never overshoot the target.
+    if ((target - current > 0.0f) == (result > target)) {
+        result = target;
+        velocity = 0.0f;
+    }
+    return result;
+}
+
+}  // namespace
+
+float FollowPlayer::Now() {
+    TimeManager* time = TimeManager::Instance();
+    TimeSource* master = time ? time->MasterSource() : nullptr;
+    return master ? master->TotalTime() : 0.0f;
+}
+
+const CamMode* FollowPlayer::Mode(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(camModes.size())) return nullptr;
+    return &camModes[static_cast<size_t>(index)];
+}
+
+void FollowPlayer::ApplyTiming(float timeScale, float fixedStep) {
+    Time::SetTimeScale(timeScale);
+    Time::SetFixedDeltaTime(fixedStep);
+}
+
+void FollowPlayer::Awake() { easeTimeDuration = 1.0f; }
+
+void FollowPlayer::OnEnable() { ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP); }
+
+void FollowPlayer::OnDisable() { ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP); }
+
+void FollowPlayer::Start() {
+    if (const CamMode* first = Mode(0)) {
+        lastSourceOffset = goalSourceOffset = first->source;
+        lastTargetOffset = goalTargetOffset = first->target;
+    }
+    currentShakeData = ShakeData(0.0f, 0.0f, 0.0f);
+    // The race opens in the far framing, eased in from the near one.
+    c_Index = 2;
+    ChangeCamera();
+}
+
+void FollowPlayer::SetcameraIndex(int32_t value) { c_Index = (value >= MODE_COUNT || value < 0) ? 0 : value; }
+
+void FollowPlayer::ChangeCameraMode() {
+    SetcameraIndex(c_Index + 1);
+    ChangeCamera();
+}
+
+void FollowPlayer::ChangeCamera() {
+    const CamMode* mode = Mode(c_Index);
+    if (!mode) return;
+    if (Camera* cam = thisCam.Get()) cam->fieldOfView = mode->foV;
+    StartEasing(mode->source, mode->target, cameraSwitchTime);
+}
+
+void FollowPlayer::StartEasing(const Vector3& goalSource, const Vector3& goalTarget, float duration) {
+    interpolating = true;
+    startEaseTime = Now();
+    easeTimeDuration = duration;
+    goalSourceOffset = goalSource;
+    goalTargetOffset = goalTarget;
+}
+
+Vector3 FollowPlayer::EaseTo(const Vector3& source, const Vector3& goalSource, const Vector3& /*defaultGoal*/) {
+    if (!interpolating) return goalSource;
+    const float t = Now() - startEaseTime;
+    if (t >= easeTimeDuration) {
+        // Past the end the curve would overshoot: settle on the goal.
+        interpolating = false;
+        return goalSource;
+    }
+    const float d = easeTimeDuration;
+    return Vector3(EasingG::EaseInOutQuad(t, source.x, goalSource.x - source.x, d),
+                   EasingG::EaseInOutQuad(t, source.y, goalSource.y - source.y, d),
+                   EasingG::EaseInOutQuad(t, source.z, goalSource.z - source.z, d));
+}
+
+void FollowPlayer::OnFollowCharaEnter(float /*time*/) {}
+
+void FollowPlayer::OnFollowCharaExec(float /*time*/) {
+    PlayerMovement* car = pD();
+    if (!car) return;
+    const Vector3 carPosition = car->transform()->position();
+    const float px = c_Index == 0 ? 0.0f : carPosition.x;
+    const Vector3 pivot(SIDE_FOLLOW * px, 0.0f, carPosition.z);
+
+    lastSourceOffset = EaseTo(lastSourceOffset, goalSourceOffset, goalSourceOffset);
+    lastTargetOffset = EaseTo(lastTargetOffset, goalTargetOffset, goalTargetOffset);
+
+    Transform* self = transform();
+    self->SetPosition(pivot + lastSourceOffset + noise * noiseStrength);
+    self->LookAt(pivot + lastTargetOffset, Vector3::up());
+
+    TimeManager* time = TimeManager::Instance();
+    TimeSource* master = time ? time->MasterSource() : nullptr;
+    if (master && !master->IsPaused() && shakeCameraActive) ShakeCamera(Time::fixedDeltaTime());
+}
+
+void FollowPlayer::OnFollowCharaExit(float /*time*/) {}
+
+void FollowPlayer::StartShakeCamera(const ShakeData& data) {
+    if (shakeCameraActive && data.noise < currentShakeData.noise) return;
+    currentShakeData = data;
+    shakeCameraActive = true;
+    shakeStartTime = Now();
+}
+
+void FollowPlayer::ShakeCamera(float deltaTime) {
+    const float elapsed = Now() - shakeStartTime;
+    if (elapsed <= currentShakeData.duration) {
+        if (currentShakeData.smoothTime <= 0.0f)
+            noiseStrength = currentShakeData.noise;
+        else
+            noiseStrength = SmoothDamp(noiseStrength, currentShakeData.noise, noiseStrengthVel,
+                                       currentShakeData.smoothTime, SHAKE_MAX_SPEED, deltaTime);
+        if (noiseStrength > 0.0f)
+            noise += (Random::onUnitSphere() - noise) * (deltaTime * NOISE_CHASE_RATE);
+        else
+            noise = Vector3();
+    }
+    if (elapsed >= currentShakeData.duration) StopShakeCamera();
+}
+
+void FollowPlayer::StopShakeCamera() {
+    currentShakeData = ShakeData(0.0f, 0.0f, 0.0f);
+    noiseStrength = 0.0f;
+    noise = Vector3();
+    shakeCameraActive = false;
+}
+
+void FollowPlayer::SetSlowmo(bool value) {
+    if (value)
+        ApplyTiming(SLOWMO_TIME_SCALE, SLOWMO_FIXED_STEP);
+    else
+        ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP);
+}
+
+void FollowPlayer::OnSlowMoActive(bool active) {
+    if (Button* button = sloMoButton.Get()) button->SetInteractable(!active);
+    SetSlowmo(active);
+    if (active)
+        StartEasing(camSlowMo.source, camSlowMo.target, slowmoEnterTime);
+    else
+        ChangeCamera();
+}
+
+void FollowPlayer::OnReset() {
+    interpolating = false;
+    shakeCameraActive = false;
+}
+
+void FollowPlayer::NoFirstFrame() {
+    // Skips the opening ease: the camera takes its current framing at once.
+    interpolating = false;
+    lastSourceOffset = goalSourceOffset;
+    lastTargetOffset = goalTargetOffset;
+}
+
+PlayerMovement* FollowPlayer::pD() const {
+    GamePlay* race = GamePlay::Instance();
+    return race ? race->player.Get() : nullptr;
+}
+
+}  // namespace game

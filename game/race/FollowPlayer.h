@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "game/foundation/EngineTypes.h"
+#include "game/race/CamMode.h"
+
+namespace game {
+
+class PlayerMovement;
+
+// The in-race chase camera: follows the player car from behind in one of three framings, eases
+// between framings, has a slow-motion framing and shakes on demand. A FiniteStateMachine on the
+// same object drives it with "OnFollowCharaEnter" once and "OnFollowCharaExec" every frame after
+// all other per-frame work.
+class FollowPlayer : public engine::MonoBehaviour {
+public:
+    struct ShakeData {
+        ShakeData() = default;
+        ShakeData(float duration_, float noise_, float smoothTime_)
+            : duration(duration_), noise(noise_), smoothTime(smoothTime_) {}
+        float duration = 0.0f;    // s
+        float noise = 0.0f;       // amplitude, m
+        float smoothTime = 0.0f;  // s to reach the amplitude; 0 or less: at once
+    };
+
+    static constexpr float cameraSwitchTime = 0.7f;  // s, easing of a mode change
+    static constexpr float slowmoEnterTime = 1.2f;   // s, easing into the slow-motion framing
+    static constexpr int32_t MODE_COUNT = 3;
+    static constexpr float SIDE_FOLLOW = 0.8f;  // share of the car's sideways position followed
+    static constexpr float SHAKE_MAX_SPEED = 300.0f;
+    static constexpr float NOISE_CHASE_RATE = 8.0f;  // 1/s
+    static constexpr float SLOWMO_TIME_SCALE = 0.5f;
+    static constexpr float SLOWMO_FIXED_STEP = 0.01f;  // s
+    static constexpr float NORMAL_TIME_SCALE = 1.0f;
+    static constexpr float NORMAL_FIXED_STEP = 0.02f;  // s
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+
+    int32_t cameraIndex() const { return c_Index; }
+    // 3 or more selects mode 0.
+    void SetcameraIndex(int32_t value);
+    void ChangeCameraMode();
+    void ChangeCamera();
+    void StartEasing(const engine::Vector3& goalSource, const engine::Vector3& goalTarget, float duration);
+    // The third argument is not used.
+    engine::Vector3 EaseTo(const engine::Vector3& source, const engine::Vector3& goalSource,
+                           const engine::Vector3& defaultGoal);
+    void StartShakeCamera(const ShakeData& data);
+    void ShakeCamera(float deltaTime);
+    void StopShakeCamera();
+    // Time scale 0.5 and fixed step 0.01 s when set; 1 and 0.02 s when cleared.
+    void SetSlowmo(bool value);
+    void OnSlowMoActive(bool active);
+    void OnReset();
+    void NoFirstFrame();
+    PlayerMovement* pD() const;
+
+    // State callbacks, sent by the state machine with the master clock's total time.
+    void OnFollowCharaEnter(float time);
+    void OnFollowCharaExec(float time);
+    void OnFollowCharaExit(float time);
+
+    engine::Handle<engine::Camera> thisCam;
+    std::vector<CamMode> camModes;  // three framings, indices 0..2
+    CamMode camSlowMo;
+    engine::Vector3 noise;  // current shake direction; zero when not shaking
+    float noiseStrength = 0.0f;
+    float noiseStrengthVel = 0.0f;
+    ShakeData currentShakeData;
+    bool interpolating = false;
+    bool shakeCameraActive = false;
+    float shakeStartTime = 0.0f;
+    float startEaseTime = 0.0f;
+    float easeTimeDuration = 1.0f;  // s
+    engine::Vector3 goalSourceOffset;
+    engine::Vector3 goalTargetOffset;
+    engine::Vector3 lastSourceOffset;
+    engine::Vector3 lastTargetOffset;
+    int32_t c_Index = 0;
+    engine::Handle<engine::Button> cameraSwitchBtn;
+    engine::Handle<engine::Button> sloMoButton;
+
+private:
+    static float Now();
+    const CamMode* Mode(int32_t index) const;
+    static void ApplyTiming(float timeScale, float fixedStep);
+};
+
+}  // namespace game

@@ -1,0 +1,84 @@
+#include "game/race/GameOverItem.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(GameOverItem, MonoBehaviour) {
+    t.Field("titleItem", &GameOverItem::titleItem);
+    t.Field("ItemCountText", &GameOverItem::ItemCountText);
+    t.Field("currencyCountText", &GameOverItem::currencyCountText);
+    t.Field("score", &GameOverItem::score);
+    t.Field("currency", &GameOverItem::currency);
+}
+
+namespace {
+
+bool IsRow(int32_t id) { return id >= 0 && id < GameOverItem::ROW_COUNT; }
+
+void WriteInt(Text* text, int32_t value) {
+    if (!text) return;
+    char buffer[16];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    text->SetText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+}
+
+}  // namespace
+
+void GameOverItem::Awake() {
+    const int32_t row = id();
+    if (Text* title = titleItem.Get(); title && IsRow(row)) title->SetText(titles[static_cast<size_t>(row)]);
+}
+
+int32_t GameOverItem::id() const { return transform()->GetSiblingIndex(); }
+
+void GameOverItem::SetValue(int32_t count) {
+    const int32_t row = id();
+    const float perUnit = IsRow(row) ? reward[static_cast<size_t>(row)] : 0.0f;
+    const std::string_view unit = IsRow(row) ? postFix[static_cast<size_t>(row)] : std::string_view();
+    currency = static_cast<int32_t>(std::ceil(perUnit * static_cast<float>(count)));
+    WriteInt(currencyCountText.Get(), currency);
+    if (Text* text = ItemCountText.Get()) {
+        char buffer[48];
+        const int n = std::snprintf(buffer, sizeof buffer, "%d %.*s", static_cast<int>(count),
+                                    static_cast<int>(unit.size()), unit.data());
+        if (n > 0) text->SetText(std::string_view(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1)));
+    }
+    if (gameObject()->activeInHierarchy()) {
+        StopAllCoroutines();
+        StartCoroutine(IncrementCoroutine(currencyCountText, currency, 0));
+    }
+}
+
+void GameOverItem::SetValue(bool active, int32_t count) {
+    gameObject()->SetActive(active);
+    SetValue(count);
+}
+
+engine::Routine GameOverItem::IncrementCoroutine(engine::Handle<engine::Text> text, int32_t targetValue,
+                                                 int32_t startingValue) {
+    WriteInt(text.Get(), startingValue);
+    float elapsed = 0.0f;
+    while (true) {
+        co_await NextFrame();
+        elapsed += Time::deltaTime();
+        if (elapsed >= COUNT_UP_TIME) {
+            WriteInt(text.Get(), targetValue);
+            co_return;
+        }
+        const float t = elapsed / COUNT_UP_TIME;
+        const float value = static_cast<float>(startingValue) + static_cast<float>(targetValue - startingValue) * t;
+        WriteInt(text.Get(), static_cast<int32_t>(value));
+    }
+}
+
+}  // namespace game

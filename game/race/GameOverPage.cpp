@@ -1,0 +1,218 @@
+#include "game/race/GameOverPage.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "game/foundation/TimeManager.h"
+#include "game/frontend/UIManager.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/race/GameCore.h"
+#include "game/race/GameOverItem.h"
+#include "game/race/GamePlay.h"
+#include "game/race/GameUtils.h"
+#include "game/race/InGameUIPage.h"
+#include "game/race/PlayGameCenterManager.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(GameOverPage, MonoBehaviour) {
+    t.Field("garage", &GameOverPage::garage);
+    t.Field("MainCamera", &GameOverPage::MainCamera);
+    t.Field("inGamePage", &GameOverPage::inGamePage);
+    t.Field("saveMeBtn", &GameOverPage::saveMeBtn);
+    t.Field("saveMePanel", &GameOverPage::saveMePanel);
+    t.Field("gameOverPanel", &GameOverPage::gameOverPanel);
+    t.Field("gameOverItemsParent", &GameOverPage::gameOverItemsParent);
+    t.Field("totalCurrencyWonText", &GameOverPage::totalCurrencyWonText);
+    t.Field("gameOverItems", &GameOverPage::gameOverItems);
+    t.Field("totalCurrency", &GameOverPage::totalCurrency);
+    t.Field("totalScore", &GameOverPage::totalScore);
+    t.Handler<&GameOverPage::OnClickAgainstCoins>("OnClickAgainstCoins");
+    t.Handler<&GameOverPage::DontContinue>("DontContinue");
+    t.Handler<&GameOverPage::OnClickQuitRestart>("OnClickQuitRestart");
+}
+
+namespace {
+
+TimeSource* Master() {
+    TimeManager* time = TimeManager::Instance();
+    return time ? time->MasterSource() : nullptr;
+}
+
+void Show(const Handle<GameObject>& object, bool active) {
+    if (GameObject* go = object.Get()) go->SetActive(active);
+}
+
+void WriteInt(Text* text, int32_t value) {
+    if (!text) return;
+    char buffer[16];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    text->SetText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
+}
+
+}  // namespace
+
+// The rows are taken whether or not they show yet, so a results panel that starts hidden
+// behind the continue offer still finds all five.
+void GameOverPage::Awake() {
+    gameOverItems.clear();
+    if (Transform* parent = gameOverItemsParent.Get()) {
+        for (GameOverItem* row : parent->gameObject()->GetComponentsInChildren<GameOverItem>(true))
+            gameOverItems.emplace_back(row);
+    }
+    if (gameOverItems.size() != static_cast<size_t>(GameOverItem::ROW_COUNT))
+        Log::Errorf("GameOverPage '{}': expected {} result rows under gameOverItemsParent, found {}",
+                    gameObject()->name(), GameOverItem::ROW_COUNT, gameOverItems.size());
+}
+
+void GameOverPage::OnEnable() {
+    const GamePlay* race = GamePlay::Instance();
+    ShowGameOver(!(race && race->canRessurect));
+}
+
+void GameOverPage::OnDisable() { ResumeIfPaused(); }
+
+void GameOverPage::SetActive(bool state) { gameObject()->SetActive(state); }
+
+void GameOverPage::ShowGameOver(bool endGame) {
+    Show(saveMePanel, !endGame);
+    Show(gameOverPanel, endGame);
+    if (!endGame) {
+        if (TimeSource* master = Master()) master->Pause();
+        return;
+    }
+    ResumeIfPaused();
+    ComputeProgress();
+}
+
+GameOverItem* GameOverPage::Row(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < gameOverItems.size() ? gameOverItems[static_cast<size_t>(index)].Get()
+                                                                           : nullptr;
+}
+
+void GameOverPage::ComputeProgress() {
+    const GameCore* core = GameCore::Instance();
+    const GameMode mode = core ? core->gameMode : GameMode::Single;
+    const GamePlay* race = GamePlay::Instance();
+    InGameUIPage* page = Display();
+    const int32_t distance = page ? page->interfaceDistance : 0;
+    const float wrongLaneSeconds = page ? page->timeWrongLane : 0.0f;
+    const float highSpeedSeconds = page ? page->timeHighSpeed : 0.0f;
+    const int32_t nearMisses = race ? race->nearMissCount() : 0;
+    const int32_t coins = race ? race->coinsForSession : 0;
+    const bool doubleMode = mode == GameMode::Double;
+    const int32_t wrongLane = static_cast<int32_t>(wrongLaneSeconds);
+
+    if (GameOverItem* row = Row(0)) row->SetValue(distance);
+    if (GameOverItem* row = Row(1)) row->SetValue(nearMisses);
+    if (GameOverItem* row = Row(2)) row->SetValue(static_cast<int32_t>(highSpeedSeconds));
+    if (GameOverItem* row = Row(3)) row->SetValue(coins);
+    if (GameOverItem* row = Row(4)) row->SetValue(doubleMode, wrongLane);
+
+    PlayGameCenterManager& services = PlayGameCenterManager::Instance();
+    if (doubleMode && static_cast<float>(wrongLane) >= WRONG_LANE_ACHIEVEMENT_SECONDS)
+        services.UnlockAchievement(PlayGameCenterManager::WRONG_LANE_ACHIEVEMENT, ACHIEVEMENT_PROGRESS);
+    if (mode == GameMode::TimeTrial && distance >= TIME_TRIAL_ACHIEVEMENT_METERS)
+        services.UnlockAchievement(PlayGameCenterManager::TIME_TRIAL_DISTANCE_ACHIEVEMENT, ACHIEVEMENT_PROGRESS);
+
+    totalCurrency = 0;
+    for (const auto& row : gameOverItems)
+        if (const GameOverItem* item = row.Get()) totalCurrency += item->currency;
+
+    float score = static_cast<float>(distance + nearMisses);
+    score += highSpeedSeconds;
+    score += static_cast<float>(coins);
+    if (doubleMode) score += wrongLaneSeconds;
+    totalScore = static_cast<int32_t>(std::ceil(score));
+
+    // Both totals are used up: the next run's results show that run's seconds only.
+    if (page) {
+        page->timeWrongLane = 0.0f;
+        page->timeHighSpeed = 0.0f;
+    }
+
+    if (Text* text = totalCurrencyWonText.Get()) text->SetText(GameUtils::GetValueFormated(totalCurrency));
+    StopAllCoroutines();
+    if (gameObject()->activeInHierarchy())
+        StartCoroutine(IncrementCoroutine(totalCurrencyWonText, totalCurrency, 0));
+
+    PlayerDataPersistant& profile = PlayerDataPersistant::Instance();
+    const int modeIndex = static_cast<int>(mode);
+    if (modeIndex >= 0 && modeIndex <= static_cast<int>(GameMode::TimeTrial)) {
+        std::vector<int32_t>& best = profile.gameModeScores;
+        if (best.size() <= static_cast<size_t>(modeIndex)) best.resize(static_cast<size_t>(GameMode::TimeTrial) + 1, 0);
+        if (best[static_cast<size_t>(modeIndex)] < totalScore) {
+            best[static_cast<size_t>(modeIndex)] = totalScore;
+            services.PostToLeaderboard(totalScore, PlayGameCenterManager::LeaderboardFor(mode));
+        }
+    }
+    profile.SetCoins(profile.Coins() + coins);
+    if (mode != GameMode::FreeRide)
+        profile.SetLevelProgress(profile.LevelProgress() +
+                                 Random::Range(PROGRESS_PER_METER_MIN, PROGRESS_PER_METER_MAX) * static_cast<float>(distance));
+}
+
+void GameOverPage::OnClickAgainstCoins() {
+    PlayerDataPersistant& profile = PlayerDataPersistant::Instance();
+    if (!profile.CanAfford(static_cast<float>(SAVE_ME_COST))) {
+        if (UIManager* screens = UIManager::Instance()) screens->ShowPurchaseScreen();
+        return;
+    }
+    profile.SetCoins(profile.Coins() - SAVE_ME_COST);
+    if (InGameUIPage* page = Display()) page->RessurectPlayer();
+    FillHearts();
+}
+
+void GameOverPage::OnClickQuitRestart(bool quit) {
+    if (quit) {
+        Show(inGamePage, false);
+        Show(MainCamera, true);
+        Show(garage, true);
+        return;
+    }
+    ResumeIfPaused();
+    SetActive(false);
+    if (UIManager* screens = UIManager::Instance()) screens->RestartFromGame();
+    FillHearts();
+}
+
+engine::Routine GameOverPage::IncrementCoroutine(engine::Handle<engine::Text> text, int32_t targetValue,
+                                                 int32_t startingValue) {
+    WriteInt(text.Get(), startingValue);
+    float elapsed = 0.0f;
+    while (true) {
+        co_await NextFrame();
+        elapsed += Time::deltaTime();
+        if (elapsed >= GameOverItem::COUNT_UP_TIME) {
+            WriteInt(text.Get(), targetValue);
+            co_return;
+        }
+        const float t = elapsed / GameOverItem::COUNT_UP_TIME;
+        const float value = static_cast<float>(startingValue) + static_cast<float>(targetValue - startingValue) * t;
+        if (Text* target = text.Get()) target->SetText(GameUtils::GetValueFormated(static_cast<int>(value)));
+    }
+}
+
+InGameUIPage* GameOverPage::Display() {
+    UIManager* screens = UIManager::Instance();
+    return screens ? screens->inGamePage.Get() : nullptr;
+}
+
+void GameOverPage::ResumeIfPaused() {
+    TimeSource* master = Master();
+    if (master && master->IsPaused()) master->Resume();
+}
+
+void GameOverPage::FillHearts() {
+    UIManager* screens = UIManager::Instance();
+    if (!screens) return;
+    for (const auto& heart : screens->lifes)
+        if (Image* image = heart.Get()) image->sprite = screens->heartOn;
+}
+
+}  // namespace game

@@ -1,0 +1,103 @@
+#include "game/race/RaceControls.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+#include "engine/input/Input.h"
+#include "engine/input/StandardActions.h"
+#include "game/foundation/TimeManager.h"
+#include "game/frontend/PopupsMan.h"
+#include "game/frontend/UIManager.h"
+#include "game/race/FollowPlayer.h"
+#include "game/race/GamePlay.h"
+#include "game/race/InGameUIPage.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(RaceControls, MonoBehaviour) {
+    t.Field("page", &RaceControls::page);
+    t.Field("steerDeadZone", &RaceControls::steerDeadZone);
+}
+
+namespace {
+
+using Actions = engine::StandardActions;
+using States = GamePlay::GameplayStates;
+
+bool MasterPaused() {
+    const TimeManager* time = TimeManager::Instance();
+    const TimeSource* master = time ? time->MasterSource() : nullptr;
+    return master && master->IsPaused();
+}
+
+// A control the player can see and use.
+bool Usable(const GameObject* control) { return control && control->activeInHierarchy(); }
+
+}  // namespace
+
+InGameUIPage* RaceControls::Page() {
+    if (!page) page = GetComponent<InGameUIPage>();
+    return page.Get();
+}
+
+void RaceControls::Update() {
+    InGameUIPage* target = Page();
+    GamePlay* race = GamePlay::Instance();
+    if (!target || !race || !target->isActiveAndEnabled()) return;
+    const States state = race->GameState();
+    const bool racing = state == States::Racing && race->GamePlayStarted && !MasterPaused();
+
+    // Held controls follow their action while the race runs and let go otherwise; only the
+    // changes reach the page.
+    const float steer = Input::GetActionAxis(Actions::STEER);
+    const bool left = racing && steer < -steerDeadZone;
+    const bool right = racing && steer > steerDeadZone;
+    const bool up = racing && Input::GetAction(Actions::THROTTLE);
+    const bool down = racing && Input::GetAction(Actions::BRAKE);
+    const bool nitro = racing && Input::GetAction(Actions::NITRO);
+    if (left != _left) target->OnLeftPointer(_left = left);
+    if (right != _right) target->OnRightPointer(_right = right);
+    if (up != _up) target->OnUpPointer(_up = up);
+    if (down != _down) target->OnDownPointer(_down = down);
+    if (nitro != _nitro) target->TriggerNitro(_nitro = nitro);
+
+    if (racing && Input::GetActionDown(Actions::SLOW_MOTION)) {
+        const GameObject* button = target->slowmoBtn.Get();
+        if (!target->slowmoBtn.WasAssigned() || Usable(button)) target->TriggerSlowMo();
+    }
+    if (racing && Input::GetActionDown(Actions::CAMERA) && race->MainCamera) race->MainCamera->ChangeCameraMode();
+
+    if (!Input::GetActionDown(Actions::PAUSE)) return;
+    if (state == States::Paused) {
+        // The pause pop-up's own resume, so that the pop-up closes as well.
+        UIManager* screens = UIManager::Instance();
+        PopupsMan* popups = screens ? screens->popupsMan.Get() : nullptr;
+        if (popups && popups->gameObject()->activeInHierarchy()) popups->OnClickQuitResume(false);
+        else target->OnClickResume();
+        return;
+    }
+    if (!racing) return;
+    const Button* pause = target->pauseButton.Get();
+    if (pause && Usable(pause->gameObject())) {
+        if (pause->IsInteractable()) target->PauseClicked();
+    } else if (Usable(target->quitBtn.Get())) {
+        // Multi mode has no pause: the key asks to quit, and a second press within the prompt quits.
+        target->OnClickQuitMulti();
+    } else if (!pause) {
+        target->PauseClicked();
+    }
+}
+
+void RaceControls::OnDisable() { ReleaseAll(Page()); }
+
+void RaceControls::ReleaseAll(InGameUIPage* target) {
+    if (target) {
+        if (_left) target->OnLeftPointer(false);
+        if (_right) target->OnRightPointer(false);
+        if (_up) target->OnUpPointer(false);
+        if (_down) target->OnDownPointer(false);
+        if (_nitro) target->TriggerNitro(false);
+    }
+    _left = _right = _up = _down = _nitro = false;
+}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "game/race/SpawnableObjectType.h"
+
+#include "engine/core/Reflect.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(SpawnableObjectType, MonoBehaviour) { t.Field("type", &SpawnableObjectType::type); }
+
+}  // namespace game
