@@ -22,6 +22,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
+#include "game/frontend/UIManager.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameCore.h"
 #include "game/race/PlayerMovement.h"
@@ -118,6 +119,8 @@ protected:
         for (const std::string& line : scene.Lines()) ADD_FAILURE() << line;
         ASSERT_TRUE(scene.ok());
         Frames(1);
+        // The ambients follow the car only while the in-race display is up.
+        game::UIManager::Instance()->ShowPage(game::UIScreens::PlayModeScreen);
         _player = GameObject::FindWithTag("Player");
         ASSERT_NE(_player, nullptr);
         _runner = _player->GetComponent<EndlessPlayer>();
