@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Autopilot.h"
+#include "app/RaceRunner.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/OpenAlOutput.h"
 #include "engine/content/AssetPaths.h"
@@ -13,12 +15,16 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
+#include "game/race/GameMode.h"
+#include "game/race/GamePlay.h"
 
 void AddWindowOptions(CLI::App& command, WindowOptions& options) {
     command.add_option("--width", options.width, "Window width")->check(CLI::Range(64, 16384));
@@ -35,10 +41,35 @@ void AddWindowOptions(CLI::App& command, WindowOptions& options) {
 
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     AddWindowOptions(command, options.window);
-    command.add_option("--scene", options.scene, "Scene to play in the window (default: fly down the road of the first world)");
+    command.add_option("--scene", options.scene,
+                       "Scene to play in the window (default: fly down the road of the first world)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     command.add_option("--seed", options.seed, "Seed of the random source (default: from the clock)");
     command.add_option("--profile", options.profile, "Profile database file");
+}
+
+void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
+    AddPlayOptions(command, options);
+    auto modeCheck = CLI::Validator(
+        [](std::string& value) -> std::string {
+            const auto mode = ParseGameMode(value);
+            if (!mode || *mode == game::GameMode::Multi)
+                return "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
+            return {};
+        },
+        "MODE");
+    auto driverCheck = CLI::Validator(
+        [](std::string& value) -> std::string {
+            return autopilot::ParseDriveMode(value) ? std::string()
+                                                    : "unknown driver '" + value + "' (survive or seek)";
+        },
+        "DRIVER");
+    command.add_option("--mode", options.mode, "Game mode: Single, Double, TimeTrial or FreeRide")->check(modeCheck);
+    command.add_option("--world", options.world, "World index (0 is the first)")->check(CLI::NonNegativeNumber);
+    command.add_option("--car", options.car, "Car index in the race controller's car list")
+        ->check(CLI::NonNegativeNumber);
+    command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
+        ->check(driverCheck);
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {
@@ -74,6 +105,7 @@ int PlayInWindow(const PlayOptions& options) {
     }
 
     engine::Runtime runtime(std::make_unique<engine::SystemClock>());
+    engine::PhysicsWorld physics(runtime);
     uint32_t seed = options.seed;
     if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
     engine::Random::InitState(seed);
@@ -84,9 +116,11 @@ int PlayInWindow(const PlayOptions& options) {
         profilePath.empty() ? engine::PreferenceStore::OpenInMemory() : engine::PreferenceStore::OpenFile(profilePath);
     engine::PlayerPrefs::SetStore(profile.get());
 
+    if (options.race) SeedRace(seed);
     engine::LoadResult loaded = engine::ProjectSettings::Load();
     if (loaded) {
         std::string scene = options.scene;
+        if (scene.empty() && options.race) scene = "Game";
         if (scene.empty() && !engine::ProjectSettings::Current().BuildScenes().empty())
             scene = engine::ProjectSettings::Current().BuildScenes().front();
         loaded = engine::SceneManager::LoadScene(scene);
@@ -99,11 +133,35 @@ int PlayInWindow(const PlayOptions& options) {
 
     app.Attach(runtime);
 
+    if (options.race) {
+        // One frame wakes and starts the scene's managers (the screen manager opens its landing
+        // page when it starts), then the choice is made as the menus would make it.
+        runtime.Frame();
+        std::string problem;
+        const bool chosen =
+            game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
+                                                     options.world, options.car, problem);
+        if (!chosen) {
+            std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
+            app.Detach();
+            engine::PlayerPrefs::SetStore(nullptr);
+            return 2;
+        }
+        if (!options.autopilot.empty()) {
+            engine::GameObject* driver = engine::GameObject::Create("Autopilot");
+            driver->AddComponent<autopilot::AutopilotDriver>()->pilot.SetMode(
+                autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
+        }
+    }
+
     desktop::OpenAlOutput::Install(runtime);
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
     int status = app.Run(run);
+    // Closing the window sends the game to the background first, as a phone does: the profile
+    // is saved there.
+    runtime.NotifyApplicationPause(true);
     runtime.NotifyApplicationQuit();
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::SetStore(nullptr);

@@ -28,15 +28,25 @@ int ReportNoDisplay(const std::string& why);
 
 struct PlayOptions {
     WindowOptions window;
-    std::string scene;   // empty: the first scene of the build list
+    std::string scene;   // empty: the first scene of the build list (a race: "Game")
     std::string assets;  // empty: the assets folder the program was built with
     uint32_t seed = 0;   // 0: seeded from the time of day
     std::string profile;
+    // Straight into a race (the play command), with what the menus would hand on.
+    bool race = false;
+    std::string mode = "Single";
+    int world = 0;
+    int car = 0;
+    std::string autopilot;  // empty: the player drives; "survive" or "seek": the autopilot does
 };
 
 // The window options and --scene, --assets, --seed, --profile.
 void AddPlayOptions(CLI::App& command, PlayOptions& options);
+// AddPlayOptions and --mode, --world, --car, --autopilot.
+void AddRaceWindowOptions(CLI::App& command, PlayOptions& options);
 
-// The game in a window: loads the scene from the assets and plays it until the window closes.
-// Exit status 0, 2 for broken content or no display.
+// The game in a window: loads the scene from the assets and plays it until the window closes;
+// with `race` it starts a race at once through the game's own flow (mode choice, Init_Booster,
+// GameInitializer). Exit status 0, 2 for broken content, settings the content lacks or no
+// display.
 int PlayInWindow(const PlayOptions& options);

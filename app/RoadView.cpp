@@ -9,6 +9,8 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/frontend/UIManager.h"
+#include "game/frontend/UIScreens.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameCore.h"
 #include "game/race/PlayerMovement.h"
@@ -26,12 +28,21 @@ public:
     game::EndlessTrack* track = nullptr;
 
     void Update() override {
+        // The screen manager opens its landing page when it starts, which hides the in-race
+        // display; the track controller only follows the car while that display is up.
+        if (!_shown) {
+            _shown = true;
+            if (game::UIManager* ui = game::UIManager::Instance()) ui->ShowPage(game::UIScreens::PlayModeScreen);
+        }
         engine::Transform* t = transform();
         engine::Vector3 p = t->position();
         p.z += speed * engine::Time::deltaTime();
         t->SetPosition(p);
         if (movement) movement->distance = p.z;
     }
+
+private:
+    bool _shown = false;
 };
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "app/RunCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
+#include "app/Autopilot.h"
+#include "app/ProcessStats.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
@@ -16,8 +20,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/foundation/ObjectsPool.h"
+#include "game/race/GamePlay.h"
 
 namespace {
 
@@ -27,47 +34,180 @@ int ReportBrokenContent(const engine::LoadResult& result) {
     return 2;
 }
 
+std::string JsonText(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string SceneToRun(const RunOptions& options) {
+    if (!options.scene.empty()) return options.scene;
+    const auto& scenes = engine::ProjectSettings::Current().BuildScenes();
+    if (std::find(scenes.begin(), scenes.end(), "Game") != scenes.end()) return "Game";
+    return scenes.empty() ? std::string("Game") : scenes.front();
+}
+
+int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::string& scene) {
+    const int frames = options.frames > 0 ? options.frames : 600;
+    // Wall time measures the simulation's own speed; the simulation never reads it.
+    auto start = std::chrono::steady_clock::now();
+    runtime.RunFrames(frames);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double simulated = frames * options.frameSeconds;
+    engine::Scene* active = engine::SceneManager::GetActiveScene();
+    std::printf("%s\n", fmt::format(R"({{"scene":{},"frames":{},"simulated_seconds":{:.3f},"objects":{},"routines":{},)"
+                                    R"("wall_seconds":{:.6f},"frames_per_second":{:.1f},"times_real_time":{:.1f}}})",
+                                    JsonText(scene), frames, simulated, active ? active->ObjectCount() : 0,
+                                    runtime.Routines().ActiveCount(), wall, wall > 0 ? frames / wall : 0.0,
+                                    wall > 0 ? simulated / wall : 0.0)
+                            .c_str());
+    return 0;
+}
+
 }  // namespace
 
+void AddRunOptions(CLI::App& command, RunOptions& options) {
+    auto modeCheck = CLI::Validator(
+        [](std::string& value) -> std::string {
+            return ParseGameMode(value) ? std::string()
+                                        : "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
+        },
+        "MODE");
+    auto driverCheck = CLI::Validator(
+        [](std::string& value) -> std::string {
+            return autopilot::ParseDriveMode(value) ? std::string()
+                                                    : "unknown driver '" + value + "' (survive or seek)";
+        },
+        "DRIVER");
+    command.add_option("--mode", options.mode, "Game mode: Single, Double, TimeTrial or FreeRide")->check(modeCheck);
+    command.add_option("--world", options.world, "World index (0 is the first)")->check(CLI::NonNegativeNumber);
+    command.add_option("--car", options.car, "Car index in the race controller's car list")
+        ->check(CLI::NonNegativeNumber);
+    command.add_option("--seed", options.seed, "Seed of the random sources");
+    command.add_option("--seconds", options.seconds, "Most seconds of live race time to simulate")
+        ->check(CLI::Range(0.1, 360000.0));
+    command.add_option("--profile", options.profile, "Profile database file (default: a throwaway in-memory profile)");
+    command.add_option("--driver", options.driver, "Autopilot: survive (avoid traffic) or seek (drive into it)")
+        ->check(driverCheck);
+    command.add_option("--resurrect", options.resurrect, "Resurrections to buy on the results page (100 coins each)")
+        ->check(CLI::Range(0, 1000));
+    command
+        .add_option("--frames", options.frames, "Most frames to simulate (a scene without a race: the frames to step)")
+        ->check(CLI::Range(1, 100000000));
+    command.add_option("--frame-time", options.frameSeconds, "Seconds per frame of the manual clock")
+        ->check(CLI::Range(0.001, 1.0));
+    command.add_option("--scene", options.scene, "Scene to load from the assets folder (default: Game)");
+    command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+}
+
+std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, double peakResidentMb) {
+    const game::GameMode mode = ParseGameMode(options.mode).value_or(game::GameMode::Single);
+    std::string pools;
+    for (size_t t = 0; t < RaceReport::POOL_TYPES; ++t) {
+        if (r.poolPeak[t] == 0) continue;
+        pools += fmt::format(R"({}{}:{{"size":{},"peak_in_use":{}}})", pools.empty() ? "" : ",",
+                             JsonText(game::ObjectsPool::ObjectTypeName(static_cast<game::ObjectsPool::ObjectType>(t))),
+                             r.poolPeak[t], r.poolPeakInUse[t]);
+    }
+    const std::string perFrame =
+        r.measuredFrames > 0
+            ? fmt::format("{:.4f}", static_cast<double>(r.measuredAllocations) / static_cast<double>(r.measuredFrames))
+            : std::string("null");
+    std::string out = fmt::format(
+        R"({{"mode":"{}","world":{},"car":{},"seed":{},"driver":{},)"
+        R"("run":{{"ended":"{}","distance":{:.0f},"overtakes":{},"high_speed_seconds":{:.2f},"wrong_lane_seconds":{:.2f},)"
+        R"("coins":{},"score":{},"total_reward":{},"health":{},"checkpoints":{},"hits":{},"resurrections":{},)"
+        R"("race_seconds":{:.2f}}},"profile":{{"coins_before":{},"coins":{},"level":{},"level_progress":{:.3f},)"
+        R"("best_score_before":{},"best_score":{}}},)"
+        R"("simulation":{{"frames":{},"simulated_seconds":{:.3f},"pools":{{{}}},)"
+        R"("measured_frames":{},"allocations_after_warm_up":{},"allocations_per_frame":{},)"
+        R"("slow_motion_taps":{},"nitro_presses":{}}},)",
+        GameModeName(mode), options.world, options.car, options.seed, JsonText(options.driver), RunEndName(r.end),
+        r.distance, r.overtakes, r.highSpeedSeconds, r.wrongLaneSeconds, r.coins, r.score, r.totalReward, r.health,
+        r.checkpoints, r.hits, r.resurrections, r.raceSeconds, r.profileCoinsBefore, r.profileCoins, r.profileLevel,
+        r.profileProgress, r.bestScoreBefore, r.bestScore, r.frames, r.simulatedSeconds, pools, r.measuredFrames,
+        r.measuredAllocations, perFrame, r.slowMotionTaps, r.nitroPresses);
+    out += fmt::format(
+        R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f},"times_real_time":{:.1f},"peak_rss_mb":{:.1f}}})",
+        r.wallSeconds, r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0.0,
+        r.wallSeconds > 0 ? r.simulatedSeconds / r.wallSeconds : 0.0, peakResidentMb);
+    if (!r.problem.empty()) out += ",\"problem\":" + JsonText(r.problem);
+    return out + "}";
+}
+
 int RunHeadless(const RunOptions& options) {
+    const std::optional<game::GameMode> mode = ParseGameMode(options.mode);
+    if (mode == game::GameMode::Multi) {
+        std::fprintf(stderr,
+                     "traffic-racer: --mode Multi is raced through the multi-mode screens (bet and opponent "
+                     "search); run takes Single, Double, TimeTrial or FreeRide\n");
+        return 2;
+    }
+
     engine::AssetPaths::SetRoot(options.assets);
     auto clock = std::make_unique<engine::ManualClock>(options.frameSeconds);
     engine::Runtime runtime(std::move(clock));
-    engine::Random::InitState(options.seed);
+    SeedRace(options.seed);
     // Headless, sounds still play on the timeline: clips end and sources stop as in a window.
     engine::AudioSystem::Install(runtime);
+    engine::PhysicsWorld physics(runtime);
 
     // Without --profile the run plays on a throwaway profile, so it never touches the player's.
-    std::unique_ptr<engine::PreferenceStore> profile =
-        options.profile.empty() ? engine::PreferenceStore::OpenInMemory()
-                                : engine::PreferenceStore::OpenFile(options.profile);
+    std::unique_ptr<engine::PreferenceStore> profile = options.profile.empty()
+                                                           ? engine::PreferenceStore::OpenInMemory()
+                                                           : engine::PreferenceStore::OpenFile(options.profile);
     engine::PlayerPrefs::SetStore(profile.get());
+    struct StoreGuard {
+        ~StoreGuard() { engine::PlayerPrefs::SetStore(nullptr); }
+    } storeGuard;
 
     // The loader logs what it finds; the runner reports it once, in the content's own words.
-    bool wasMuted = engine::Log::ConsoleMuted();
+    const bool wasMuted = engine::Log::ConsoleMuted();
     engine::Log::SetConsoleMuted(true);
     engine::LoadResult settings = engine::ProjectSettings::Load();
-    engine::LoadResult scene = settings ? engine::SceneManager::LoadScene(options.scene) : engine::LoadResult();
+    const std::string scene = settings ? SceneToRun(options) : std::string();
+    engine::LoadResult loaded = settings ? engine::SceneManager::LoadScene(scene) : engine::LoadResult();
     engine::Log::SetConsoleMuted(wasMuted);
     if (!settings) return ReportBrokenContent(settings);
-    if (!scene) return ReportBrokenContent(scene);
+    if (!loaded) return ReportBrokenContent(loaded);
 
-    // Wall time measures the simulation's own speed; the simulation never reads it.
-    auto start = std::chrono::steady_clock::now();
-    runtime.RunFrames(options.frames);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!game::GamePlay::Instance()) {
+        const int status = StepScene(options, runtime, scene);
+        engine::PlayerPrefs::Save();
+        return status;
+    }
 
-    engine::PlayerPrefs::Save();
-    engine::PlayerPrefs::SetStore(nullptr);
+    RaceSettings race;
+    race.scene.clear();  // loaded above
+    race.mode = mode.value_or(game::GameMode::Single);
+    race.world = options.world;
+    race.car = options.car;
+    race.driver = autopilot::ParseDriveMode(options.driver).value_or(autopilot::DriveMode::Survive);
+    race.seconds = options.seconds;
+    race.maxFrames = options.frames;
+    race.resurrections = options.resurrect;
+    if (process_stats::AllocationsCounted()) race.allocationCount = &process_stats::AllocationCount;
 
-    double simulated = options.frames * options.frameSeconds;
-    engine::Scene* active = engine::SceneManager::GetActiveScene();
-    std::printf("%s\n",
-                fmt::format(R"({{"scene":"{}","frames":{},"simulated_seconds":{:.3f},"objects":{},"routines":{},)"
-                            R"("wall_seconds":{:.6f},"frames_per_second":{:.1f},"times_real_time":{:.1f}}})",
-                            options.scene, options.frames, simulated, active ? active->ObjectCount() : 0,
-                            runtime.Routines().ActiveCount(), wall, wall > 0 ? options.frames / wall : 0.0,
-                            wall > 0 ? simulated / wall : 0.0)
-                    .c_str());
-    return 0;
+    // Information lines (checkpoints and the like) would drown the summary; warnings still show.
+    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+    RaceRunner runner(runtime, race);
+    const RaceReport report = runner.Run();
+    if (runner.settingsRejected()) {
+        std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
+        return 2;
+    }
+    const double peakMb = static_cast<double>(process_stats::PeakResidentBytes()) / (1024.0 * 1024.0);
+    std::printf("%s\n", RaceSummaryJson(options, report, peakMb).c_str());
+    if (report.end != RunEnd::Failed) return 0;
+    std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
+    return 1;
 }

@@ -3,15 +3,35 @@
 #include <cstdint>
 #include <string>
 
+#include "app/RaceRunner.h"
+
+namespace CLI {
+class App;
+}
+
 struct RunOptions {
-    int frames = 600;
+    int frames = 0;  // cap on the frames simulated; 0: none (a scene without a race steps 600)
     double frameSeconds = 1.0 / 60.0;
-    std::string scene = "Demo";
+    std::string scene;  // empty: "Game" when the build list has it, else its first scene
     std::string assets = TR_DEFAULT_ASSETS;
     uint32_t seed = 1;
     std::string profile;
+    std::string mode = "Single";
+    int world = 0;
+    int car = 0;
+    double seconds = 300.0;  // cap on the live race time
+    std::string driver = "survive";
+    int resurrect = 0;  // resurrections to buy on the results page
 };
 
-// Loads the scene headless, steps the frames and prints one JSON line; returns the exit status
-// (2 for broken content).
+// --mode, --world, --car, --seed, --seconds, --profile, --driver, --resurrect, --frames,
+// --frame-time, --scene, --assets.
+void AddRunOptions(CLI::App& command, RunOptions& options);
+
+// Headless on the manual clock. A race scene is raced by the autopilot through the results page;
+// any other scene is stepped for its frames. Prints one JSON line; returns the exit status: 0,
+// 1 when the race flow stopped on its way, 2 for broken content or settings the content lacks.
 int RunHeadless(const RunOptions& options);
+
+// The summary line of a race (everything but "performance" is the same for the same seed).
+std::string RaceSummaryJson(const RunOptions& options, const RaceReport& report, double peakResidentMb);

@@ -13,6 +13,7 @@
 #include "app/RoadView.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/OpenAlOutput.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -399,6 +401,53 @@ public:
     }
 };
 
+// Circles a template standing on the road, starting from three quarters front.
+class TemplateOrbit final : public engine::MonoBehaviour {
+public:
+    Vector3 target;
+    float radius = 7.5f;  // m
+    float height = 2.6f;  // m above the road
+    float degreesPerSecond = 20.0f;
+    float angle = 35.0f;  // degrees from straight ahead of the template
+
+    void LateUpdate() override {
+        angle = std::fmod(angle + degreesPerSecond * engine::Time::deltaTime(), 360.0f);
+        const float a = angle * 0.017453292f;
+        transform()->SetPosition(target + Vector3(radius * std::sin(a), height, radius * std::cos(a)));
+        transform()->LookAt(target + Vector3(0.0f, 0.7f, 0.0f));
+    }
+};
+
+// The template, standing still at `at` with its behaviours off and its bodies kinematic, and a
+// camera of its own circling it. Empty, or what went wrong.
+std::string ShowTemplate(const std::string& name, const Vector3& at) {
+    engine::LoadResult result;
+    GameObject* original = engine::ContentLibrary::Template(name, result);
+    if (!original) {
+        std::string problems;
+        for (const std::string& line : result.Lines()) problems += line + "\n";
+        return problems.empty() ? "there is no template '" + name + "'\n" : problems;
+    }
+    GameObject* shown = engine::Runtime::Current().Instantiate(*original, at, engine::Quaternion::identity());
+    for (engine::MonoBehaviour* b : shown->GetComponentsInChildren<engine::MonoBehaviour>(true)) b->SetEnabled(false);
+    for (engine::Rigidbody* body : shown->GetComponentsInChildren<engine::Rigidbody>(true)) body->SetIsKinematic(true);
+    shown->SetActive(true);
+
+    const std::vector<engine::Camera*> others = engine::Camera::allCameras();  // disabling changes the list
+    for (engine::Camera* other : others) other->SetEnabled(false);
+    GameObject* cameraObject = GameObject::Create("Template Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = ViewScene::CAMERA_FOV;
+    camera->nearClipPlane = ViewScene::CAMERA_NEAR;
+    camera->farClipPlane = ViewScene::CAMERA_FAR;
+    camera->clearFlags = engine::CameraClearFlags::Skybox;
+    auto* orbit = cameraObject->AddComponent<TemplateOrbit>();
+    orbit->target = at;
+    orbit->LateUpdate();
+    return {};
+}
+
 }  // namespace
 
 engine::GameObject* SetUpViewScene(const ViewOptions& options, ViewResources& keep) {
@@ -510,6 +559,8 @@ void AddViewOptions(CLI::App& command, ViewOptions& options) {
     command.add_option("--world", options.world, "World whose road is streamed")->check(CLI::Range(0, 9));
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     command.add_flag("--test-road", options.testRoad, "Fly down the fixed test road instead of a world");
+    command.add_option("--template", options.templateName,
+                       "Show one template (e.g. Traffic/Bus) standing on the road, the camera circling it");
 }
 
 int RunView(const ViewOptions& options) {
@@ -551,8 +602,10 @@ int RunView(const ViewOptions& options) {
     if (options.testRoad) {
         flyer = SetUpViewScene(options, keep)->GetComponent<ViewFlyer>();
     } else {
-        road = RoadView::Open(options.assets.empty() ? std::string(TR_DEFAULT_ASSETS) : options.assets,
-                              options.world, static_cast<float>(options.speed));
+        const bool standing = !options.templateName.empty();
+        road = RoadView::Open(options.assets.empty() ? std::string(TR_DEFAULT_ASSETS) : options.assets, options.world,
+                              standing ? 0.0f : static_cast<float>(options.speed));
+        if (road.problems.empty() && standing) road.problems = ShowTemplate(options.templateName, {0.0f, 0.0f, 30.0f});
         if (!road.problems.empty()) {
             std::fprintf(stderr, "%s", road.problems.c_str());
             app.Detach();
@@ -570,7 +623,8 @@ int RunView(const ViewOptions& options) {
             if (ImGui::Begin("##view-stats", nullptr, flags)) {
                 double frame = app.recentFrameSeconds();
                 ImGui::Text("%.0f fps   %.2f ms", frame > 0.0 ? 1.0 / frame : 0.0, frame * 1000.0);
-                ImGui::Text("%.0f m   %.0f km/h", flyer ? flyer->Distance() : road.Distance(), options.speed * 3.6);
+                ImGui::Text("%.0f m   %.0f km/h", flyer ? flyer->Distance() : road.Distance(),
+                            options.templateName.empty() ? options.speed * 3.6 : 0.0);
                 if (!flyer) ImGui::Text("world %d   ambient %s", options.world, road.AmbientName().c_str());
                 const desktop::SceneRenderer::FrameCounts& c = app.renderer().lastFrame();
                 ImGui::Text("%d draws   %d triangles   %d shadows", c.drawCalls, c.triangles, c.shadows);
@@ -591,9 +645,9 @@ int RunView(const ViewOptions& options) {
     // With a picture asked for, say where the flight ended, so tests can tell what it shows.
     if (!options.window.screenshot.empty())
         std::printf("%s\n", fmt::format(R"({{"distance":{:.1f},"world":{},"ambient":"{}"}})",
-                                         flyer ? flyer->Distance() : road.Distance(), options.world,
-                                         flyer ? "test road" : road.AmbientName())
-                                 .c_str());
+                                        flyer ? flyer->Distance() : road.Distance(), options.world,
+                                        flyer ? "test road" : road.AmbientName())
+                                .c_str());
 
     if (options.bench) {
         const desktop::FrameStats& frames = app.frameTimes();

@@ -12,12 +12,14 @@ struct ViewOptions {
     bool bench = false;          // fly at 1280x720 and print frame time figures as JSON
     double benchSeconds = 60.0;  // length of the --bench flight
     bool overlay = true;
-    int world = 0;           // the world whose road is streamed
-    std::string assets;      // empty: the assets folder the program was built with
-    bool testRoad = false;   // the fixed test road the window tests measure, instead of a world
+    int world = 0;             // the world whose road is streamed
+    std::string assets;        // empty: the assets folder the program was built with
+    bool testRoad = false;     // the fixed test road the window tests measure, instead of a world
+    std::string templateName;  // one template shown standing on the road, the camera circling it
 };
 
-// --speed, --bench, --bench-seconds, --no-overlay and the window options.
+// --speed, --bench, --bench-seconds, --no-overlay, --world, --assets, --test-road, --template and
+// the window options.
 void AddViewOptions(CLI::App& command, ViewOptions& options);
 
 // Opens a window on a world's streamed road (or the test road) and flies the camera along it. Exit status 0; 1 when

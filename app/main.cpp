@@ -14,18 +14,17 @@ int main(int argc, char** argv) {
     app.require_subcommand(0, 1);
 
     RunOptions run;
-    CLI::App* runCmd = app.add_subcommand("run", "Run the game headless on the manual clock and print a JSON summary");
-    runCmd->add_option("--frames", run.frames, "Frames to simulate")->check(CLI::Range(1, 100000000));
-    runCmd->add_option("--frame-time", run.frameSeconds, "Seconds per frame of the manual clock")
-        ->check(CLI::Range(0.001, 1.0));
-    runCmd->add_option("--scene", run.scene, "Scene to load from the assets folder");
-    runCmd->add_option("--assets", run.assets, "Assets folder")->check(CLI::ExistingDirectory);
-    runCmd->add_option("--seed", run.seed, "Seed of the random source");
-    runCmd->add_option("--profile", run.profile, "Profile database file (default: a throwaway in-memory profile)");
+    CLI::App* runCmd =
+        app.add_subcommand("run", "Race headless on the manual clock, the autopilot driving, and print a JSON summary");
+    AddRunOptions(*runCmd, run);
+
+    PlayOptions race;
+    race.race = true;
+    CLI::App* playCmd = app.add_subcommand("play", "Race in a window: straight into a run of the mode, world and car");
+    AddRaceWindowOptions(*playCmd, race);
 
     ValidateOptions validate;
-    CLI::App* validateCmd =
-        app.add_subcommand("validate", "Check all content and the invariants the game relies on");
+    CLI::App* validateCmd = app.add_subcommand("validate", "Check all content and the invariants the game relies on");
     validateCmd->add_option("--assets", validate.assets, "Assets folder")->check(CLI::ExistingDirectory);
 
     ViewOptions view;
@@ -51,6 +50,7 @@ int main(int argc, char** argv) {
     if (runCmd->parsed()) return RunHeadless(run);
     if (validateCmd->parsed()) return RunValidate(validate);
     if (viewCmd->parsed()) return RunView(view);
+    if (playCmd->parsed()) return PlayInWindow(race);
     // Until the menus exist, the game without a scene named is the road of the first world.
     if (play.scene.empty()) {
         view.window = play.window;

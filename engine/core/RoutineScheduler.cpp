@@ -131,10 +131,16 @@ void RoutineScheduler::RunEndOfFrame() {
 }
 
 void RoutineScheduler::Compact() {
-    auto it = std::stable_partition(_entries.begin(), _entries.end(),
-                                    [](const std::unique_ptr<RoutineEntry>& e) { return !e->finished; });
-    for (auto j = it; j != _entries.end(); ++j) _spare.push_back(std::move(*j));
-    _entries.erase(it, _entries.end());
+    // In place (std::stable_partition takes a buffer from the heap): the live entries keep their
+    // order, the finished ones go to the spares.
+    size_t kept = 0;
+    for (size_t i = 0; i < _entries.size(); ++i)
+        if (!_entries[i]->finished) {
+            if (i != kept) std::swap(_entries[kept], _entries[i]);
+            ++kept;
+        }
+    for (size_t j = kept; j < _entries.size(); ++j) _spare.push_back(std::move(_entries[j]));
+    _entries.resize(kept);
 }
 
 size_t RoutineScheduler::ActiveCount() const {

@@ -561,7 +561,12 @@ void EndlessTrackInternal::ReleaseTrack() {
 }
 
 std::shared_ptr<TrackBranch> EndlessTrackInternal::TakeTrackBranch() {
-    if (_spareTrackBranches.empty()) return TrackBranch::Create();
+    if (_spareTrackBranches.empty()) {
+        // Room for a branch up to its rebase, so streaming never grows the list mid-race.
+        std::shared_ptr<TrackBranch> branch = TrackBranch::Create();
+        branch->Reserve(4 * REBASE_MIN_TOKENS);
+        return branch;
+    }
     std::shared_ptr<TrackBranch> branch = std::move(_spareTrackBranches.back());
     _spareTrackBranches.pop_back();
     branch->Clear();

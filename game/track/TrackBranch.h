@@ -41,6 +41,7 @@ public:
     // None outside 0..Count-1.
     Mark* operator[](int index) const;
     const std::vector<BranchToken>& BranchTokens() const { return _branchTokens; }
+    void Reserve(size_t tokens) { _branchTokens.reserve(tokens); }
 
     // The tokens keep their back references.
     void Clear();

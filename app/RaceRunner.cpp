@@ -1,0 +1,380 @@
+#include "app/RaceRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "engine/content/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/foundation/ObjectsPool.h"
+#include "game/foundation/Pool.h"
+#include "game/foundation/TimeManager.h"
+#include "game/foundation/TimeSource.h"
+#include "game/frontend/UIManager.h"
+#include "game/frontend/UIScreens.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/race/Configurations.h"
+#include "game/race/GameCore.h"
+#include "game/race/GameOverPage.h"
+#include "game/race/GamePlay.h"
+#include "game/race/InGameUIPage.h"
+#include "game/race/PlayerMovement.h"
+#include "game/track/EndlessTrackInternal.h"
+
+namespace {
+
+game::GameOverPage* ResultsPage() {
+    game::UIManager* ui = game::UIManager::Instance();
+    game::InGameUIPage* page = ui ? ui->inGamePage.Get() : nullptr;
+    return page ? page->gameOverPage.Get() : nullptr;
+}
+
+game::InGameUIPage* Display() {
+    game::UIManager* ui = game::UIManager::Instance();
+    return ui ? ui->inGamePage.Get() : nullptr;
+}
+
+bool Shown(const engine::Handle<engine::GameObject>& object) {
+    const engine::GameObject* go = object.Get();
+    return go && go->activeInHierarchy();
+}
+
+bool RaceLive() {
+    game::GamePlay* gp = game::GamePlay::Instance();
+    return gp && gp->GamePlayStarted && gp->player.Get();
+}
+
+}  // namespace
+
+const char* RunEndName(RunEnd end) {
+    switch (end) {
+        case RunEnd::Health:
+            return "health";
+        case RunEnd::Time:
+            return "time";
+        case RunEnd::TimeLimit:
+            return "time_limit";
+        case RunEnd::FrameLimit:
+            return "frame_limit";
+        case RunEnd::Failed:
+            break;
+    }
+    return "failed";
+}
+
+std::optional<game::GameMode> ParseGameMode(std::string_view text) {
+    std::string lower;
+    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static constexpr std::pair<const char*, game::GameMode> NAMES[] = {
+        {"single", game::GameMode::Single},       {"double", game::GameMode::Double},
+        {"timetrial", game::GameMode::TimeTrial}, {"freeride", game::GameMode::FreeRide},
+        {"multi", game::GameMode::Multi},
+    };
+    for (const auto& [name, mode] : NAMES)
+        if (lower == name || lower == std::to_string(static_cast<int>(mode))) return mode;
+    return std::nullopt;
+}
+
+const char* GameModeName(game::GameMode mode) {
+    switch (mode) {
+        case game::GameMode::Single:
+            return "Single";
+        case game::GameMode::Double:
+            return "Double";
+        case game::GameMode::TimeTrial:
+            return "TimeTrial";
+        case game::GameMode::FreeRide:
+            return "FreeRide";
+        case game::GameMode::Multi:
+            return "Multi";
+    }
+    return "Unknown";
+}
+
+bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem) {
+    game::GamePlay* gp = game::GamePlay::Instance();
+    game::GameCore* core = game::GameCore::Instance();
+    game::UIManager* ui = game::UIManager::Instance();
+    if (!gp || !core || !ui) {
+        problem = "the scene holds no race (GamePlay, UIManager and GameCore)";
+        return false;
+    }
+    const int worlds = game::Configurations::Instance().WorldCount();
+    if (world < 0 || world >= worlds) {
+        problem = "--world " + std::to_string(world) + ": the content has worlds 0 to " + std::to_string(worlds - 1);
+        return false;
+    }
+    const auto cars = static_cast<int32_t>(gp->playerCars.size());
+    game::PlayerMovement* controller =
+        car >= 0 && car < cars ? gp->playerCars[static_cast<size_t>(car)].car.Get() : nullptr;
+    if (!controller) {
+        problem = car >= 0 && car < cars
+                      ? "car " + std::to_string(car) + " of the car list has no controller"
+                      : "--car " + std::to_string(car) + ": the content has cars 0 to " + std::to_string(cars - 1);
+        return false;
+    }
+    core->selectedCar = controller->gameObject();
+    core->SetCurrentWorld(world);
+    // On the way to the mode screen the garage hides the landing menu and the world map hides
+    // the garage; skipped, they would stay over the race.
+    if (engine::GameObject* landing = ui->landingPage.Get()) landing->SetActive(false);
+    if (engine::GameObject* garage = ui->garagePage.Get()) garage->SetActive(false);
+    ui->SetTrafficDirection(mode);
+    return true;
+}
+
+void SeedRace(uint32_t seed) {
+    engine::Random::InitState(seed);
+    game::EndlessTrackInternal::SeedRng(seed);
+}
+
+RaceRunner::RaceRunner(engine::Runtime& runtime, RaceSettings settings)
+    : _runtime(runtime),
+      _input(std::make_unique<engine::InputSystem>()),
+      _settings(std::move(settings)),
+      _driver(_settings.driver) {
+    _runtime.AddSystem(_input.get());
+    if (!engine::PhysicsWorld::Current()) _physics = std::make_unique<engine::PhysicsWorld>(_runtime);
+}
+
+RaceRunner::~RaceRunner() { _runtime.RemoveSystem(_input.get()); }
+
+RaceReport RaceRunner::Run() {
+    if (Load() && StartRace()) {
+        while (DriveUntilResults()) {
+            if (OfferShown() && _report.resurrections < _settings.resurrections && BuyResurrection()) continue;
+            break;
+        }
+        if (!_stopped) CloseResults();
+    }
+    Leave();
+    return _report;
+}
+
+bool RaceRunner::Fail(std::string problem) {
+    _stopped = true;
+    _report.end = RunEnd::Failed;
+    if (_report.problem.empty()) _report.problem = std::move(problem);
+    return false;
+}
+
+bool RaceRunner::FrameCapReached() const { return _settings.maxFrames > 0 && _report.frames >= _settings.maxFrames; }
+
+template <typename Done>
+bool RaceRunner::FramesUntil(Done done, int32_t limit, const char* what) {
+    for (int32_t i = 0; !done(); ++i) {
+        if (FrameCapReached()) {
+            _stopped = true;
+            _report.end = RunEnd::FrameLimit;
+            return false;
+        }
+        if (i >= limit) return Fail(std::string("gave up waiting for ") + what);
+        Frame();
+    }
+    return true;
+}
+
+bool RaceRunner::Load() {
+    _clockStart = _runtime.clock().Now();
+    if (!_settings.scene.empty()) {
+        const engine::LoadResult loaded = engine::SceneManager::LoadScene(_settings.scene);
+        if (!loaded) {
+            std::string lines;
+            for (const std::string& line : loaded.Lines()) lines += (lines.empty() ? "" : "\n") + line;
+            return Fail(lines.empty() ? "scene '" + _settings.scene + "' did not load" : lines);
+        }
+    }
+    // One frame starts the scene's managers.
+    Frame();
+    if (!game::GamePlay::Instance() || !game::UIManager::Instance() || !game::GameCore::Instance())
+        return Fail("the scene holds no race (GamePlay, UIManager and GameCore)");
+    ReadProfile();
+    _report.profileCoinsBefore = _report.profileCoins;
+    _report.profileLevelBefore = _report.profileLevel;
+    _report.profileProgressBefore = _report.profileProgress;
+    _report.bestScoreBefore = _report.bestScore;
+    return true;
+}
+
+bool RaceRunner::StartRace() {
+    if (_stopped) return false;
+    std::string problem;
+    if (!ChooseRace(_settings.mode, _settings.world, _settings.car, problem)) {
+        _settingsRejected = true;
+        return Fail(problem);
+    }
+    return FramesUntil(RaceLive, FLOW_TIMEOUT_FRAMES, "the race to start");
+}
+
+bool RaceRunner::ResultsShown() const {
+    const game::GameOverPage* results = ResultsPage();
+    return results && results->gameObject()->activeInHierarchy();
+}
+
+bool RaceRunner::OfferShown() const {
+    const game::GameOverPage* results = ResultsPage();
+    return ResultsShown() && Shown(results->saveMePanel);
+}
+
+bool RaceRunner::DriveUntilResults() {
+    if (_stopped) return false;
+    game::GamePlay* gp = game::GamePlay::Instance();
+    int32_t framesOver = 0;  // frames since the run stopped without its results showing
+    while (!ResultsShown()) {
+        if (FrameCapReached()) {
+            _stopped = true;
+            _report.end = RunEnd::FrameLimit;
+            ReadRun();
+            return false;
+        }
+        if (!gp || !game::GamePlay::Instance()) return Fail("the race controller went away");
+        // The time limit ends the run where it stands, as running out of race time would.
+        if (gp->GamePlayStarted && _report.raceSeconds >= _settings.seconds) {
+            _finishedByLimit = true;
+            gp->FinishGame();
+            continue;
+        }
+        framesOver = gp->GamePlayStarted ? 0 : framesOver + 1;
+        if (framesOver > FLOW_TIMEOUT_FRAMES) return Fail("the run stopped but the results page did not open");
+        Frame();
+    }
+    _measuring = false;
+    if (_finishedByLimit)
+        _report.end = RunEnd::TimeLimit;
+    else if (gp->CarHealth() <= 0)
+        _report.end = RunEnd::Health;
+    else
+        _report.end = RunEnd::Time;
+    _driver.ReleaseAll();
+    ReadRun();
+    return true;
+}
+
+bool RaceRunner::BuyResurrection() {
+    if (!OfferShown()) return false;
+    const int32_t coins = game::PlayerDataPersistant::Instance().Coins();
+    engine::UiPressResult pressed = autopilot::UiPresser::PressBound("OnClickAgainstCoins");
+    if (!pressed) return Fail("continue for coins: " + pressed.problem);
+    Frame();
+    const bool paid = game::PlayerDataPersistant::Instance().Coins() == coins - game::GameOverPage::SAVE_ME_COST;
+    if (!paid || ResultsShown()) {
+        // Not enough coins: the purchase pop-up opened and the offer stays.
+        return false;
+    }
+    ++_report.resurrections;
+    _finishedByLimit = false;
+    return true;
+}
+
+bool RaceRunner::CloseResults() {
+    if (_stopped || !ResultsShown()) return false;
+    game::GameOverPage* results = ResultsPage();
+    game::UIManager* ui = game::UIManager::Instance();
+    if (ui && ui->currPage() == game::UIScreens::PopupScreen) {
+        // The not-enough-coins pop-up of a continue that could not be paid: closed as a player
+        // closes it.
+        engine::UiPressResult pressed = autopilot::UiPresser::PressBound("OnClickBack");
+        if (!pressed) return Fail("close the pop-up: " + pressed.problem);
+        Frame();
+    }
+    if (OfferShown()) {
+        engine::UiPressResult pressed = autopilot::UiPresser::PressBound("DontContinue");
+        if (!pressed) return Fail("decline the offer: " + pressed.problem);
+    }
+    if (!FramesUntil([results] { return Shown(results->gameOverPanel); }, FLOW_TIMEOUT_FRAMES, "the results panel"))
+        return false;
+    for (int32_t i = 0; i < COUNT_UP_FRAMES && !FrameCapReached(); ++i) Frame();
+    ReadRun();
+    _report.score = results->totalScore;
+    _report.totalReward = results->totalCurrency;
+
+    engine::UiPressResult pressed = autopilot::UiPresser::PressBound("OnClickQuitRestart", true);
+    if (!pressed) return Fail("leave the results: " + pressed.problem);
+    Frame();
+    ReadProfile();
+    return true;
+}
+
+void RaceRunner::Leave() {
+    _driver.ReleaseAll();
+    _runtime.NotifyApplicationPause(true);
+    engine::PlayerPrefs::Save();
+    ReadProfile();
+}
+
+void RaceRunner::Frame() {
+    const auto wallStart = std::chrono::steady_clock::now();
+    _driver.Drive();
+    _runtime.Frame();
+    SamplePools();
+    _report.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    ++_report.frames;
+    _report.simulatedSeconds = _runtime.clock().Now() - _clockStart;
+    game::GamePlay* gp = game::GamePlay::Instance();
+    game::PlayerMovement* car = gp ? gp->player.Get() : nullptr;
+    const bool live = gp && gp->GamePlayStarted;
+    if (live) _report.raceSeconds += engine::Time::unscaledDeltaTime();
+    const bool hit = car && car->IsOnCollisionEffect();
+    if (hit && !_wasHit) ++_report.hits;
+    _wasHit = hit;
+
+    if (_settings.allocationCount && live && car) {
+        if (!_measuring && car->distance >= _settings.warmUpMetres && _report.measuredFrames == 0) {
+            _measuring = true;
+            _allocationsAtWarmUp = _settings.allocationCount();
+        } else if (_measuring) {
+            ++_report.measuredFrames;
+            _report.measuredAllocations = _settings.allocationCount() - _allocationsAtWarmUp;
+        }
+    }
+    _report.slowMotionTaps = _driver.slowMotionTaps();
+    _report.nitroPresses = _driver.nitroPresses();
+}
+
+void RaceRunner::SamplePools() {
+    game::ObjectsPool* pools = game::ObjectsPool::Instance();
+    if (!pools) return;
+    for (size_t t = 0; t < RaceReport::POOL_TYPES; ++t) {
+        const game::Pool* pool = pools->PoolByType(static_cast<game::ObjectsPool::ObjectType>(t));
+        if (!pool) continue;
+        int32_t inUse = 0;
+        for (const game::Pool::PoolObject& o : pool->Objects()) inUse += o.isFree ? 0 : 1;
+        _report.poolPeak[t] = std::max(_report.poolPeak[t], pool->Count());
+        _report.poolPeakInUse[t] = std::max(_report.poolPeakInUse[t], inUse);
+    }
+}
+
+void RaceRunner::ReadRun() {
+    game::GamePlay* gp = game::GamePlay::Instance();
+    game::InGameUIPage* display = Display();
+    if (!gp) return;
+    _report.overtakes = gp->nearMissCount();
+    _report.coins = gp->CoinsCollected();
+    _report.health = gp->CarHealth();
+    _report.checkpoints = gp->CheckpointCounter();
+    if (display) {
+        _report.distance = static_cast<float>(display->interfaceDistance);
+        // The results page clears both sign totals once it has counted them: keep the last
+        // values seen before that.
+        if (display->timeHighSpeed > 0.0f) _report.highSpeedSeconds = display->timeHighSpeed;
+        if (display->timeWrongLane > 0.0f) _report.wrongLaneSeconds = display->timeWrongLane;
+    }
+}
+
+void RaceRunner::ReadProfile() {
+    game::PlayerDataPersistant& profile = game::PlayerDataPersistant::Instance();
+    _report.profileCoins = profile.Coins();
+    _report.profileLevel = profile.Level();
+    _report.profileProgress = profile.LevelProgress();
+    const auto mode = static_cast<size_t>(_settings.mode);
+    _report.bestScore = mode < profile.gameModeScores.size() ? profile.gameModeScores[mode] : 0;
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/Autopilot.h"
+#include "game/foundation/ObjectsPool.h"
+#include "game/race/GameMode.h"
+
+namespace engine {
+class InputSystem;
+class PhysicsWorld;
+class Runtime;
+}  // namespace engine
+
+// One race played headless through the game's own flow: the game scene is loaded, the world,
+// car and mode are chosen as the menus would (GameCore.CurrentWorld, GameCore.selectedCar,
+// UIManager.SetTrafficDirection, which shows Init_Booster and starts GameInitializer), the
+// autopilot drives until the run ends or the time limit, and the results page is worked through
+// its buttons.
+//
+// The caller owns the Runtime (on a manual clock), the content root, the random seed and the
+// installed preference store.
+struct RaceSettings {
+    std::string scene = "Game";  // empty: the scene already loaded
+    game::GameMode mode = game::GameMode::Single;
+    int32_t world = 0;
+    int32_t car = 0;  // index into GamePlay.playerCars
+    autopilot::DriveMode driver = autopilot::DriveMode::Survive;
+    double seconds = 300.0;  // cap on the live race time, simulated seconds
+    int64_t maxFrames = 0;   // cap on all frames simulated; 0: none
+    // Resurrections to buy on the results page when it offers one (and the coins allow it).
+    int32_t resurrections = 0;
+    double warmUpMetres = 1000.0;  // allocations are counted from here on
+    // Counts the process's heap allocations; none: allocations are not measured.
+    uint64_t (*allocationCount)() = nullptr;
+};
+
+// How the run ended.
+enum class RunEnd : int32_t {
+    Health = 0,      // the hearts were used up
+    Time = 1,        // the race time ran out
+    TimeLimit = 2,   // --seconds was reached; the run was finished there
+    FrameLimit = 3,  // the frame cap stopped the simulation before the results
+    Failed = 4,      // the flow stopped (see RaceReport::problem)
+};
+const char* RunEndName(RunEnd end);
+
+struct RaceReport {
+    // The run, as the results page counts it.
+    float distance = 0.0f;  // m
+    int32_t overtakes = 0;
+    float highSpeedSeconds = 0.0f;
+    float wrongLaneSeconds = 0.0f;
+    int32_t coins = 0;
+    int32_t score = 0;
+    int32_t totalReward = 0;  // the results page's total (shown, not paid)
+    int32_t health = 0;
+    int32_t checkpoints = 0;
+    int32_t hits = 0;  // contacts the car was slowed by
+    int32_t resurrections = 0;
+    double raceSeconds = 0.0;  // live race time simulated
+    RunEnd end = RunEnd::Failed;
+    std::string problem;  // why the flow stopped, when it did
+
+    // The profile as the scene loaded it, and after the results.
+    int32_t profileCoinsBefore = 0;
+    int32_t profileLevelBefore = 0;
+    float profileProgressBefore = 0.0f;
+    int32_t bestScoreBefore = 0;
+    int32_t profileCoins = 0;
+    int32_t profileLevel = 0;
+    float profileProgress = 0.0f;
+    int32_t bestScore = 0;  // the mode's best; 0 for modes without one
+
+    // The simulation.
+    int64_t frames = 0;
+    double simulatedSeconds = 0.0;
+    double wallSeconds = 0.0;    // of the frame loop alone
+    int64_t measuredFrames = 0;  // frames after the warm-up
+    uint64_t measuredAllocations = 0;
+    static constexpr size_t POOL_TYPES = static_cast<size_t>(game::ObjectsPool::ObjectType::Count);
+    std::array<int32_t, POOL_TYPES> poolPeak{};       // objects in each pool, at most
+    std::array<int32_t, POOL_TYPES> poolPeakInUse{};  // of those handed out at once, at most
+    int32_t slowMotionTaps = 0;
+    int32_t nitroPresses = 0;
+};
+
+// "Single", "Double", "TimeTrial", "FreeRide" or "Multi" in any case, or the mode's number.
+std::optional<game::GameMode> ParseGameMode(std::string_view text);
+const char* GameModeName(game::GameMode mode);
+
+// What the garage, the world map and the mode screen hand on, then the mode button itself
+// (UIManager.SetTrafficDirection, which shows Init_Booster and so starts the run). False, with
+// the reason, when the loaded content has no such world or car.
+bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem);
+
+// Seeds everything random in a run: the engine's source and the streamer's shuffle.
+void SeedRace(uint32_t seed);
+
+class RaceRunner {
+public:
+    // Installs the input system the autopilot's keys go through (with the default bindings), and
+    // a physics world when the runtime has none.
+    RaceRunner(engine::Runtime& runtime, RaceSettings settings);
+    ~RaceRunner();
+    RaceRunner(const RaceRunner&) = delete;
+    RaceRunner& operator=(const RaceRunner&) = delete;
+
+    // The whole run: load, start, drive, the results page (buying the resurrections the settings
+    // ask for), then the player leaves the game (the profile is saved).
+    RaceReport Run();
+
+    // The steps of Run, for tests that look in between. Each returns false once the flow has
+    // stopped (report().problem says why, or a cap was reached).
+    // Loads the scene; false when it does not load or holds no race.
+    bool Load();
+    // Chooses the world, car and mode as the menus do and runs frames until the race is live.
+    bool StartRace();
+    // Drives until the results page opens; false when a cap came first.
+    bool DriveUntilResults();
+    // The results page offers to continue for coins.
+    bool OfferShown() const;
+    // Presses the continue-for-coins button; true when the run is live again.
+    bool BuyResurrection();
+    // Declines an offer, lets the rows count up, reads the page and leaves it to the garage.
+    bool CloseResults();
+    // The player leaves the game: the application goes to the background, which saves the
+    // profile, and the store is flushed.
+    void Leave();
+    // One frame with the autopilot's keys and the measurements.
+    void Frame();
+
+    const RaceReport& report() const { return _report; }
+    autopilot::Autopilot& driver() { return _driver; }
+    const RaceSettings& settings() const { return _settings; }
+    // The settings named something the content does not have (a world or car index).
+    bool settingsRejected() const { return _settingsRejected; }
+
+    // Frames a step of the flow may take before it counts as stuck.
+    static constexpr int32_t FLOW_TIMEOUT_FRAMES = 900;
+    // Frames given to the results page's count-up (1.2 s) and a little more.
+    static constexpr int32_t COUNT_UP_FRAMES = 90;
+
+private:
+    template <typename Done>
+    bool FramesUntil(Done done, int32_t limit, const char* what);
+    bool FrameCapReached() const;
+    bool Fail(std::string problem);
+    void SamplePools();
+    void ReadRun();
+    void ReadProfile();
+    bool ResultsShown() const;
+
+    engine::Runtime& _runtime;
+    std::unique_ptr<engine::InputSystem> _input;
+    std::unique_ptr<engine::PhysicsWorld> _physics;
+    RaceSettings _settings;
+    autopilot::Autopilot _driver;
+    RaceReport _report;
+    bool _settingsRejected = false;
+    bool _stopped = false;
+    bool _finishedByLimit = false;
+    bool _measuring = false;
+    bool _wasHit = false;
+    uint64_t _allocationsAtWarmUp = 0;
+    double _clockStart = 0.0;
+};

@@ -1,0 +1,323 @@
+// Whole runs on the shipped content, headless, one per mode with fixed seeds: the game scene,
+// the mode choice through UIManager (Init_Booster starts GameInitializer), the autopilot driving
+// through the input feed, the results page worked through its buttons, and the profile file read
+// again by a fresh runtime afterwards.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/RaceRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/AssetPaths.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/content/ProjectSettings.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "game/frontend/UIManager.h"
+#include "game/frontend/UIScreens.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/race/Configurations.h"
+#include "game/race/GameOverPage.h"
+#include "game/race/GamePlay.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+using autopilot::DriveMode;
+using game::GameMode;
+
+uint64_t Allocations() { return testsupport::AllocationCount(); }
+
+// What one process of the game has: its runtime on the manual clock, the content and the
+// profile file.
+class Session {
+public:
+    Session(const std::filesystem::path& profile, uint32_t seed) {
+        engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
+        engine::ContentLibrary::Clear();
+        game::Configurations::Reload();
+        _store = engine::PreferenceStore::OpenFile(profile.string());
+        engine::PlayerPrefs::SetStore(_store.get());
+        // A new process has no profile in memory yet.
+        game::PlayerDataPersistant::ResetInstance();
+        _runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::ManualClock>(1.0 / 60.0));
+        engine::AudioSystem::Install(*_runtime);
+        _physics = std::make_unique<engine::PhysicsWorld>(*_runtime);
+        SeedRace(seed);
+        loaded = engine::ProjectSettings::Load().ok();
+    }
+    ~Session() {
+        _physics.reset();
+        _runtime.reset();
+        engine::PlayerPrefs::SetStore(nullptr);
+        engine::ContentLibrary::Clear();
+    }
+    engine::Runtime& runtime() { return *_runtime; }
+
+    RaceReport Race(RaceSettings settings) {
+        settings.allocationCount = &Allocations;
+        RaceRunner runner(*_runtime, settings);
+        return runner.Run();
+    }
+
+    bool loaded = false;
+
+private:
+    engine::LogCapture _log;
+    std::unique_ptr<engine::PreferenceStore> _store;
+    std::unique_ptr<engine::Runtime> _runtime;
+    std::unique_ptr<engine::PhysicsWorld> _physics;
+};
+
+RaceSettings Settings(GameMode mode, DriveMode driver, double seconds) {
+    RaceSettings s;
+    s.mode = mode;
+    s.driver = driver;
+    s.seconds = seconds;
+    return s;
+}
+
+class RaceRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        profile = std::filesystem::temp_directory_path() /
+                  ("tr-race-" + std::string(info->name()) + "-" + std::to_string(getpid()) + ".db");
+        std::filesystem::remove(profile);
+        previousRoot = engine::AssetPaths::Root();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(profile.string() + suffix, ignored);
+        engine::AssetPaths::SetRoot(previousRoot);
+        game::Configurations::Reload();
+        game::PlayerDataPersistant::ResetInstance();
+    }
+
+    // The race, checked to have run its whole flow.
+    RaceReport Race(const RaceSettings& settings, uint32_t seed) {
+        Session session(profile, seed);
+        EXPECT_TRUE(session.loaded);
+        RaceReport r = session.Race(settings);
+        EXPECT_NE(r.end, RunEnd::Failed) << r.problem;
+        return r;
+    }
+
+    std::filesystem::path profile;
+    std::filesystem::path previousRoot;
+};
+
+// The results page's pay-out, as the run and the profile before it say it must be.
+void ExpectPaidOut(const RaceReport& r, GameMode mode) {
+    EXPECT_EQ(r.profileCoins, r.profileCoinsBefore + r.coins) << "the run's coins, not the shown reward";
+    if (mode == GameMode::FreeRide) {
+        EXPECT_EQ(r.bestScore, 0) << "FreeRide keeps no best score";
+    } else {
+        EXPECT_EQ(r.bestScore, std::max(r.bestScoreBefore, r.score));
+    }
+    EXPECT_GT(r.score, 0);
+}
+
+TEST_F(RaceRunTest, SingleEndsWhenTheHealthIsUsedUpAndTheProfileKeepsTheRun) {
+    const RaceReport r = Race(Settings(GameMode::Single, DriveMode::Seek, 600.0), 11);
+    EXPECT_EQ(r.end, RunEnd::Health);
+    EXPECT_EQ(r.health, 0);
+    EXPECT_GE(r.hits, 3);
+    EXPECT_GT(r.distance, 100.0f);
+    EXPECT_LT(r.raceSeconds, 600.0);
+    ExpectPaidOut(r, GameMode::Single);
+    // Level progress grows by 0.001 to 0.005 points a metre (no level is made in so short a run).
+    EXPECT_EQ(r.profileLevel, r.profileLevelBefore);
+    EXPECT_GE(r.profileProgress - r.profileProgressBefore, 0.001f * r.distance - 0.01f);
+    EXPECT_LE(r.profileProgress - r.profileProgressBefore, 0.005f * r.distance + 0.01f);
+
+    // Another process opens the same profile file and finds all of it.
+    Session next(profile, 99);
+    ASSERT_TRUE(next.loaded);
+    RaceRunner reader(next.runtime(), Settings(GameMode::Single, DriveMode::Survive, 1.0));
+    ASSERT_TRUE(reader.Load()) << reader.report().problem;
+    const game::PlayerDataPersistant& stored = game::PlayerDataPersistant::Instance();
+    EXPECT_EQ(stored.Coins(), r.profileCoins);
+    EXPECT_EQ(stored.Level(), r.profileLevel);
+    EXPECT_NEAR(stored.LevelProgress(), r.profileProgress, 1e-3f);
+    ASSERT_EQ(stored.gameModeScores.size(), 3u);
+    EXPECT_EQ(stored.gameModeScores[0], r.bestScore);
+}
+
+TEST_F(RaceRunTest, DoubleEndsWhenTheHealthIsUsedUp) {
+    const RaceReport r = Race(Settings(GameMode::Double, DriveMode::Seek, 600.0), 12);
+    EXPECT_EQ(r.end, RunEnd::Health);
+    EXPECT_EQ(r.health, 0);
+    EXPECT_GE(r.hits, 3);
+    ExpectPaidOut(r, GameMode::Double);
+}
+
+// A car that never touches anything keeps its start speed, above its top speed, and at that
+// speed (or its nitro speed) the checkpoints come often enough to keep the clock going for ever.
+// One hit brings it down to its top speed, as a player's first bump does; driven on without
+// nitro, the clock runs out.
+TEST_F(RaceRunTest, TimeTrialEndsWhenTheTimeRunsOutAfterCheckpointsDoubledIt) {
+    Session session(profile, 13);
+    ASSERT_TRUE(session.loaded);
+    RaceRunner runner(session.runtime(), Settings(GameMode::TimeTrial, DriveMode::Seek, 3600.0));
+    ASSERT_TRUE(runner.Load()) << runner.report().problem;
+    ASSERT_TRUE(runner.StartRace()) << runner.report().problem;
+    for (int i = 0; i < 60 * 60 && runner.report().hits == 0; ++i) runner.Frame();
+    ASSERT_EQ(runner.report().hits, 1);
+    runner.driver().SetMode(DriveMode::Survive);
+    autopilot::DriverTuning careful;
+    careful.useNitro = false;
+    runner.driver().SetTuning(careful);
+    ASSERT_TRUE(runner.DriveUntilResults()) << runner.report().problem;
+    ASSERT_TRUE(runner.CloseResults()) << runner.report().problem;
+    const RaceReport& r = runner.report();
+    EXPECT_EQ(r.end, RunEnd::Time) << "hits " << r.hits << ", health " << r.health;
+    EXPECT_GE(r.checkpoints, 2) << "the start counts one; every checkpoint passed one more";
+    EXPECT_GT(r.raceSeconds, game::GamePlay::TIME_TRIAL_TIME + 1.0) << "a checkpoint doubled the time left";
+    EXPECT_GT(r.health, 0);
+    EXPECT_EQ(r.resurrections, 0);
+    EXPECT_FALSE(runner.OfferShown()) << "TimeTrial offers no continue";
+    ExpectPaidOut(r, GameMode::TimeTrial);
+}
+
+TEST_F(RaceRunTest, FreeRideNeverLosesHealth) {
+    const RaceReport r = Race(Settings(GameMode::FreeRide, DriveMode::Seek, 90.0), 14);
+    EXPECT_EQ(r.end, RunEnd::TimeLimit);
+    EXPECT_GE(r.hits, 3) << "the seeker drove into traffic";
+    EXPECT_EQ(r.health, game::GamePlay::MAX_HEALTH);
+    EXPECT_EQ(r.profileCoins, r.profileCoinsBefore + r.coins);
+    EXPECT_EQ(r.profileProgress, r.profileProgressBefore) << "FreeRide adds no level progress";
+    EXPECT_EQ(r.profileLevel, r.profileLevelBefore);
+}
+
+TEST_F(RaceRunTest, TheSurvivorLastsMinutesOfOneWayTraffic) {
+    const RaceReport r = Race(Settings(GameMode::Single, DriveMode::Survive, 240.0), 15);
+    EXPECT_EQ(r.end, RunEnd::TimeLimit) << "hits: " << r.hits << ", health " << r.health;
+    EXPECT_GT(r.health, 0);
+    EXPECT_GT(r.distance, 240.0f * 35.0f) << "at speed";
+    EXPECT_GT(r.overtakes + r.coins, 0);
+}
+
+TEST_F(RaceRunTest, ABetterScoreReplacesTheModesBestAndAWorseOneDoesNot) {
+    const RaceReport first = Race(Settings(GameMode::Single, DriveMode::Seek, 600.0), 16);
+    EXPECT_EQ(first.bestScoreBefore, 0);
+    EXPECT_EQ(first.bestScore, first.score);
+
+    Session session(profile, 17);
+    ASSERT_TRUE(session.loaded);
+    RaceSettings settings = Settings(GameMode::Single, DriveMode::Seek, 600.0);
+    RaceRunner runner(session.runtime(), settings);
+    ASSERT_TRUE(runner.Load()) << runner.report().problem;
+    EXPECT_EQ(runner.report().bestScoreBefore, first.score) << "read back from the file";
+    const int32_t best = first.score + 1000000;
+    game::PlayerDataPersistant::Instance().gameModeScores[0] = best;
+    ASSERT_TRUE(runner.StartRace()) << runner.report().problem;
+    ASSERT_TRUE(runner.DriveUntilResults()) << runner.report().problem;
+    ASSERT_TRUE(runner.CloseResults()) << runner.report().problem;
+    EXPECT_LT(runner.report().score, best);
+    EXPECT_EQ(runner.report().bestScore, best);
+    EXPECT_EQ(game::PlayerDataPersistant::Instance().gameModeScores[1], 0) << "other modes untouched";
+}
+
+class ResurrectionTest : public RaceRunTest {
+protected:
+    // A Single run of the seeker up to its results page, with `coins` in the profile.
+    void DriveToOffer(Session& session, RaceRunner& runner, int32_t coins) {
+        ASSERT_TRUE(session.loaded);
+        ASSERT_TRUE(runner.Load()) << runner.report().problem;
+        game::PlayerDataPersistant::Instance().SetCoins(coins);
+        ASSERT_TRUE(runner.StartRace()) << runner.report().problem;
+        ASSERT_TRUE(runner.DriveUntilResults()) << runner.report().problem;
+        ASSERT_EQ(runner.report().end, RunEnd::Health);
+        ASSERT_TRUE(runner.OfferShown()) << "Single offers to continue";
+    }
+};
+
+TEST_F(ResurrectionTest, CostsAHundredCoinsRefillsTheHeartsAndAddsTenSeconds) {
+    Session session(profile, 21);
+    RaceRunner runner(session.runtime(), Settings(GameMode::Single, DriveMode::Seek, 600.0));
+    DriveToOffer(session, runner, 250);
+    game::GamePlay* gp = game::GamePlay::Instance();
+    ASSERT_NE(gp, nullptr);
+    EXPECT_EQ(gp->CarHealth(), 0);
+    const float timeLeft = gp->GamePlayTime();
+
+    ASSERT_TRUE(runner.BuyResurrection()) << runner.report().problem;
+    EXPECT_EQ(game::PlayerDataPersistant::Instance().Coins(), 150);
+    EXPECT_EQ(gp->CarHealth(), game::GamePlay::MAX_HEALTH);
+    EXPECT_TRUE(gp->GamePlayStarted);
+    // The clock runs again at once, so one frame of it has gone by.
+    EXPECT_NEAR(gp->GamePlayTime(), timeLeft + 10.0f, 0.05f);
+    game::UIManager* ui = game::UIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_EQ(ui->lifes.size(), 3u);
+    for (const auto& heart : ui->lifes) {
+        ASSERT_NE(heart.Get(), nullptr);
+        EXPECT_EQ(heart.Get()->sprite.Get(), ui->heartOn.Get());
+    }
+    EXPECT_EQ(runner.report().resurrections, 1);
+
+    // The run goes on until the hearts are gone again; the results then pay out.
+    ASSERT_TRUE(runner.DriveUntilResults()) << runner.report().problem;
+    EXPECT_EQ(runner.report().end, RunEnd::Health);
+    ASSERT_TRUE(runner.CloseResults()) << runner.report().problem;
+    EXPECT_EQ(runner.report().profileCoins, 150 + runner.report().coins);
+}
+
+TEST_F(ResurrectionTest, WithoutTheCoinsThePurchasePopUpOpensAndNothingElseChanges) {
+    Session session(profile, 22);
+    RaceRunner runner(session.runtime(), Settings(GameMode::Single, DriveMode::Seek, 600.0));
+    DriveToOffer(session, runner, 99);
+    game::GamePlay* gp = game::GamePlay::Instance();
+    const float timeLeft = gp->GamePlayTime();
+    EXPECT_FALSE(runner.BuyResurrection());
+    EXPECT_EQ(runner.report().problem, "");
+    EXPECT_EQ(game::PlayerDataPersistant::Instance().Coins(), 99);
+    EXPECT_EQ(gp->CarHealth(), 0);
+    EXPECT_EQ(gp->GamePlayTime(), timeLeft) << "the offer keeps the game paused";
+    EXPECT_EQ(game::UIManager::Instance()->currPage(), game::UIScreens::PopupScreen);
+    EXPECT_TRUE(runner.OfferShown());
+
+    // The player closes the pop-up and declines; the results pay out as usual.
+    ASSERT_TRUE(runner.CloseResults()) << runner.report().problem;
+    EXPECT_EQ(runner.report().profileCoins, 99 + runner.report().coins);
+}
+
+TEST_F(RaceRunTest, TheSameSeedGivesTheSameRun) {
+    const RaceSettings settings = Settings(GameMode::Double, DriveMode::Survive, 60.0);
+    const RaceReport a = Race(settings, 31);
+    std::filesystem::remove(profile);
+    const RaceReport b = Race(settings, 31);
+    EXPECT_EQ(a.end, b.end);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.distance, b.distance);
+    EXPECT_EQ(a.overtakes, b.overtakes);
+    EXPECT_EQ(a.coins, b.coins);
+    EXPECT_EQ(a.hits, b.hits);
+    EXPECT_EQ(a.health, b.health);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.highSpeedSeconds, b.highSpeedSeconds);
+    EXPECT_EQ(a.wrongLaneSeconds, b.wrongLaneSeconds);
+    EXPECT_EQ(a.profileProgress, b.profileProgress);
+    EXPECT_EQ(a.poolPeak, b.poolPeak);
+}
+
+TEST_F(RaceRunTest, NothingIsAllocatedPerFrameAfterTheFirstKilometre) {
+    RaceSettings settings = Settings(GameMode::FreeRide, DriveMode::Survive, 150.0);
+    const RaceReport r = Race(settings, 41);
+    ASSERT_GT(r.measuredFrames, 1000) << "the run went past the warm-up";
+    EXPECT_EQ(r.measuredAllocations, 0u) << "over " << r.measuredFrames << " frames";
+}
+
+}  // namespace
