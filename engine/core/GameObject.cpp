@@ -91,6 +91,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type) {
     Component* raw = c.get();
     raw->_gameObject = this;
     raw->_type = type;
+    if (type) type->PrepareHandlerCache();
     _components.push_back(std::move(c));
     raw->OnAttached();
     if (Runtime::Exists()) Runtime::Current().OnComponentAttached(raw);

@@ -61,6 +61,10 @@ bool Log::ConsoleMuted() { return State().consoleMuted; }
 
 LogCapture::LogCapture(bool muteConsole) : _muted(muteConsole) {
     _sink = Log::AddSink([this](LogLevel level, std::string_view text) {
+        if (!_recording) {
+            ++_unrecorded;
+            return;
+        }
         _lines.push_back({level, std::string(text)});
     });
     if (_muted) {

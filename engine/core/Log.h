@@ -56,9 +56,15 @@ public:
     bool Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
     bool ContainsSubstring(LogLevel level, std::string_view part) const;
     void Clear() { _lines.clear(); }
+    // While off, lines are counted but not kept (keeping them allocates, which a measurement of
+    // the game's own allocations must not see).
+    void SetRecording(bool recording) { _recording = recording; }
+    int Unrecorded() const { return _unrecorded; }
 
 private:
     std::vector<LogLine> _lines;
+    bool _recording = true;
+    int _unrecorded = 0;
     int _sink = -1;
     bool _wasMuted = false;
     bool _muted = false;

@@ -12,8 +12,17 @@ namespace engine {
 
 namespace {
 constexpr std::size_t kClassSizes[] = {128, 256, 512, 1024, 2048};
+constexpr std::size_t kFreeListRoom = 256;
 std::vector<void*>& FreeList(int cls) {
     static std::vector<void*> lists[std::size(kClassSizes)];
+    static const bool reserved = [] {
+        for (size_t c = 0; c < std::size(kClassSizes); ++c) {
+            lists[c].reserve(kFreeListRoom);
+            for (int i = 0; i < 16; ++i) lists[c].push_back(::operator new(kClassSizes[c]));
+        }
+        return true;
+    }();
+    (void)reserved;
     return lists[cls];
 }
 int SizeClass(std::size_t size) {

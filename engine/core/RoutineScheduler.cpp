@@ -12,6 +12,15 @@ RoutineEntry* g_current = nullptr;
 
 RoutineEntry* RoutineScheduler::CurrentEntry() { return g_current; }
 
+// Room for the routines a race runs at once (effects, timers, the ready-go), so that starting
+// one mid-race takes a spare entry instead of the heap.
+RoutineScheduler::RoutineScheduler() {
+    constexpr size_t ROOM = 64;
+    _entries.reserve(ROOM);
+    _spare.reserve(ROOM);
+    for (size_t i = 0; i < ROOM / 2; ++i) _spare.push_back(std::make_unique<RoutineEntry>());
+}
+
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 RoutineHandle RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {

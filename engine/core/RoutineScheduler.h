@@ -29,7 +29,7 @@ struct RoutineEntry {
 // Owns every running routine and resumes each at its point of the frame.
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

@@ -42,6 +42,7 @@ GameObject* CloneTree(const GameObject& src, Scene& scene, Transform* parent, Re
         map.Add(c.get(), copy);
         pairs.push_back({copy, c.get()});
     }
+    t->ReserveChildren(st->Children().size() + 12);
     for (Transform* child : st->Children()) CloneTree(*child->gameObject(), scene, t, map, pairs, activeFlags);
     return go;
 }

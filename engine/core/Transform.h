@@ -56,6 +56,8 @@ public:
     int childCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& Children() const { return _children; }
+    // Room for this many children without growing (pooled effects attach to copies of cars).
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     // A direct child by name, or a path "a/b/c" below this transform.
     Transform* Find(std::string_view path) const;
     int GetSiblingIndex() const;

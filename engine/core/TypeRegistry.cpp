@@ -22,6 +22,10 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     return base ? base->FindField(fieldName) : nullptr;
 }
 
+void TypeInfo::PrepareHandlerCache() const {
+    if (_handlerCache.size() < MessageId::Count()) _handlerCache.resize(MessageId::Count() + 64);
+}
+
 MessageHandlerFn TypeInfo::ResolveHandler(MessageId id) const {
     uint32_t i = id.Value();
     MessageHandlerFn found = nullptr;
@@ -31,7 +35,8 @@ MessageHandlerFn TypeInfo::ResolveHandler(MessageId id) const {
                 found = fn;
                 break;
             }
-    if (i >= _handlerCache.size()) _handlerCache.resize(std::max<size_t>(i + 1, MessageId::Count()));
+    // With room for messages interned later, so a first send of a new name does not grow it.
+    if (i >= _handlerCache.size()) _handlerCache.resize(std::max<size_t>(i + 1, MessageId::Count()) + 64);
     _handlerCache[i] = {found, true};
     return found;
 }

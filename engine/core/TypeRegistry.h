@@ -73,6 +73,9 @@ public:
     void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
     const FieldInfo* FindField(std::string_view fieldName) const;
     // Nearest handler up the base chain; resolved once per (type, message) and cached.
+    // Sizes the handler cache for every message known so far (and some to come), so that the
+    // first send to a component of this type in the middle of a race does not grow it.
+    void PrepareHandlerCache() const;
     MessageHandlerFn FindHandler(MessageId id) const {
         uint32_t i = id.Value();
         if (i < _handlerCache.size() && _handlerCache[i].resolved) return _handlerCache[i].fn;

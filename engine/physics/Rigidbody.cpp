@@ -12,6 +12,10 @@ BodyState::BodyState(Rigidbody* rb) {
     owner.body = rb;
     owner.bodyState = this;
     compound.setUserPointer(&owner);
+    // Pooled bodies join and leave the world all race long; their lists keep this room.
+    colliders.reserve(8);
+    childColliders.reserve(8);
+    childOwners.reserve(8);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &compound, btVector3(1.0f, 1.0f, 1.0f) / 6.0f);
     info.m_linearDamping = 0.0f;  // drag is ours: see Rigidbody
     info.m_angularDamping = 0.0f;

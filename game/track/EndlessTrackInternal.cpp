@@ -56,7 +56,26 @@ bool ListHas(const std::vector<Handle<EndlessBlock>>& list, int id) {
 
 }  // namespace
 
-EndlessTrackInternal::EndlessTrackInternal() = default;
+// The streamer's bookkeeping gets its room up front: the road keeps a few dozen blocks alive,
+// and nothing of it may grow while a race streams.
+EndlessTrackInternal::EndlessTrackInternal() {
+    constexpr size_t NODES = 48;
+    constexpr size_t OBJECTS_PER_BLOCK = 32;
+    _nodeStore.reserve(2 * NODES);
+    _freeNodes.reserve(2 * NODES);
+    _heldNodes.reserve(NODES);
+    for (size_t i = 0; i < NODES; ++i) {
+        _nodeStore.push_back(std::make_unique<BlockNode>());
+        _nodeStore.back()->objects.reserve(OBJECTS_PER_BLOCK);
+        _freeNodes.push_back(_nodeStore.back().get());
+    }
+    _spareTrackBranches.reserve(8);
+    for (int i = 0; i < 4; ++i) {
+        std::shared_ptr<TrackBranch> branch = TrackBranch::Create();
+        branch->Reserve(4 * REBASE_MIN_TOKENS);
+        _spareTrackBranches.push_back(std::move(branch));
+    }
+}
 EndlessTrackInternal::~EndlessTrackInternal() = default;
 
 RandomStream& EndlessTrackInternal::Rng() {

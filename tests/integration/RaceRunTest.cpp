@@ -63,6 +63,7 @@ public:
         engine::ContentLibrary::Clear();
     }
     engine::Runtime& runtime() { return *_runtime; }
+    engine::LogCapture& log() { return _log; }
 
     RaceReport Race(RaceSettings settings) {
         settings.allocationCount = &Allocations;
@@ -109,6 +110,7 @@ protected:
     RaceReport Race(const RaceSettings& settings, uint32_t seed) {
         Session session(profile, seed);
         EXPECT_TRUE(session.loaded);
+        session.log().SetRecording(recordLog);
         RaceReport r = session.Race(settings);
         EXPECT_NE(r.end, RunEnd::Failed) << r.problem;
         return r;
@@ -116,6 +118,7 @@ protected:
 
     std::filesystem::path profile;
     std::filesystem::path previousRoot;
+    bool recordLog = true;
 };
 
 // The results page's pay-out, as the run and the profile before it say it must be.
@@ -315,6 +318,9 @@ TEST_F(RaceRunTest, TheSameSeedGivesTheSameRun) {
 
 TEST_F(RaceRunTest, NothingIsAllocatedPerFrameAfterTheFirstKilometre) {
     RaceSettings settings = Settings(GameMode::FreeRide, DriveMode::Survive, 150.0);
+    // The test's log capture keeps every line it sees, which costs allocations the game does not
+    // make; the lines are only counted while the race is measured.
+    recordLog = false;
     const RaceReport r = Race(settings, 41);
     ASSERT_GT(r.measuredFrames, 1000) << "the run went past the warm-up";
     EXPECT_EQ(r.measuredAllocations, 0u) << "over " << r.measuredFrames << " frames";
