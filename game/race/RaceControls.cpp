@@ -10,6 +10,7 @@
 #include "game/race/FollowPlayer.h"
 #include "game/race/GamePlay.h"
 #include "game/race/InGameUIPage.h"
+#include "game/race/PlayerMovement.h"
 
 namespace game {
 
@@ -59,6 +60,11 @@ void RaceControls::Update() {
     if (up != _up) target->OnUpPointer(_up = up);
     if (down != _down) target->OnDownPointer(_down = down);
     if (nitro != _nitro) target->TriggerNitro(_nitro = nitro);
+
+    const PlayerMovement* car = race->player.Get();
+    const bool hit = car && car->IsOnCollisionEffect();
+    if (hit && !_wasHit) Input::RumbleGamepad(0.8f, 0.5f, HIT_RUMBLE_SECONDS);
+    _wasHit = hit;
 
     if (racing && Input::GetActionDown(Actions::SLOW_MOTION)) {
         const GameObject* button = target->slowmoBtn.Get();

@@ -12,9 +12,11 @@ class InGameUIPage;
 // camera, pause) onto the very operations the in-race display's buttons call. Only changes are
 // passed on, a press when the action starts and a release when it ends, so an on-screen button
 // held at the same time is not overridden every frame. The autopilot drives the same actions.
+// A hit on the car shakes the pads.
 class RaceControls : public engine::MonoBehaviour {
 public:
     static constexpr float STEER_DEAD_ZONE = 0.3f;
+    static constexpr float HIT_RUMBLE_SECONDS = 0.25f;
 
     void Update() override;
     // Lets go of what these controls hold on the page.
@@ -33,6 +35,7 @@ private:
     bool _up = false;
     bool _down = false;
     bool _nitro = false;
+    bool _wasHit = false;  // the car was in its hit slowdown last frame
 };
 
 }  // namespace game

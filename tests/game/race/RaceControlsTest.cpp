@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
@@ -227,6 +228,29 @@ TEST_F(RaceControlsTest, HidingTheDisplayLetsGoOfHeldControls) {
     EXPECT_FALSE(movement->inputUp);
     Release(KeyCode::UpArrow);
 }
+
+TEST_F(RaceControlsTest, AHitShakesThePadsOncePerHit) {
+    Racing();
+    engine::InputFeed::GamepadConnected(3, "Pad");
+    Frames(1);
+    engine::GamepadRumble rumble;
+    EXPECT_FALSE(engine::Input::TakeRumble(0, rumble)) << "no hit, no rumble";
+
+    movement->timeLostForHit = 0.6f;  // what a hit on the car starts
+    Frames(1);
+    ASSERT_TRUE(engine::Input::TakeRumble(0, rumble));
+    EXPECT_GT(rumble.lowFrequency, 0.0f);
+    EXPECT_FLOAT_EQ(rumble.seconds, game::RaceControls::HIT_RUMBLE_SECONDS);
+    Frames(5);
+    EXPECT_FALSE(engine::Input::TakeRumble(0, rumble)) << "the same hit shakes once";
+
+    movement->timeLostForHit = -1.0f;
+    Frames(1);
+    movement->timeLostForHit = 0.6f;
+    Frames(1);
+    EXPECT_TRUE(engine::Input::TakeRumble(0, rumble)) << "the next hit shakes again";
+}
+
 
 }  // namespace
 }  // namespace displaytest
