@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ProgramRun.h"
+#include "desktop/XvfbDisplay.h"
+
+namespace desktoptest {
+namespace {
+
+using engine::Color32;
+
+// `play` straight into a race in a window (the autopilot at the wheel), pictured after a few
+// seconds of racing at 1280x720.
+class PlayWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(Profile().string() + suffix, ignored);
+    }
+    static std::filesystem::path Profile() {
+        return std::filesystem::temp_directory_path() / ("tr-play-" + std::to_string(getpid()) + ".db");
+    }
+    Picture Race(const std::string& mode, Outcome& outcome) {
+        Picture picture;
+        std::string why;
+        if (!XvfbDisplay::Get().Ready(why)) {
+            ADD_FAILURE() << why;
+            return picture;
+        }
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("tr-play-" + mode + "-" + std::to_string(getpid()) + ".png");
+        outcome = RunProgram({"play", "--mode", mode, "--world", "0", "--car", "0", "--autopilot", "survive", "--seed",
+                              "5", "--profile", Profile().string(), "--width", "1280", "--height", "720",
+                              "--screenshot", file.string(), "--frames", "240"});
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_TRUE(picture.Load(file.string())) << outcome.output;
+        std::filesystem::remove(file);
+        return picture;
+    }
+    // Pixels of a rectangle (x, y from the top left) that pass the test.
+    template <typename Test>
+    static int Count(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) n += test(p.At(x, y)) ? 1 : 0;
+        return n;
+    }
+    static bool IsHeartRed(const Color32& c) { return c.r > 170 && c.g < 90 && c.b < 90; }
+    static bool IsTimerOrange(const Color32& c) { return c.r > 200 && c.g > 120 && c.g < 210 && c.b < 90; }
+};
+
+TEST_F(PlayWindowTest, ARaceShowsTheRoadTheCarAndTheInRaceDisplay) {
+    Outcome o;
+    const Picture p = Race("Single", o);
+    ASSERT_EQ(p.width, 1280) << o.output;
+    ASSERT_EQ(p.height, 720);
+    // Three full hearts top left.
+    EXPECT_GT(Count(p, 20, 15, 200, 75, IsHeartRed), 150) << "hearts";
+    // The asphalt either side of the car, low on the screen.
+    int grey = Count(p, 380, 600, 560, 700, IsGrey) + Count(p, 720, 600, 900, 700, IsGrey);
+    EXPECT_GT(grey, 1000) << "road at " << Describe(p.At(470, 650));
+    // The speed and distance panels top centre carry white digits.
+    EXPECT_GT(Count(p, 430, 20, 850, 70, IsWhite), 100) << "readouts";
+    // One-way traffic has no remaining-time readout.
+    EXPECT_LT(Count(p, 520, 110, 760, 160, IsTimerOrange), 20);
+}
+
+TEST_F(PlayWindowTest, TheTimeTrialShowsItsRemainingTime) {
+    Outcome o;
+    const Picture p = Race("TimeTrial", o);
+    ASSERT_EQ(p.width, 1280) << o.output;
+    EXPECT_GT(Count(p, 520, 110, 760, 160, IsTimerOrange), 60) << Describe(p.At(640, 135));
+}
+
+}  // namespace
+}  // namespace desktoptest

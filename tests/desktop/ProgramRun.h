@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/Color32.h"
+
+namespace desktoptest {
+
+// The program under test (TR_TRAFFIC_RACER names another build or an installed one).
+std::string Binary();
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs the program with the arguments; `display` false takes every display out of its environment.
+Outcome RunProgram(const std::vector<std::string>& args, bool display = true);
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    bool Load(const std::string& path);
+    // Column x from the left, row y from the top, as the file stores them.
+    engine::Color32 At(int x, int y) const;
+};
+
+bool IsWhite(const engine::Color32& c);
+bool IsGrey(const engine::Color32& c);
+int Distance(const engine::Color32& a, const engine::Color32& b);
+std::string Describe(const engine::Color32& c);
+
+}  // namespace desktoptest
