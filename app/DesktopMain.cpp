@@ -42,7 +42,7 @@ void AddWindowOptions(CLI::App& command, WindowOptions& options) {
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     AddWindowOptions(command, options.window);
     command.add_option("--scene", options.scene,
-                       "Scene to play in the window (default: fly down the road of the first world)");
+                       "Scene to play in the window (default: a race of one-way traffic in the first world)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     command.add_option("--seed", options.seed, "Seed of the random source (default: from the clock)");
     command.add_option("--profile", options.profile, "Profile database file");

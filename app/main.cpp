@@ -51,11 +51,8 @@ int main(int argc, char** argv) {
     if (validateCmd->parsed()) return RunValidate(validate);
     if (viewCmd->parsed()) return RunView(view);
     if (playCmd->parsed()) return PlayInWindow(race);
-    // Until the menus exist, the game without a scene named is the road of the first world.
-    if (play.scene.empty()) {
-        view.window = play.window;
-        if (!play.assets.empty()) view.assets = play.assets;
-        return RunView(view);
-    }
+    // Until the menus exist, the game without a scene named is a race: one-way traffic in the
+    // first world with the first car.
+    if (play.scene.empty()) play.race = true;
     return PlayInWindow(play);
 }
