@@ -12,18 +12,25 @@ namespace engine {
 
 namespace {
 constexpr std::size_t kClassSizes[] = {128, 256, 512, 1024, 2048};
+constexpr std::size_t kClassCount = std::size(kClassSizes);
 constexpr std::size_t kFreeListRoom = 256;
-std::vector<void*>& FreeList(int cls) {
-    static std::vector<void*> lists[std::size(kClassSizes)];
-    static const bool reserved = [] {
-        for (size_t c = 0; c < std::size(kClassSizes); ++c) {
+constexpr int kFramesUpFront = 16;
+
+// Frames of finished routines, by size class, for the next routine of that size. A few of each
+// are made up front so that the first routines of a race take no heap. The lists live as long as
+// the program (never destroyed), so a routine that ends during shutdown still has them.
+struct FrameLists {
+    std::vector<void*> lists[kClassCount];
+    FrameLists() {
+        for (size_t c = 0; c < kClassCount; ++c) {
             lists[c].reserve(kFreeListRoom);
-            for (int i = 0; i < 16; ++i) lists[c].push_back(::operator new(kClassSizes[c]));
+            for (int i = 0; i < kFramesUpFront; ++i) lists[c].push_back(::operator new(kClassSizes[c]));
         }
-        return true;
-    }();
-    (void)reserved;
-    return lists[cls];
+    }
+};
+FrameLists& Frames() {
+    static FrameLists* const frames = new FrameLists();
+    return *frames;
 }
 int SizeClass(std::size_t size) {
     for (int i = 0; i < static_cast<int>(std::size(kClassSizes)); ++i)
@@ -35,7 +42,7 @@ int SizeClass(std::size_t size) {
 void* RoutineFrameAllocator::Allocate(std::size_t size) {
     int cls = SizeClass(size);
     if (cls < 0) return ::operator new(size);
-    auto& list = FreeList(cls);
+    auto& list = Frames().lists[cls];
     if (!list.empty()) {
         void* p = list.back();
         list.pop_back();
@@ -50,7 +57,7 @@ void RoutineFrameAllocator::Free(void* p, std::size_t size) {
         ::operator delete(p);
         return;
     }
-    FreeList(cls).push_back(p);
+    Frames().lists[cls].push_back(p);
 }
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
