@@ -210,7 +210,7 @@ void GamePlay::SetCoinsCollected(int32_t value) {
     if (InGameUIPage* page = InRaceDisplay()) page->UpdateIngameCoinsText();
 }
 
-void GamePlay::SetGamePlayTime(float value) { _gamePlayTime = std::max(value, 0.0f); }
+void GamePlay::SetGamePlayTime(float value) { _gamePlayTime = std::clamp(value, 0.0f, MAX_GAMEPLAY_TIME); }
 
 void GamePlay::SetNitroButtonPressed(bool value) {
     if (value && !_nitroPressed && _nitroRatio > 0.1f) ActivateNitroBooster();

@@ -43,6 +43,10 @@ public:
     static constexpr int32_t MAX_RESURRECTIONS = 5;      // per run
     static constexpr float ENDLESS_RACE_TIME = 10000.0f; // s, modes without a time limit
     static constexpr float TIME_TRIAL_TIME = 70.0f;      // s
+    // Checkpoints double the time left, which in the endless modes would overflow a float after
+    // an hour or so of racing (and print as garbage); the clock stops growing at ten million
+    // seconds, beyond any bet's race time.
+    static constexpr float MAX_GAMEPLAY_TIME = 1.0e7f;  // s
     static constexpr float CHECKPOINT_LOOKAHEAD = 120.0f;  // m
 
     // Its own creation step, without the singleton registration: found by the scene search.

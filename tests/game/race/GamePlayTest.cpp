@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "game/race/BonusActivity.h"
 #include "game/race/Configurations.h"
+#include "game/race/GameUtils.h"
 #include "support/AllocationCounter.h"
 
 namespace gameplay_test {
@@ -135,6 +136,16 @@ TEST_F(GamePlayTest, CheckpointDoublesTheRemainingTimeAndFreezesTheClock) {
 
     gamePlay->OnUpdateGameplayTime(true);  // a start: the time is kept
     EXPECT_FLOAT_EQ(gamePlay->GamePlayTime(), 25.0f);
+}
+
+TEST_F(GamePlayTest, CheckpointsOfAnEndlessRunNeverDoubleTheClockPastItsCeiling) {
+    Build(GameMode::FreeRide);
+    StartRun();
+    // Two hundred checkpoints of an endless run: 10000 s doubled that often is far beyond a float.
+    for (int i = 0; i < 200; ++i) gamePlay->OnUpdateGameplayTime(false);
+    EXPECT_TRUE(std::isfinite(gamePlay->GamePlayTime()));
+    EXPECT_FLOAT_EQ(gamePlay->GamePlayTime(), game::GamePlay::MAX_GAMEPLAY_TIME);
+    EXPECT_EQ(game::GameUtils::MMSSFF(gamePlay->GamePlayTime()), "166666:40:00");
 }
 
 TEST_F(GamePlayTest, PausedMasterClockHoldsTheClockFreezeAndMeters) {
