@@ -2,25 +2,13 @@
 
 #include <sys/resource.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
+#include "engine/core/AllocationCount.h"
 
 namespace process_stats {
 
-uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t AllocationCount() { return engine::AllocationCount(); }
 
-bool AllocationsCounted() {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#else
-    return true;
-#endif
-}
+bool AllocationsCounted() { return engine::AllocationsCounted(); }
 
 uint64_t PeakResidentBytes() {
     rusage usage{};
@@ -29,20 +17,3 @@ uint64_t PeakResidentBytes() {
 }
 
 }  // namespace process_stats
-
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ public:
     const std::string& text() const { return _text; }
     // Reuses the text's storage: no allocation while the new text fits.
     void SetText(std::string_view value) { _text.assign(value.data(), value.size()); }
+    // A whole number in decimal, without building a string on the way (readouts change every frame).
+    void SetNumber(int64_t value) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        SetText(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+    }
     bool bold() const { return fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic; }
     bool italic() const { return fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic; }
 

@@ -22,6 +22,11 @@ public:
 
     // None until the component has woken.
     TimeSource* MasterSource() const { return _masterSource.get(); }
+    // The master source of the scene's time manager; none without one.
+    static TimeSource* Master() {
+        TimeManager* time = Instance();
+        return time ? time->MasterSource() : nullptr;
+    }
     // Sources stay owned by the caller, who removes them before they go. No duplicate check.
     void AddSource(TimeSource* source);
     // Removes the first occurrence.

@@ -86,8 +86,7 @@ void SoundManager::Start() {
 }
 
 bool SoundManager::RaceClockPaused() const {
-    TimeManager* tm = TimeManager::Instance();
-    TimeSource* master = tm ? tm->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     return master && master->IsPaused();
 }
 

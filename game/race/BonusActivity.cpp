@@ -36,8 +36,7 @@ namespace {
 const MessageId MSG_BONUS_COLLECTED("OnBonusCollected");
 
 float MasterTime() {
-    TimeManager* time = TimeManager::Instance();
-    TimeSource* master = time ? time->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     return master ? master->TotalTime() : 0.0f;
 }
 

@@ -78,8 +78,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }  // namespace
 
 float FollowPlayer::Now() {
-    TimeManager* time = TimeManager::Instance();
-    TimeSource* master = time ? time->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     return master ? master->TotalTime() : 0.0f;
 }
 
@@ -162,8 +161,7 @@ void FollowPlayer::OnFollowCharaExec(float /*time*/) {
     self->SetPosition(pivot + lastSourceOffset + noise * noiseStrength);
     self->LookAt(pivot + lastTargetOffset, Vector3::up());
 
-    TimeManager* time = TimeManager::Instance();
-    TimeSource* master = time ? time->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     if (master && !master->IsPaused() && shakeCameraActive) ShakeCamera(Time::fixedDeltaTime());
 }
 

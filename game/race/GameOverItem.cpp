@@ -1,7 +1,6 @@
 #include "game/race/GameOverItem.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -24,14 +23,6 @@ namespace {
 
 bool IsRow(int32_t id) { return id >= 0 && id < GameOverItem::ROW_COUNT; }
 
-void WriteInt(Text* text, int32_t value) {
-    if (!text) return;
-    char buffer[16];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;
-    text->SetText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
-}
-
 }  // namespace
 
 void GameOverItem::Awake() {
@@ -46,7 +37,7 @@ void GameOverItem::SetValue(int32_t count) {
     const float perUnit = IsRow(row) ? reward[static_cast<size_t>(row)] : 0.0f;
     const std::string_view unit = IsRow(row) ? postFix[static_cast<size_t>(row)] : std::string_view();
     currency = static_cast<int32_t>(std::ceil(perUnit * static_cast<float>(count)));
-    WriteInt(currencyCountText.Get(), currency);
+    if (Text* shown = currencyCountText.Get()) shown->SetNumber(currency);
     if (Text* text = ItemCountText.Get()) {
         char buffer[48];
         const int n = std::snprintf(buffer, sizeof buffer, "%d %.*s", static_cast<int>(count),
@@ -66,18 +57,18 @@ void GameOverItem::SetValue(bool active, int32_t count) {
 
 engine::Routine GameOverItem::IncrementCoroutine(engine::Handle<engine::Text> text, int32_t targetValue,
                                                  int32_t startingValue) {
-    WriteInt(text.Get(), startingValue);
+    if (Text* shown = text.Get()) shown->SetNumber(startingValue);
     float elapsed = 0.0f;
     while (true) {
         co_await NextFrame();
         elapsed += Time::deltaTime();
         if (elapsed >= COUNT_UP_TIME) {
-            WriteInt(text.Get(), targetValue);
+            if (Text* shown = text.Get()) shown->SetNumber(targetValue);
             co_return;
         }
         const float t = elapsed / COUNT_UP_TIME;
         const float value = static_cast<float>(startingValue) + static_cast<float>(targetValue - startingValue) * t;
-        WriteInt(text.Get(), static_cast<int32_t>(value));
+        if (Text* shown = text.Get()) shown->SetNumber(static_cast<int32_t>(value));
     }
 }
 

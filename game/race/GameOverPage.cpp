@@ -1,6 +1,5 @@
 #include "game/race/GameOverPage.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -38,21 +37,8 @@ TR_REGISTER_TYPE(GameOverPage, MonoBehaviour) {
 
 namespace {
 
-TimeSource* Master() {
-    TimeManager* time = TimeManager::Instance();
-    return time ? time->MasterSource() : nullptr;
-}
-
 void Show(const Handle<GameObject>& object, bool active) {
     if (GameObject* go = object.Get()) go->SetActive(active);
-}
-
-void WriteInt(Text* text, int32_t value) {
-    if (!text) return;
-    char buffer[16];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;
-    text->SetText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 }  // namespace
@@ -83,7 +69,7 @@ void GameOverPage::ShowGameOver(bool endGame) {
     Show(saveMePanel, !endGame);
     Show(gameOverPanel, endGame);
     if (!endGame) {
-        if (TimeSource* master = Master()) master->Pause();
+        if (TimeSource* master = TimeManager::Master()) master->Pause();
         return;
     }
     ResumeIfPaused();
@@ -183,13 +169,13 @@ void GameOverPage::OnClickQuitRestart(bool quit) {
 
 engine::Routine GameOverPage::IncrementCoroutine(engine::Handle<engine::Text> text, int32_t targetValue,
                                                  int32_t startingValue) {
-    WriteInt(text.Get(), startingValue);
+    if (Text* shown = text.Get()) shown->SetNumber(startingValue);
     float elapsed = 0.0f;
     while (true) {
         co_await NextFrame();
         elapsed += Time::deltaTime();
         if (elapsed >= GameOverItem::COUNT_UP_TIME) {
-            WriteInt(text.Get(), targetValue);
+            if (Text* shown = text.Get()) shown->SetNumber(targetValue);
             co_return;
         }
         const float t = elapsed / GameOverItem::COUNT_UP_TIME;
@@ -204,7 +190,7 @@ InGameUIPage* GameOverPage::Display() {
 }
 
 void GameOverPage::ResumeIfPaused() {
-    TimeSource* master = Master();
+    TimeSource* master = TimeManager::Master();
     if (master && master->IsPaused()) master->Resume();
 }
 

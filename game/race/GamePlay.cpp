@@ -112,8 +112,7 @@ GameInitializer* RaceStarter() {
 }
 
 float MasterDeltaTime() {
-    TimeManager* time = TimeManager::Instance();
-    TimeSource* master = time ? time->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     return master ? master->DeltaTime() : 0.0f;
 }
 
@@ -278,8 +277,7 @@ void GamePlay::SwitchToOffgame() {
 }
 
 void GamePlay::ResumeGameplay() {
-    TimeManager* time = TimeManager::Instance();
-    TimeSource* master = time ? time->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     if (master && master->IsPaused()) master->Resume();
 }
 

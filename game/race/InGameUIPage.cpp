@@ -1,6 +1,5 @@
 #include "game/race/InGameUIPage.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -69,18 +68,13 @@ TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {
 
 namespace {
 
-TimeSource* Master() {
-    TimeManager* time = TimeManager::Instance();
-    return time ? time->MasterSource() : nullptr;
-}
-
 bool MasterPaused() {
-    const TimeSource* master = Master();
+    const TimeSource* master = TimeManager::Master();
     return master && master->IsPaused();
 }
 
 void ResumeMasterOnce() {
-    TimeSource* master = Master();
+    TimeSource* master = TimeManager::Master();
     if (master && master->IsPaused()) master->Resume();
 }
 
@@ -91,14 +85,6 @@ GameMode Mode() {
 
 void Show(const Handle<GameObject>& object, bool active) {
     if (GameObject* go = object.Get()) go->SetActive(active);
-}
-
-void WriteInt(Text* text, int64_t value) {
-    if (!text) return;
-    char buffer[24];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;
-    text->SetText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 }  // namespace
@@ -155,7 +141,7 @@ void InGameUIPage::OnDisable() {
 
 void InGameUIPage::LateUpdate() {
     UpdateSharedData();
-    const TimeSource* master = Master();
+    const TimeSource* master = TimeManager::Master();
     updateTimer -= master ? master->DeltaTime() : 0.0f;
     if (updateTimer < 0.0f) {
         updateTimer = REFRESH_INTERVAL;
@@ -184,7 +170,7 @@ void InGameUIPage::NowStartGame() {
 
 void InGameUIPage::UpdateIngameCoinsText() {
     const GamePlay* race = GamePlay::Instance();
-    WriteInt(coinsText.Get(), race ? race->coinsForSession : 0);
+    if (Text* shown = coinsText.Get()) shown->SetNumber(race ? race->coinsForSession : 0);
 }
 
 void InGameUIPage::GameOver() {
@@ -257,7 +243,7 @@ engine::Routine InGameUIPage::PauseGameTask() {
 void InGameUIPage::ActivatePausePanel(bool activate) {
     if (activate) {
         if (UIManager* screens = UIManager::Instance()) screens->ShowPauseInGame();
-        if (TimeSource* master = Master()) master->Pause();
+        if (TimeSource* master = TimeManager::Master()) master->Pause();
     } else {
         ResumeMasterOnce();
     }
@@ -331,7 +317,7 @@ void InGameUIPage::SetSpeedData(bool first) {
     const float speed = car ? car->Speed() : 0.0f;
     if (std::fabs(speed - prevVal) > SPEED_STEP) {
         prevVal = speed;
-        WriteInt(speedText.Get(), static_cast<int64_t>(std::ceil(speed * SPEED_READOUT_FACTOR)));
+        if (Text* shown = speedText.Get()) shown->SetNumber(static_cast<int64_t>(std::ceil(speed * SPEED_READOUT_FACTOR)));
     }
     if (GameObject* sign = highSpeedObj.Get()) {
         const bool high = speed > PlayerMovement::HIGH_SPEED;

@@ -131,8 +131,7 @@ bool OpponentMovement::WrongDirection(int32_t lane) {
 }
 
 float OpponentMovement::MasterTotalTime() {
-    TimeManager* time = TimeManager::Instance();
-    TimeSource* master = time ? time->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     return master ? master->TotalTime() : Time::time();
 }
 

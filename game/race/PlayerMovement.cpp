@@ -185,8 +185,7 @@ void PlayerMovement::Update() {
     if (race) SetWrongDirection(race->IsInWrongDirection(currentLane / 3));
 
     if (collisionProtectionTimer >= 0.0f) {
-        TimeManager* tm = TimeManager::Instance();
-        const TimeSource* master = tm ? tm->MasterSource() : nullptr;
+        const TimeSource* master = TimeManager::Master();
         collisionProtectionTimer -= master ? master->DeltaTime() : 0.0f;
         if (collisionProtectionTimer < 0.0f && !nitroActive) collisionProtectionTimer = -1.0f;
     }
@@ -602,8 +601,7 @@ void PlayerMovement::FreeXZ() {
 }
 
 float PlayerMovement::MasterTotalTime() const {
-    TimeManager* tm = TimeManager::Instance();
-    const TimeSource* master = tm ? tm->MasterSource() : nullptr;
+    const TimeSource* master = TimeManager::Master();
     return master ? master->TotalTime() : engine::Time::time();
 }
 

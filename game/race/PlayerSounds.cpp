@@ -24,15 +24,6 @@ TR_REGISTER_TYPE(PlayerSounds, MonoBehaviour) {
     t.Handler<&PlayerSounds::UpdatePlayerEngineVolume>("UpdatePlayerEngineVolume");
 }
 
-namespace {
-
-const TimeSource* Master() {
-    TimeManager* tm = TimeManager::Instance();
-    return tm ? tm->MasterSource() : nullptr;
-}
-
-}  // namespace
-
 void PlayerSounds::Awake() {
     // A copy of a car that has already woken brings its sources along.
     if (playerSources.empty()) {
@@ -73,7 +64,7 @@ void PlayerSounds::Update() {
     const PlayerMovement* car = playerKinematics.Get();
     const float speed = car ? car->Speed() : 0.0f;
     const bool dead = car && car->isDead;
-    const TimeSource* master = Master();
+    const TimeSource* master = TimeManager::Master();
     const bool paused = master && master->IsPaused();
 
     if (speed > 0.0f && !engine->isPlaying() && !dead && !paused)

@@ -25,8 +25,7 @@ using Actions = engine::StandardActions;
 using States = GamePlay::GameplayStates;
 
 bool MasterPaused() {
-    const TimeManager* time = TimeManager::Instance();
-    const TimeSource* master = time ? time->MasterSource() : nullptr;
+    const TimeSource* master = TimeManager::Master();
     return master && master->IsPaused();
 }
 

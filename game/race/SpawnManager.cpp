@@ -47,8 +47,7 @@ SpawnableObjectType* MarkType(GameObject* object, ObjType type) {
 }
 
 float MasterDeltaTime() {
-    TimeManager* time = TimeManager::Instance();
-    TimeSource* master = time ? time->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     return master ? master->DeltaTime() : Time::deltaTime();
 }
 

@@ -101,8 +101,7 @@ void EndlessTrackInternal::FindController() {
 }
 
 float EndlessTrackInternal::MasterTime() const {
-    TimeManager* tm = TimeManager::Instance();
-    TimeSource* master = tm ? tm->MasterSource() : nullptr;
+    TimeSource* master = TimeManager::Master();
     return master ? master->TotalTime() : Time::time();
 }
 
