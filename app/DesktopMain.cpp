@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Autopilot.h"
+#include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/OpenAlOutput.h"
@@ -50,26 +51,9 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
 
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     AddPlayOptions(command, options);
-    auto modeCheck = CLI::Validator(
-        [](std::string& value) -> std::string {
-            const auto mode = ParseGameMode(value);
-            if (!mode || *mode == game::GameMode::Multi)
-                return "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
-            return {};
-        },
-        "MODE");
-    auto driverCheck = CLI::Validator(
-        [](std::string& value) -> std::string {
-            return autopilot::ParseDriveMode(value) ? std::string()
-                                                    : "unknown driver '" + value + "' (survive or seek)";
-        },
-        "DRIVER");
-    command.add_option("--mode", options.mode, "Game mode: Single, Double, TimeTrial or FreeRide")->check(modeCheck);
-    command.add_option("--world", options.world, "World index (0 is the first)")->check(CLI::NonNegativeNumber);
-    command.add_option("--car", options.car, "Car index in the race controller's car list")
-        ->check(CLI::NonNegativeNumber);
+    AddRaceChoiceOptions(command, options.mode, options.world, options.car, false);
     command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
-        ->check(driverCheck);
+        ->check(DriverCheck());
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {

@@ -10,6 +10,7 @@
 
 #include "app/Autopilot.h"
 #include "app/ProcessStats.h"
+#include "app/RaceOptions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
@@ -76,28 +77,13 @@ int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::st
 }  // namespace
 
 void AddRunOptions(CLI::App& command, RunOptions& options) {
-    auto modeCheck = CLI::Validator(
-        [](std::string& value) -> std::string {
-            return ParseGameMode(value) ? std::string()
-                                        : "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
-        },
-        "MODE");
-    auto driverCheck = CLI::Validator(
-        [](std::string& value) -> std::string {
-            return autopilot::ParseDriveMode(value) ? std::string()
-                                                    : "unknown driver '" + value + "' (survive or seek)";
-        },
-        "DRIVER");
-    command.add_option("--mode", options.mode, "Game mode: Single, Double, TimeTrial or FreeRide")->check(modeCheck);
-    command.add_option("--world", options.world, "World index (0 is the first)")->check(CLI::NonNegativeNumber);
-    command.add_option("--car", options.car, "Car index in the race controller's car list")
-        ->check(CLI::NonNegativeNumber);
+    AddRaceChoiceOptions(command, options.mode, options.world, options.car, true);
     command.add_option("--seed", options.seed, "Seed of the random sources");
     command.add_option("--seconds", options.seconds, "Most seconds of live race time to simulate")
         ->check(CLI::Range(0.1, 360000.0));
     command.add_option("--profile", options.profile, "Profile database file (default: a throwaway in-memory profile)");
     command.add_option("--driver", options.driver, "Autopilot: survive (avoid traffic) or seek (drive into it)")
-        ->check(driverCheck);
+        ->check(DriverCheck());
     command.add_option("--resurrect", options.resurrect, "Resurrections to buy on the results page (100 coins each)")
         ->check(CLI::Range(0, 1000));
     command
