@@ -1,4 +1,5 @@
 #include "app/DesktopMain.h"
+#include "app/InstallLayout.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
+#include "engine/services/NotificationStore.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
 
@@ -73,7 +75,7 @@ int PlayInWindow(const PlayOptions& options) {
     if (!CheckWindowOptions(options.window)) return 2;
     std::string why = desktop::Window::DisplayProblem();
     if (!why.empty()) return ReportNoDisplay(why);
-    engine::AssetPaths::SetRoot(options.assets.empty() ? std::string(TR_DEFAULT_ASSETS) : options.assets);
+    engine::AssetPaths::SetRoot(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets);
 
     desktop::WindowSettings settings;
     settings.width = options.window.width;
@@ -99,6 +101,11 @@ int PlayInWindow(const PlayOptions& options) {
     std::unique_ptr<engine::PreferenceStore> profile =
         profilePath.empty() ? engine::PreferenceStore::OpenInMemory() : engine::PreferenceStore::OpenFile(profilePath);
     engine::PlayerPrefs::SetStore(profile.get());
+    std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
+    engine::NotificationStore::Install(notifications.get());
+    struct NotificationsGuard {
+        ~NotificationsGuard() { engine::NotificationStore::Install(nullptr); }
+    } notificationsGuard;
 
     if (options.race) SeedRace(seed);
     engine::LoadResult loaded = engine::ProjectSettings::Load();

@@ -1,4 +1,5 @@
 #include "app/ViewCommand.h"
+#include "app/InstallLayout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -603,7 +604,7 @@ int RunView(const ViewOptions& options) {
         flyer = SetUpViewScene(options, keep)->GetComponent<ViewFlyer>();
     } else {
         const bool standing = !options.templateName.empty();
-        road = RoadView::Open(options.assets.empty() ? std::string(TR_DEFAULT_ASSETS) : options.assets, options.world,
+        road = RoadView::Open(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets, options.world,
                               standing ? 0.0f : static_cast<float>(options.speed));
         if (road.problems.empty() && standing) road.problems = ShowTemplate(options.templateName, {0.0f, 0.0f, 30.0f});
         if (!road.problems.empty()) {
