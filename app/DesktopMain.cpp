@@ -78,6 +78,7 @@ int PlayInWindow(const PlayOptions& options) {
     engine::AssetPaths::SetRoot(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets);
 
     desktop::WindowSettings settings;
+    settings.iconPath = InstallLayout::IconsFolder() + "/traffic-racer-128.png";
     settings.width = options.window.width;
     settings.height = options.window.height;
     settings.fullScreen = options.window.fullScreen;

@@ -8,6 +8,10 @@ namespace desktop {
 
 struct WindowSettings {
     std::string title = "Traffic Racer";
+    // A PNG for the window's icon; none when empty or unreadable.
+    std::string iconPath;
+    // The X11 window class, which desktops match against the program's .desktop file.
+    std::string windowClass = "traffic-racer";
     int width = 1280;  // window units (pixels unless the desktop scales)
     int height = 720;
     bool fullScreen = false;
@@ -58,6 +62,7 @@ public:
     void Swap() { SDL_GL_SwapWindow(_window); }
 
 private:
+    void SetIcon(const std::string& path);
     bool OpenWith(const WindowSettings& settings, int samples, std::string& error);
 
     SDL_Window* _window = nullptr;
