@@ -21,6 +21,7 @@
 #include "game/frontend/UIManager.h"
 #include "game/frontend/UIScreens.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/UIGaragePage.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameOverPage.h"
@@ -126,7 +127,7 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
     // On the way to the mode screen the garage hides the landing menu and the world map hides
     // the garage; skipped, they would stay over the race.
     if (engine::GameObject* landing = ui->landingPage.Get()) landing->SetActive(false);
-    if (engine::GameObject* garage = ui->garagePage.Get()) garage->SetActive(false);
+    if (game::UIGaragePage* garage = ui->garagePage.Get()) garage->gameObject()->SetActive(false);
     ui->SetTrafficDirection(mode);
     return true;
 }
