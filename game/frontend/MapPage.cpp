@@ -16,6 +16,7 @@ TR_REGISTER_TYPE(MapPage, MonoBehaviour) {
     t.Field("defaultSprite", &MapPage::defaultSprite);
     t.Field("worldItemList", &MapPage::worldItemList);
     t.Handler<&MapPage::BtnClickedPlayBuy>("BtnClickedPlayBuy");
+    t.Handler<&MapPage::OnClickBack>("OnClickBack");
 }
 
 void MapPage::Awake() {
@@ -70,6 +71,15 @@ void MapPage::StartWorld(int32_t worldId) {
     if (GameCore* core = GameCore::Instance()) core->SetCurrentWorld(worldId);
     UIManager* ui = UIManager::Instance();
     if (MorePanels* panels = ui ? ui->morePanels.Get() : nullptr) panels->SingleMode();
+}
+
+}  // namespace game
+
+namespace game {
+
+void MapPage::OnClickBack() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->Click();
+    if (UIManager* ui = UIManager::Instance()) ui->ShowPage(UIScreens::GarageScreen);
 }
 
 }  // namespace game

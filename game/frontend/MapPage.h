@@ -26,6 +26,8 @@ public:
     void BtnClickedPlayBuy(int worldID);
     // Pays, unlocks and marks the world, and refreshes its tile.
     void UnlockWorld(int32_t worldId, int32_t price, UIWorldItem* tile);
+    // Back to the garage.
+    void OnClickBack();
     // Worlds 1 and 2 as the stored bought marks remember them.
     static bool WorldBought(int32_t worldId);
 

@@ -65,6 +65,8 @@ void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MOD
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
     ShowPage(UIScreens::FirstLand);
+    // The counters start from the profile as loaded, not from what the scene was authored with.
+    UpdateCoinsCount();
 }
 
 void UIManager::Update() {
