@@ -29,56 +29,13 @@
 #include "game/race/Configurations.h"
 #include "game/race/GameOverPage.h"
 #include "game/race/GamePlay.h"
+#include "integration/RaceSession.h"
 #include "support/AllocationCounter.h"
 
 namespace {
 
 using autopilot::DriveMode;
 using game::GameMode;
-
-uint64_t Allocations() { return testsupport::AllocationCount(); }
-
-// What one process of the game has: its runtime on the manual clock, the content and the
-// profile file.
-class Session {
-public:
-    Session(const std::filesystem::path& profile, uint32_t seed) {
-        engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
-        engine::ContentLibrary::Clear();
-        game::Configurations::Reload();
-        _store = engine::PreferenceStore::OpenFile(profile.string());
-        engine::PlayerPrefs::SetStore(_store.get());
-        // A new process has no profile in memory yet.
-        game::PlayerDataPersistant::ResetInstance();
-        _runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::ManualClock>(1.0 / 60.0));
-        engine::AudioSystem::Install(*_runtime);
-        _physics = std::make_unique<engine::PhysicsWorld>(*_runtime);
-        SeedRace(seed);
-        loaded = engine::ProjectSettings::Load().ok();
-    }
-    ~Session() {
-        _physics.reset();
-        _runtime.reset();
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::ContentLibrary::Clear();
-    }
-    engine::Runtime& runtime() { return *_runtime; }
-    engine::LogCapture& log() { return _log; }
-
-    RaceReport Race(RaceSettings settings) {
-        settings.allocationCount = &Allocations;
-        RaceRunner runner(*_runtime, settings);
-        return runner.Run();
-    }
-
-    bool loaded = false;
-
-private:
-    engine::LogCapture _log;
-    std::unique_ptr<engine::PreferenceStore> _store;
-    std::unique_ptr<engine::Runtime> _runtime;
-    std::unique_ptr<engine::PhysicsWorld> _physics;
-};
 
 RaceSettings Settings(GameMode mode, DriveMode driver, double seconds) {
     RaceSettings s;
