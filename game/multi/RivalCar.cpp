@@ -72,7 +72,9 @@ void RivalCar::SetupCar(GameObject* obj, int lane, Sprite* sprite) {
 }
 
 void RivalCar::Initialize(bool /*updateGameplay*/) {
-    rivalBackupValues = {forwardAcc, maxSpeed};
+    // Set up again before the pool has taken it back, it keeps the configured values it holds
+    // rather than backing up its race values in their place.
+    if (rivalBackupValues.empty()) rivalBackupValues = {forwardAcc, maxSpeed};
     maxSpeed = currentMaxSpeed = RACE_MAX_SPEED;
     forwardAcc = RACE_FORWARD_ACC;
 }
@@ -196,8 +198,12 @@ void RivalCar::FollowPlayerLane(float dt) {
     if (changeLaneTimer < 0.0f) SetCurrentLane(playerLane);
 }
 
-void RivalCar::OnCollisionEnter(const engine::Collision& /*collision*/) {
+// Only other cars hit it; the road and its walls are not hits.
+void RivalCar::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.rigidbody()) return;
     if (Rigidbody* body = rb.Get()) body->SetVelocity(_velocityBeforeStep);
 }
+
+void RivalCar::OnCollisionStay(const engine::Collision& collision) { OnCollisionEnter(collision); }
 
 }  // namespace game

@@ -44,6 +44,7 @@ public:
     void FixedUpdate() override;
     // A hit changes nothing on the rival: it keeps its speed, lane and timers.
     void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnCollisionStay(const engine::Collision& collision) override;
 
     // The spawner hands over the opponent's car model, the lane and the avatar.
     void SetupCar(engine::GameObject* obj, int lane, engine::Sprite* sprite);
