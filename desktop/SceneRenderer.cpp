@@ -467,7 +467,7 @@ void SceneRenderer::Gather(engine::Camera& camera, const Matrix4x4& viewProj, co
                 specular = material->HasProperty(_glossId) ? 0.4f * material->GetFloat(_glossId) : kind.specular;
             uint8_t program = (kind.lit ? PROGRAM_LIT : 0) | (specular > 0.01f ? PROGRAM_SPECULAR : 0) |
                               (material->HasProperty(_cutoffId) ? PROGRAM_CUTOUT : 0);
-            _items.push_back(DrawItem{&model, gpu->vao, gpu->indexCount, material, &kind, queue, renderer->sortingOrder,
+            _items.push_back(DrawItem{&model, gpu->vao, gpu->indexCount, material, kind.twoSided, queue, renderer->sortingOrder,
                                       distance, specular, blended, program});
         }
     }
@@ -565,7 +565,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
                 glBindTexture(GL_TEXTURE_2D, texture);
                 boundTexture = texture;
             }
-            int wantCull = item.kind->twoSided ? 0 : 2;
+            int wantCull = item.twoSided ? 0 : 2;
             if (m.HasProperty(_cullId)) wantCull = engine::Mathf::Clamp(static_cast<int>(m.GetFloat(_cullId)), 0, 2);
             if (wantCull != cull) {
                 cull = wantCull;

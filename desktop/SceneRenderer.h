@@ -79,7 +79,8 @@ private:
         GLuint vao;
         GLsizei indexCount;
         const engine::Material* material;
-        const ShaderKind* kind;
+        // Copied, not pointed to: a shader first seen later in the same frame grows `_kinds`.
+        bool twoSided;
         int32_t queue;
         int32_t sortingOrder;
         float distance;  // squared, camera to the bounds' centre
