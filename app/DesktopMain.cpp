@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <memory>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "app/Autopilot.h"
+#include "app/FrameBenchReport.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
 #include "desktop/DesktopApp.h"
@@ -54,6 +56,10 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     AddRaceChoiceOptions(command, options.mode, options.world, options.car, false);
     command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
         ->check(DriverCheck());
+    command.add_flag("--bench", options.bench,
+                     "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
+    command.add_option("--seconds", options.benchSeconds, "Length of the --bench race, seconds of wall time")
+        ->check(CLI::Range(1.0, 3600.0));
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {
@@ -91,11 +97,15 @@ int PlayInWindow(const PlayOptions& options) {
     engine::Runtime runtime(std::make_unique<engine::SystemClock>());
     engine::PhysicsWorld physics(runtime);
     uint32_t seed = options.seed;
+    if (seed == 0 && options.bench) seed = 1;
     if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
     engine::Random::InitState(seed);
 
-    std::string profilePath = engine::ProfilePath::Resolve(
-        options.profile.empty() ? std::nullopt : std::optional<std::string>(options.profile));
+    std::string profilePath =
+        options.bench && options.profile.empty()
+            ? std::string()
+            : engine::ProfilePath::Resolve(options.profile.empty() ? std::nullopt
+                                                                   : std::optional<std::string>(options.profile));
     std::unique_ptr<engine::PreferenceStore> profile =
         profilePath.empty() ? engine::PreferenceStore::OpenInMemory() : engine::PreferenceStore::OpenFile(profilePath);
     engine::PlayerPrefs::SetStore(profile.get());
@@ -131,7 +141,7 @@ int PlayInWindow(const PlayOptions& options) {
             engine::PlayerPrefs::SetStore(nullptr);
             return 2;
         }
-        if (!options.autopilot.empty()) {
+        if (!options.autopilot.empty() || options.bench) {
             engine::GameObject* driver = engine::GameObject::Create("Autopilot");
             driver->AddComponent<autopilot::AutopilotDriver>()->pilot.SetMode(
                 autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
@@ -142,7 +152,18 @@ int PlayInWindow(const PlayOptions& options) {
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
+    if (options.bench) {
+        run.seconds = options.benchSeconds;
+        run.pace = false;
+        run.recordFrames = true;
+        run.warmupFrames = 60;
+    }
     int status = app.Run(run);
+    if (options.bench)
+        std::printf("%s\n", FrameBenchJson("play", app,
+                                           fmt::format(R"("mode":"{}","world":{},"seed":{},)", options.mode,
+                                                       options.world, seed))
+                                .c_str());
     // Closing the window sends the game to the background first, as a phone does: the profile
     // is saved there.
     runtime.NotifyApplicationPause(true);

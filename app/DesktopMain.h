@@ -38,11 +38,15 @@ struct PlayOptions {
     int world = 0;
     int car = 0;
     std::string autopilot;  // empty: the player drives; "survive" or "seek": the autopilot does
+    // A frame-time benchmark of the race: the autopilot drives on a fixed seed and a profile in
+    // memory (unless named), frames are not paced, and one JSON line is printed at the end.
+    bool bench = false;
+    double benchSeconds = 30.0;
 };
 
 // The window options and --scene, --assets, --seed, --profile.
 void AddPlayOptions(CLI::App& command, PlayOptions& options);
-// AddPlayOptions and --mode, --world, --car, --autopilot.
+// AddPlayOptions and --mode, --world, --car, --autopilot, --bench, --seconds.
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options);
 
 // The game in a window: loads the scene from the assets and plays it until the window closes;
