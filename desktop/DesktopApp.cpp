@@ -161,6 +161,7 @@ int DesktopApp::Run(const RunSettings& settings) {
     double recentStart = start;
     _pacer.Reset();
     _totals = RecordTotals();
+    _phases.SetWaitForScene(settings.recordFrames);
     uint64_t allocationsBefore = 0;
     while (!engine::Application::QuitRequested()) {
         PumpEvents();

@@ -7,10 +7,11 @@ namespace desktop {
 
 // Where each frame's time goes, for the benchmarks: the renderer and the UI pass add their own
 // parts, two marks around the physics system time the fixed steps, and logic is what is left of
-// the runtime's frame. Only the frames after the warm-up are recorded.
+// the runtime's frame. Only the frames after the warm-up are recorded. While recording, the
+// renderer waits for the scene's pixels (raster) so that the UI is not billed for them.
 class FramePhases {
 public:
-    enum Phase : int { LOGIC, PHYSICS, CULLING, DRAW, UI, SWAP, PHASE_COUNT };
+    enum Phase : int { LOGIC, PHYSICS, CULLING, DRAW, RASTER, UI, SWAP, PHASE_COUNT };
     static const char* Name(Phase phase);
     static double Now();
 
@@ -18,6 +19,8 @@ public:
     // `frameSeconds` is the runtime's whole frame (logic, physics, rendering, UI).
     void EndFrame(double frameSeconds, double swapSeconds, bool record);
     const FrameStats& Of(Phase phase) const { return _stats[phase]; }
+    bool waitForScene() const { return _waitForScene; }
+    void SetWaitForScene(bool on) { _waitForScene = on; }
 
     // Engine systems that sit just before and just after the physics world.
     class PhysicsMark final : public engine::EngineSystem {
@@ -36,6 +39,7 @@ public:
 private:
     double _frame[PHASE_COUNT] = {};
     double _physicsStart = 0.0;
+    bool _waitForScene = false;
     FrameStats _stats[PHASE_COUNT];
     PhysicsMark _open{*this, true};
     PhysicsMark _close{*this, false};

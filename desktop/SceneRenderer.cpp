@@ -159,6 +159,7 @@ bool SceneRenderer::Initialize(std::string& error, bool softwareRenderer) {
     }
     if (!_sky.Build("sky", SceneShaders::SKY_VERTEX, SceneShaders::SKY_FRAGMENT, error)) return false;
     if (!_particles.Initialize(error)) return false;
+    if (!_target.Initialize(error)) return false;
     if (!_blob.Build("blob shadow", SceneShaders::BLOB_VERTEX, SceneShaders::BLOB_FRAGMENT, error)) return false;
 
     const ShaderProgram& k = _sky;
@@ -381,8 +382,15 @@ void SceneRenderer::Render() {
     glBindVertexArray(0);
     glUseProgram(0);
     if (_phases) {
+        const double submitted = FramePhases::Now();
         _phases->Add(FramePhases::CULLING, _cullSeconds);
-        _phases->Add(FramePhases::DRAW, FramePhases::Now() - start - _cullSeconds);
+        _phases->Add(FramePhases::DRAW, submitted - start - _cullSeconds);
+        // A driver that draws behind the caller's back would bill the scene's pixels to whatever
+        // waits for them next (the UI's first upload): wait here, so that the split tells.
+        if (_phases->waitForScene()) {
+            glFinish();
+            _phases->Add(FramePhases::RASTER, FramePhases::Now() - submitted);
+        }
     }
 }
 
