@@ -273,6 +273,20 @@ TEST_F(SceneRendererTest, AShaderFirstMetLateInTheFrameLeavesEarlierSurfacesAsTh
     EXPECT_TRUE(Near(Pixel(3 * WIDTH / 4, HEIGHT / 2), Color::green()));
 }
 
+TEST_F(SceneRendererTest, EveryQualityLevelDrawsTheSceneOverTheWholeWindow) {
+    MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+    MakeRenderer("Quad", MakeQuadMesh(0.5f), MakeMaterial("Unlit", Color::yellow()), {0, 0, 3});
+    for (int level = 0; level < QualitySettings::levelCount(); ++level) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
+        QualitySettings::SetQualityLevel(level);
+        Draw();
+        EXPECT_TRUE(Near(Centre(), Color::yellow(), 8));
+        EXPECT_TRUE(Near(Pixel(2, 2), Color::blue(), 8));
+        EXPECT_TRUE(Near(Pixel(WIDTH - 3, HEIGHT - 3), Color::blue(), 8));
+    }
+    QualitySettings::SetQualityLevel(3);
+}
+
 TEST_F(SceneRendererTest, AMirroringScaleKeepsTheVisibleSideVisible) {
     MakeCamera({0, 0, 0}, {0, 0, 0});
     GameObject* box = MakeRenderer("Box", MakeBoxMesh(), MakeMaterial("Unlit", Color::green()), {0, 0, 4});
