@@ -27,9 +27,9 @@ void Window::SetIcon(const std::string& path) {
 }
 
 bool Window::Open(const WindowSettings& settings, std::string& error) {
-    if (!OpenWith(settings, settings.msaaSamples < 0 ? 4 : settings.msaaSamples, error)) return false;
-    if (settings.msaaSamples < 0 && _software && _samples > 0) return OpenWith(settings, 0, error);
-    return true;
+    // One window and context, as the driver gives them: asking for multisampling and then
+    // finding a software rasteriser would mean making both again.
+    return OpenWith(settings, settings.msaaSamples > 0 ? settings.msaaSamples : 0, error);
 }
 
 bool Window::OpenWith(const WindowSettings& settings, int msaa, std::string& error) {

@@ -16,8 +16,8 @@ struct WindowSettings {
     int height = 720;
     bool fullScreen = false;
     bool vsync = true;
-    // 0: no multisampling; below 0: 4 samples on graphics hardware, none on a software
-    // rasteriser (where they would halve the frame rate).
+    // Samples of the window's own framebuffer; 0 or below: none (the scene renderer
+    // multisamples the 3D scene itself at the quality levels that ask for it).
     int msaaSamples = -1;
 };
 
