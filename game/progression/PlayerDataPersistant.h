@@ -53,8 +53,9 @@ public:
     int32_t Coins() const { return _coins; }
     void SetCoins(int32_t value);
     bool CanAfford(float cost) const { return static_cast<float>(_coins) >= cost; }
-    // No check: callers ask CanAfford first.
-    void BuyItem(int32_t cost) { SetCoins(_coins - cost); }
+    // No check: callers ask CanAfford first. The new balance is written to the store (not
+    // flushed), so that the flush that stores the bought item stores the payment with it.
+    void BuyItem(int32_t cost);
 
     int32_t TicketSpin() const { return _spinTicket; }
     void SetTicketSpin(int32_t value);
