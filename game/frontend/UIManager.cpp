@@ -58,6 +58,7 @@ void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MOD
 
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
+    PlayerDataPersistant::Instance().RefreshScreens();  // the profile was loaded before the screens existed
     ShowPage(UIScreens::FirstLand);
 }
 

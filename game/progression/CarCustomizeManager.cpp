@@ -48,6 +48,8 @@ SoundManager* Sound() { return SoundManager::Instance(); }
 }  // namespace
 
 void CarCustomizeManager::Awake() {
+    // The previews stand on the garage stage, outside the page's own layout.
+    if (!previewParent) previewParent = GameObject::Find(PREVIEWS_NAME);
     carPreviews.clear();
     if (GameObject* parent = previewParent.Get())
         for (CarPreview* preview : parent->GetComponentsInChildren<CarPreview>(true)) carPreviews.emplace_back(preview);

@@ -26,6 +26,7 @@ class UICarUpgradeItem;
 class CarCustomizeManager : public engine::MonoBehaviour {
 public:
     static constexpr int32_t KINDS = 3;
+    static constexpr const char* PREVIEWS_NAME = "GaragePreviews";  // looked up when previewParent is unset
 
     void Awake() override;
     void Start() override;

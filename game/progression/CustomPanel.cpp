@@ -13,7 +13,10 @@ TR_REGISTER_TYPE(CustomPanel, MonoBehaviour) {
 void CustomPanel::SetActive(bool v) {
     if (Image* icon = selectIcon.Get()) {
         const size_t look = v ? 1 : 0;
-        if (look < sp.size()) icon->sprite = sp[look];
+        if (look < sp.size())
+            icon->sprite = sp[look];
+        else
+            icon->gameObject()->SetActive(v);  // a tab without its two looks marks the open one
     }
     GameObject* shown = panel ? panel.Get() : gameObject();
     shown->SetActive(v);

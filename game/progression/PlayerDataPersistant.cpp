@@ -174,6 +174,13 @@ void PlayerDataPersistant::SetCoins(int32_t value) {
     if (UIManager* ui = UIManager::Instance()) ui->UpdateCoinsCount();
 }
 
+void PlayerDataPersistant::RefreshScreens() {
+    SetCoins(_coins);
+    SetTicketSpin(_spinTicket);
+    SetLevel(_level);
+    SetLevelProgress(_progressNextLevel);
+}
+
 void PlayerDataPersistant::BuyItem(int32_t cost) {
     SetCoins(_coins - cost);
     engine::PlayerPrefs::SetInt(COINS_KEY, _coins);

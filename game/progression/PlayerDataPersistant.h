@@ -45,6 +45,8 @@ public:
 
     // Cars already in memory stay as they are; coins, tickets, progress and level are read again.
     void Load();
+    // Shows the coins, tickets, level and progress on the screens that are there now.
+    void RefreshScreens();
     // Writes every car and the globals, then flushes the store.
     void SaveGameData();
 

@@ -8,6 +8,7 @@
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
 #include "game/progression/CarCustomizeManager.h"
+#include "game/progression/CarPreview.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/CameraOrbit.h"
 #include "game/race/GameCore.h"
@@ -58,6 +59,19 @@ UIGaragePage* UIGaragePage::GaragePage() {
     UIManager* ui = UIManager::Instance();
     GameObject* page = ui ? ui->garagePage.Get() : nullptr;
     return page ? page->GetComponent<UIGaragePage>() : nullptr;
+}
+
+void UIGaragePage::Awake() {
+    // The stage's previews and camera are found when the page's layout does not name them.
+    CarCustomizeManager* customize = carCustomize.Get();
+    if (Car.empty() && customize) {
+        if (!customize->previewParent) customize->Awake();
+        for (const Handle<CarPreview>& preview : customize->carPreviews)
+            if (preview) Car.emplace_back(preview->gameObject());
+    }
+    if (!garageCam)
+        if (GameObject* stage = customize ? customize->previewParent.Get() : nullptr)
+            if (Transform* root = stage->transform()->parent()) garageCam = root->gameObject()->GetComponentInChildren<CameraOrbit>(true);
 }
 
 void UIGaragePage::OnEnable() { ChangeSelectedCar(); }

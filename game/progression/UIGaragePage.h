@@ -27,6 +27,7 @@ public:
     // The page the screen manager holds (its garage page object), or none.
     static UIGaragePage* GaragePage();
 
+    void Awake() override;
     void OnEnable() override;
 
     // Entry _carID of the race controller's car list; an empty record when there is none.
