@@ -5,6 +5,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Animator.h"
+#include "game/frontend/LandingPage.h"
+#include "game/frontend/MorePanels.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
 #include "game/progression/CarCustomizeManager.h"
@@ -55,11 +57,7 @@ void Click() {
 
 }  // namespace
 
-UIGaragePage* UIGaragePage::GaragePage() {
-    UIManager* ui = UIManager::Instance();
-    GameObject* page = ui ? ui->garagePage.Get() : nullptr;
-    return page ? page->GetComponent<UIGaragePage>() : nullptr;
-}
+UIGaragePage* UIGaragePage::GaragePage() { return UIManager::GaragePage(); }
 
 void UIGaragePage::Awake() {
     // The stage's previews and camera are found when the page's layout does not name them.
@@ -165,10 +163,13 @@ void UIGaragePage::OnClickNextScreen() {
     Click();
     if (GameCore* core = GameCore::Instance())
         if (const PlayerMovement* controller = SelectedCar().car.Get()) core->selectedCar = controller->gameObject();
-    // The world map belongs to the screens; they answer whichever map the landing page chose.
     UIManager* ui = UIManager::Instance();
-    if (GameObject* panels = ui ? ui->morePanels.Get() : nullptr)
-        panels->SendMessage("SingleMap", {}, SendMessageOptions::DontRequireReceiver);
+    MorePanels* panels = ui ? ui->morePanels.Get() : nullptr;
+    if (!panels) return;
+    if (LandingPage::arenaMode)
+        panels->MultiMap();
+    else
+        panels->SingleMap();
 }
 
 void UIGaragePage::OnClickBackBtn() {

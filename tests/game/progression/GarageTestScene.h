@@ -149,8 +149,8 @@ inline void GarageTestScene::Build() {
     }
 
     engine::GameObject* pageObject = Inactive("GaragePage", canvas);
-    ui->garagePage = pageObject;
     page = pageObject->AddComponent<UIGaragePage>();
+    ui->garagePage = page;
     for (int i = 0; i < CARS; ++i) {
         engine::GameObject* button = Make("CarButton" + std::to_string(i), pageObject);
         Make("Label", button)->AddComponent<engine::Text>()->SetText("Locked");
