@@ -6,6 +6,7 @@ namespace game {
 
 TR_REGISTER_TYPE(SpinManager, MonoBehaviour) {
     SpinManager::DescribeSingleton(t);
+    t.Field("spinsText", &SpinManager::spinsText);
     t.Field("btns", &SpinManager::btns);
     t.Field("particleAnim", &SpinManager::particleAnim);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/EngineTypes.h"
 #include "game/foundation/Singleton.h"
 
@@ -19,6 +20,7 @@ public:
     // Ends a spin: the celebration goes away and the page's buttons work again.
     void ResetSpin();
 
+    engine::Handle<engine::Text> spinsText;             // ticket counter, written by the profile
     std::vector<engine::Handle<engine::Button>> btns;  // disabled while the reel runs
     engine::Handle<engine::GameObject> particleAnim;   // celebration effect
     bool spinning = false;
