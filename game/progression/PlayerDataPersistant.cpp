@@ -145,6 +145,11 @@ void PlayerDataPersistant::SaveCar(const PlayerCustomizeData& data) {
 }
 
 void PlayerDataPersistant::SaveGameData() {
+    WriteGameData();
+    engine::PlayerPrefs::Save();
+}
+
+void PlayerDataPersistant::WriteGameData() {
     // Every car, the first one included: its owned flag and the levels UpdateValues copies are
     // written nowhere else. Fitted items are written when they change.
     for (const CatalogueCar& car : _catalogue) {
@@ -157,7 +162,6 @@ void PlayerDataPersistant::SaveGameData() {
     engine::PlayerPrefs::SetInt(LEVEL_KEY, _level);
     engine::PlayerPrefs::SetInt(COINS_KEY, _coins);
     engine::PlayerPrefs::SetInt(TICKETS_KEY, _spinTicket);
-    engine::PlayerPrefs::Save();
 }
 
 // The front end's coin counters, the spin wheel's ticket label and the level text and bar are
