@@ -10,6 +10,14 @@
 
 namespace game {
 
+namespace {
+// The reel this part belongs to: the page above it, else the one the scene has.
+SpinManager* OwnerOf(const engine::Component& c) {
+    if (auto* spin = c.GetComponentInParent<SpinManager>()) return spin;
+    return SpinManager::Instance();
+}
+}  // namespace
+
 TR_REGISTER_TYPE(AnimationList, MonoBehaviour) {
     t.Field("animCurves", &AnimationList::animCurves);
     t.Field("animCurve", &AnimationList::animCurve);
@@ -81,7 +89,7 @@ engine::Routine AnimationList::Run(float travel) {
     SetOffset(OffsetAt(animCurve, travel, 1.0f));
     co_await engine::WaitForFixedUpdate();
     _running = false;
-    if (SpinManager* spin = SpinManager::Instance()) spin->RewardPlayer();
+    if (SpinManager* spin = OwnerOf(*this)) spin->RewardPlayer();
 }
 
 }  // namespace game

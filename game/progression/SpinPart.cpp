@@ -55,7 +55,9 @@ void SpinPart::ShowChance(float chance) {
 
 void SpinPart::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other || !other->GetComponent<PointCollider>()) return;
-    if (SpinManager* spin = SpinManager::Instance()) spin->currentReward = this;
+    auto* spin = GetComponentInParent<SpinManager>();
+    if (!spin) spin = SpinManager::Instance();
+    if (spin) spin->currentReward = this;
 }
 
 }  // namespace game
