@@ -49,7 +49,7 @@ int32_t MeshBuilder::FindVertexLinear(const Vector3& vertex) const {
     return -1;
 }
 
-int32_t MeshBuilder::CellOf(float v) { return static_cast<int32_t>(std::floor(v / MERGE_DISTANCE)); }
+int32_t MeshBuilder::CellOf(float v) { return static_cast<int32_t>(std::floor(v / CELL)); }
 
 size_t MeshBuilder::Slot(int32_t x, int32_t y, int32_t z) const {
     uint64_t h = static_cast<uint32_t>(x) * 0x9E3779B1ull ^ static_cast<uint32_t>(y) * 0x85EBCA77ull ^
@@ -68,13 +68,15 @@ const MeshBuilder::Cell* MeshBuilder::FindCell(int32_t x, int32_t y, int32_t z) 
 
 int32_t MeshBuilder::FindVertex(const Vector3& vertex) const {
     if (!_hashed) return FindVertexLinear(vertex);
-    // Any vertex closer than one cell width lies in the 27 cells around the point's own.
-    const int32_t cx = CellOf(vertex.x), cy = CellOf(vertex.y), cz = CellOf(vertex.z);
+    // Cells are two merge distances wide: the ball of candidates spans at most two per axis.
+    const int32_t x0 = CellOf(vertex.x - MERGE_DISTANCE), x1 = CellOf(vertex.x + MERGE_DISTANCE);
+    const int32_t y0 = CellOf(vertex.y - MERGE_DISTANCE), y1 = CellOf(vertex.y + MERGE_DISTANCE);
+    const int32_t z0 = CellOf(vertex.z - MERGE_DISTANCE), z1 = CellOf(vertex.z + MERGE_DISTANCE);
     int32_t best = -1;
-    for (int32_t dz = -1; dz <= 1; ++dz)
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                const Cell* cell = FindCell(cx + dx, cy + dy, cz + dz);
+    for (int32_t z = z0; z <= z1; ++z)
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const Cell* cell = FindCell(x, y, z);
                 for (int32_t i = cell ? cell->head : -1; i != -1; i = _next[static_cast<size_t>(i)])
                     if ((best == -1 || i < best) &&
                         Vector3::Distance(vertices[static_cast<size_t>(i)], vertex) < MERGE_DISTANCE)

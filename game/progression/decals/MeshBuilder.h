@@ -14,12 +14,13 @@ namespace Decals {
 // coordinates and triangles. Vertices closer than MERGE_DISTANCE share one index.
 //
 // FindVertex gives the first vertex in list order closer than MERGE_DISTANCE, as a linear search
-// would (FindVertexLinear, kept as the reference), but through a hash of cells MERGE_DISTANCE
-// wide: only the 27 cells around the point are looked at, so a build no longer costs the square
+// would (FindVertexLinear, kept as the reference), but through a hash of cells 2 * MERGE_DISTANCE
+// wide: only the cells the merge distance reaches (at most 8) are looked at, so a build no longer costs the square
 // of its vertex count. The lists and the hash keep their room from build to build.
 class MeshBuilder {
 public:
     static constexpr float MERGE_DISTANCE = 0.01f;
+    static constexpr float CELL = 2.0f * MERGE_DISTANCE;
 
     MeshBuilder();
 

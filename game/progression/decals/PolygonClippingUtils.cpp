@@ -18,13 +18,20 @@ bool Inside(const PolygonClippingUtils::Plane& plane, const Vector3& p) {
 }  // namespace
 
 std::vector<Vector3> PolygonClippingUtils::Clip(const std::vector<Vector3>& polygon) {
-    std::vector<Vector3> a = polygon;
-    std::vector<Vector3> b;
-    for (const Plane* plane : {&right, &left, &top, &bottom, &front, &back}) {
-        Clip(a, *plane, b);
-        a.swap(b);
-    }
-    return a;
+    std::vector<Vector3> out;
+    ClipInto(polygon, out);
+    return out;
+}
+
+void PolygonClippingUtils::ClipInto(const std::vector<Vector3>& polygon, std::vector<Vector3>& out) {
+    static std::vector<Vector3> scratch;
+    Clip(polygon, right, out);
+    Clip(out, left, scratch);
+    Clip(scratch, top, out);
+    Clip(out, bottom, scratch);
+    Clip(scratch, front, out);
+    Clip(out, back, scratch);
+    out.swap(scratch);
 }
 
 void PolygonClippingUtils::Clip(const std::vector<Vector3>& polygon, const Plane& plane, std::vector<Vector3>& out) {

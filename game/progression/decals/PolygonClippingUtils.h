@@ -17,6 +17,8 @@ public:
     static const Plane right, left, top, bottom, front, back;
 
     static std::vector<engine::Vector3> Clip(const std::vector<engine::Vector3>& polygon);
+    // The same into `out`, through scratch lists that keep their room (no allocation once warm).
+    static void ClipInto(const std::vector<engine::Vector3>& polygon, std::vector<engine::Vector3>& out);
     // Appends the clipped polygon to `out` (cleared first).
     static void Clip(const std::vector<engine::Vector3>& polygon, const Plane& plane, std::vector<engine::Vector3>& out);
     static engine::Vector3 PlaneLineCast(const Plane& plane, const engine::Vector3& a, const engine::Vector3& b);

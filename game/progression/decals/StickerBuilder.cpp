@@ -73,7 +73,12 @@ void StickerBuilder::AddTriangle(MeshBuilder& builder, const Sticker& sticker, c
     const engine::Rect rect = To01(sprite ? sprite->rect : engine::Rect(0, 0, 1, 1), sprite ? sprite->texture() : nullptr);
     const Vector3 normal = Vector3::Cross(v2 - v1, v3 - v1).normalized();
     if (Vector3::Angle(Vector3(0, 0, 1), -normal) > sticker.maxAngle) return;
-    const std::vector<Vector3> polygon = PolygonClippingUtils::Clip({v1, v2, v3});
+    static std::vector<Vector3> triangle(3);
+    static std::vector<Vector3> polygon;
+    triangle[0] = v1;
+    triangle[1] = v2;
+    triangle[2] = v3;
+    PolygonClippingUtils::ClipInto(triangle, polygon);
     if (polygon.empty()) return;
     builder.AddPolygon(polygon, normal, rect);
 }
