@@ -84,10 +84,7 @@ void SpinManager::BuildReel() {
     Transform* parent = chunksParent.Get();
     SpinPart* tile = tileTemplate.Get();
     AnimationList* mover = listAnim.Get();
-    if (!parent || !tile || !mover) {
-        engine::Log::Error("SpinManager: the reel needs chunksParent, tileTemplate and listAnim");
-        return;
-    }
+    if (!parent || !tile || !mover) return;  // a page without its reel: nothing to build
     const auto n = static_cast<int32_t>(rewarItem.size());
     for (int32_t i = 0; i < n; ++i) {
         GameObject* copy = engine::Runtime::Current().Instantiate(*tile->gameObject(), parent);
