@@ -152,6 +152,11 @@ void PlayerDataPersistant::SaveCar(const PlayerCustomizeData& data) {
 }
 
 void PlayerDataPersistant::SaveGameData() {
+    WriteGameData();
+    engine::PlayerPrefs::Save();
+}
+
+void PlayerDataPersistant::WriteGameData() {
     // Every car, the first one included: its owned flag and the levels UpdateValues copies are
     // written nowhere else. Fitted items are written when they change.
     for (const CatalogueCar& car : _catalogue) {
@@ -164,7 +169,6 @@ void PlayerDataPersistant::SaveGameData() {
     engine::PlayerPrefs::SetInt(LEVEL_KEY, _level);
     engine::PlayerPrefs::SetInt(COINS_KEY, _coins);
     engine::PlayerPrefs::SetInt(TICKETS_KEY, _spinTicket);
-    engine::PlayerPrefs::Save();
 }
 
 // Each setter refreshes what shows the value: every coin counter, the spin wheel's ticket label,

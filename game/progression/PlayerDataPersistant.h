@@ -49,6 +49,8 @@ public:
     void RefreshScreens();
     // Writes every car and the globals, then flushes the store.
     void SaveGameData();
+    // The same writes without the flush, for a change that must land in one save with others.
+    void WriteGameData();
 
     std::map<CarID, PlayerCustomizeData>& CarList() { return playerDataList; }
 
