@@ -276,6 +276,8 @@ bool RaceRunner::StartRace() {
         _settingsRejected = problem.rfind("--", 0) == 0;
         return Fail(problem);
     }
+    // Reserved before the race so that the windows never allocate while allocations are counted.
+    _report.windows.reserve(static_cast<size_t>(_settings.seconds / RaceReport::WINDOW_SECONDS) + 2);
     if (!FramesUntil(RaceLive, FLOW_TIMEOUT_FRAMES, "the race to start")) return false;
     _report.screens.emplace_back("race");
     return true;
@@ -392,10 +394,23 @@ void RaceRunner::Frame() {
     game::GamePlay* gp = game::GamePlay::Instance();
     game::PlayerMovement* car = gp ? gp->player.Get() : nullptr;
     const bool live = gp && gp->GamePlayStarted;
+    const double windowAt = _report.raceSeconds;
     if (live) _report.raceSeconds += engine::Time::unscaledDeltaTime();
     const bool hit = car && car->IsOnCollisionEffect();
-    if (hit && !_wasHit) ++_report.hits;
+    const bool newHit = hit && !_wasHit;
+    if (newHit) ++_report.hits;
     _wasHit = hit;
+    if (live && car) {
+        const auto index = static_cast<size_t>(windowAt / RaceReport::WINDOW_SECONDS);
+        if (_report.windows.size() <= index) _report.windows.resize(index + 1);
+        RaceReport::Window& window = _report.windows[index];
+        // A new run starts its distance again from 0.
+        window.metres += std::max(0.0f, car->distance - _lastDistance);
+        window.hits += newHit ? 1 : 0;
+        window.trafficFrames += _trafficInUse;
+        ++window.frames;
+    }
+    if (car) _lastDistance = car->distance;
 
     if (_settings.allocationCount && live && car) {
         if (!_measuring && car->distance >= _settings.warmUpMetres && _report.measuredFrames == 0) {
@@ -420,6 +435,8 @@ void RaceRunner::SamplePools() {
         for (const game::Pool::PoolObject& o : pool->Objects()) inUse += o.isFree ? 0 : 1;
         _report.poolPeak[t] = std::max(_report.poolPeak[t], pool->Count());
         _report.poolPeakInUse[t] = std::max(_report.poolPeakInUse[t], inUse);
+        if (static_cast<game::ObjectsPool::ObjectType>(t) == game::ObjectsPool::ObjectType::TrafficVehicle)
+            _trafficInUse = inUse;
     }
 }
 

@@ -91,6 +91,18 @@ struct RaceReport {
     std::array<int32_t, POOL_TYPES> poolPeakInUse{};  // of those handed out at once, at most
     int32_t slowMotionTaps = 0;
     int32_t nitroPresses = 0;
+
+    // The live race in windows of WINDOW_SECONDS of race time, for reading hits against the
+    // traffic the spawner keeps on the road.
+    static constexpr double WINDOW_SECONDS = 30.0;
+    struct Window {
+        float metres = 0.0f;  // driven in the window
+        int32_t hits = 0;
+        double trafficFrames = 0.0;  // traffic vehicles out of the pool, summed over the frames
+        int32_t frames = 0;
+        double MeanTraffic() const { return frames > 0 ? trafficFrames / frames : 0.0; }
+    };
+    std::vector<Window> windows;
 };
 
 // "Single", "Double", "TimeTrial", "FreeRide" or "Multi" in any case, or the mode's number.
@@ -174,6 +186,8 @@ private:
     bool _finishedByLimit = false;
     bool _measuring = false;
     bool _wasHit = false;
+    float _lastDistance = 0.0f;
+    int32_t _trafficInUse = 0;
     uint64_t _allocationsAtWarmUp = 0;
     double _clockStart = 0.0;
 };

@@ -26,6 +26,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
 #include "game/foundation/ObjectsPool.h"
+#include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GamePlay.h"
 
 namespace {
@@ -83,6 +84,10 @@ void AddRunOptions(CLI::App& command, RunOptions& options) {
     command.add_option("--seconds", options.seconds, "Most seconds of live race time to simulate")
         ->check(CLI::Range(0.1, 360000.0));
     command.add_option("--profile", options.profile, "Profile database file (default: a throwaway in-memory profile)");
+    command
+        .add_option("--coins", options.coins,
+                    "Coins of the throwaway profile before the menus, to race cars and worlds not bought yet")
+        ->check(CLI::Range(0, 2000000000));
     command.add_option("--driver", options.driver, "Autopilot: survive (avoid traffic) or seek (drive into it)")
         ->check(DriverCheck());
     command.add_option("--resurrect", options.resurrect, "Resurrections to buy on the results page (100 coins each)")
@@ -130,6 +135,11 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
     std::string screens;
     for (const std::string& screen : r.screens) screens += (screens.empty() ? "" : ",") + JsonText(screen);
     out += ",\"screens\":[" + screens + "]";
+    std::string windows;
+    for (const RaceReport::Window& w : r.windows)
+        windows += fmt::format(R"({}{{"metres":{:.0f},"hits":{},"traffic":{:.2f}}})", windows.empty() ? "" : ",",
+                               w.metres, w.hits, w.MeanTraffic());
+    out += fmt::format(R"(,"timeline":{{"window_seconds":{:.0f},"windows":[{}]}})", RaceReport::WINDOW_SECONDS, windows);
     if (!r.problem.empty()) out += ",\"problem\":" + JsonText(r.problem);
     return out + "}";
 }
@@ -140,6 +150,11 @@ int RunHeadless(const RunOptions& options) {
         std::fprintf(stderr,
                      "traffic-racer: --mode Multi is raced through the multi-mode screens (bet and opponent "
                      "search); run takes Single, Double, TimeTrial or FreeRide\n");
+        return 2;
+    }
+
+    if (options.coins >= 0 && !options.profile.empty()) {
+        std::fprintf(stderr, "traffic-racer: --coins sets the coins of the throwaway profile; a --profile keeps its own\n");
         return 2;
     }
 
@@ -156,6 +171,7 @@ int RunHeadless(const RunOptions& options) {
                                                            ? engine::PreferenceStore::OpenInMemory()
                                                            : engine::PreferenceStore::OpenFile(options.profile);
     engine::PlayerPrefs::SetStore(profile.get());
+    if (options.coins >= 0) game::PlayerDataPersistant::SetStoredCoins(options.coins);
     std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
     engine::NotificationStore::Install(notifications.get());
     struct StoreGuard {

@@ -23,9 +23,10 @@ struct RunOptions {
     double seconds = 300.0;  // cap on the live race time
     std::string driver = "survive";
     int resurrect = 0;  // resurrections to buy on the results page
+    int coins = -1;     // coins of the throwaway profile before the menus; below 0: its own
 };
 
-// --mode, --world, --car, --seed, --seconds, --profile, --driver, --resurrect, --frames,
+// --mode, --world, --car, --seed, --seconds, --profile, --coins, --driver, --resurrect, --frames,
 // --frame-time, --scene, --assets.
 void AddRunOptions(CLI::App& command, RunOptions& options);
 

@@ -173,6 +173,8 @@ void PlayerDataPersistant::WriteGameData() {
 
 // Each setter refreshes what shows the value: every coin counter, the spin wheel's ticket label,
 // the level text and the level bar. Screens that are not in the scene are skipped.
+void PlayerDataPersistant::SetStoredCoins(int32_t value) { engine::PlayerPrefs::SetInt(COINS_KEY, value); }
+
 void PlayerDataPersistant::SetCoins(int32_t value) {
     _coins = value;
     if (UIManager* ui = UIManager::Instance()) ui->UpdateCoinsCount();

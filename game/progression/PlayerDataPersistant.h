@@ -56,6 +56,9 @@ public:
 
     int32_t Coins() const { return _coins; }
     void SetCoins(int32_t value);
+    // Writes the coins the next Load reads, without a profile in memory (balancing runs start a
+    // throwaway profile with the coins of a later point in a career).
+    static void SetStoredCoins(int32_t value);
     bool CanAfford(float cost) const { return static_cast<float>(_coins) >= cost; }
     // No check: callers ask CanAfford first. The new balance is written to the store (not
     // flushed), so that the flush that stores the bought item stores the payment with it.
