@@ -160,8 +160,11 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
     };
     const auto coins = [] { return std::to_string(game::PlayerDataPersistant::Instance().Coins()); };
 
-    visit("landing");
-    if (!press(autopilot::UiPresser::PressBound("OnClickPlay"), "the landing menu's play")) return false;
+    // Back from a race the player is in the garage already.
+    if (ui->currPage() != game::UIScreens::GarageScreen) {
+        visit("landing");
+        if (!press(autopilot::UiPresser::PressBound("OnClickPlay"), "the landing menu's play")) return false;
+    }
     visit("garage");
     if (!press(autopilot::UiPresser::PressBoundInt("MoveLeftRightGarage", car), "choose car " + std::to_string(car)))
         return false;

@@ -109,7 +109,7 @@ struct RaceReport {
 std::optional<game::GameMode> ParseGameMode(std::string_view text);
 const char* GameModeName(game::GameMode mode);
 
-// Presses through the menus as a player does: landing -> garage (the car chosen, and bought when
+// Presses through the menus as a player does: landing (unless the garage shows already) -> garage (the car chosen, and bought when
 // the profile does not own it) -> next -> world map (the world bought when locked) -> mode
 // screen -> the mode's button, which shows Init_Booster and so starts the run. `frame` runs one
 // frame after each press; `screens` collects the screens passed. False, with the reason, when

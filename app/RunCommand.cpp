@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Autopilot.h"
+#include "app/HeadlessSession.h"
 #include "app/ProcessStats.h"
 #include "app/RaceOptions.h"
 #include "engine/audio/AudioSystem.h"
@@ -31,12 +32,6 @@
 
 namespace {
 
-// Every broken-content line goes to standard error; the caller exits with status 2.
-int ReportBrokenContent(const engine::LoadResult& result) {
-    for (const std::string& line : result.Lines()) std::fprintf(stderr, "%s\n", line.c_str());
-    return 2;
-}
-
 std::string JsonText(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -50,13 +45,6 @@ std::string JsonText(std::string_view text) {
         }
     }
     return out + "\"";
-}
-
-std::string SceneToRun(const RunOptions& options) {
-    if (!options.scene.empty()) return options.scene;
-    const auto& scenes = engine::ProjectSettings::Current().BuildScenes();
-    if (std::find(scenes.begin(), scenes.end(), "Game") != scenes.end()) return "Game";
-    return scenes.empty() ? std::string("Game") : scenes.front();
 }
 
 int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::string& scene) {
@@ -158,38 +146,13 @@ int RunHeadless(const RunOptions& options) {
         return 2;
     }
 
-    engine::AssetPaths::SetRoot(options.assets);
-    auto clock = std::make_unique<engine::ManualClock>(options.frameSeconds);
-    engine::Runtime runtime(std::move(clock));
+    HeadlessSession session(options.assets, options.frameSeconds, options.profile);
+    engine::Runtime& runtime = session.runtime();
     SeedRace(options.seed);
-    // Headless, sounds still play on the timeline: clips end and sources stop as in a window.
-    engine::AudioSystem::Install(runtime);
-    engine::PhysicsWorld physics(runtime);
-
-    // Without --profile the run plays on a throwaway profile, so it never touches the player's.
-    std::unique_ptr<engine::PreferenceStore> profile = options.profile.empty()
-                                                           ? engine::PreferenceStore::OpenInMemory()
-                                                           : engine::PreferenceStore::OpenFile(options.profile);
-    engine::PlayerPrefs::SetStore(profile.get());
     if (options.coins >= 0) game::PlayerDataPersistant::SetStoredCoins(options.coins);
-    std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
-    engine::NotificationStore::Install(notifications.get());
-    struct StoreGuard {
-        ~StoreGuard() {
-            engine::NotificationStore::Install(nullptr);
-            engine::PlayerPrefs::SetStore(nullptr);
-        }
-    } storeGuard;
-
-    // The loader logs what it finds; the runner reports it once, in the content's own words.
-    const bool wasMuted = engine::Log::ConsoleMuted();
-    engine::Log::SetConsoleMuted(true);
-    engine::LoadResult settings = engine::ProjectSettings::Load();
-    const std::string scene = settings ? SceneToRun(options) : std::string();
-    engine::LoadResult loaded = settings ? engine::SceneManager::LoadScene(scene) : engine::LoadResult();
-    engine::Log::SetConsoleMuted(wasMuted);
-    if (!settings) return ReportBrokenContent(settings);
+    const engine::LoadResult loaded = session.Load(options.scene);
     if (!loaded) return ReportBrokenContent(loaded);
+    const std::string& scene = session.SceneName();
 
     if (!game::GamePlay::Instance()) {
         const int status = StepScene(options, runtime, scene);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CareerCommand.h"
 #include "app/DesktopMain.h"
 #include "app/NotificationsCommand.h"
 #include "app/RunCommand.h"
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
     race.race = true;
     CLI::App* playCmd = app.add_subcommand("play", "Race in a window: through the menus to a run of the mode, world and car");
     AddRaceWindowOptions(*playCmd, race);
+
+    CareerOptions career;
+    CLI::App* careerCmd = app.add_subcommand(
+        "career", "Play race after race on one profile, spending coins as a simple player would; JSON lines");
+    AddCareerOptions(*careerCmd, career);
 
     ValidateOptions validate;
     CLI::App* validateCmd = app.add_subcommand("validate", "Check all content and the invariants the game relies on");
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
     }
 
     if (runCmd->parsed()) return RunHeadless(run);
+    if (careerCmd->parsed()) return RunCareer(career);
     if (validateCmd->parsed()) return RunValidate(validate);
     if (viewCmd->parsed()) return RunView(view);
     if (notificationsCmd->parsed()) return RunNotifications(notifications);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/content/LoadResult.h"
+
+namespace engine {
+class NotificationStore;
+class PhysicsWorld;
+class PreferenceStore;
+class Runtime;
+}  // namespace engine
+
+// What a headless command plays on: a runtime on the manual clock with sound on the timeline and
+// a physics world, the profile (a file, or a throwaway one in memory) installed as the
+// preference store with its reminders beside it, and the content found under `assets`.
+// Everything installed is taken out again when the session ends.
+class HeadlessSession {
+public:
+    HeadlessSession(const std::string& assets, double frameSeconds, const std::string& profilePath);
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+    // The project settings, then the scene; the content's own lines when either is broken.
+    // An empty scene name: "Game" when the build list has it, else its first scene.
+    engine::LoadResult Load(const std::string& scene);
+    // The scene Load loaded.
+    const std::string& SceneName() const { return _scene; }
+
+    engine::Runtime& runtime() { return *_runtime; }
+
+private:
+    std::unique_ptr<engine::Runtime> _runtime;
+    std::unique_ptr<engine::PhysicsWorld> _physics;
+    std::unique_ptr<engine::PreferenceStore> _profile;
+    std::unique_ptr<engine::NotificationStore> _notifications;
+    std::string _scene;
+};
+
+// Prints every line of broken content to standard error; returns the exit status 2.
+int ReportBrokenContent(const engine::LoadResult& result);
