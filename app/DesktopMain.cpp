@@ -11,6 +11,7 @@
 #include "app/FrameBenchReport.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
+#include "app/RaceTimeLimit.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/QualityProbe.h"
 #include "desktop/audio/OpenAlOutput.h"
@@ -29,6 +30,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
 #include "engine/services/NotificationStore.h"
+#include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
 
@@ -65,6 +67,12 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
         ->check(CLI::Range(1.0, 3600.0));
     command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
         ->check(CLI::Range(0, 5));
+    command.add_option("--open", options.open, "Press through the menus up to this screen instead of racing")
+        ->check(CLI::IsMember({"landing", "garage", "map", "mode"}));
+    command.add_option("--coins", options.coins, "Play on a throwaway profile in memory that starts with these coins")
+        ->check(CLI::Range(0, 2000000000));
+    command.add_option("--race-seconds", options.raceSeconds, "Finish the race after this much race time (results page)")
+        ->check(CLI::Range(0.1, 36000.0));
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {
@@ -82,6 +90,10 @@ int ReportNoDisplay(const std::string& why) {
 
 int PlayInWindow(const PlayOptions& options) {
     if (!CheckWindowOptions(options.window)) return 2;
+    if (options.coins >= 0 && !options.profile.empty()) {
+        std::fprintf(stderr, "traffic-racer: --coins plays on a throwaway profile; a --profile keeps its own coins\n");
+        return 2;
+    }
     std::string why = desktop::Window::DisplayProblem();
     if (!why.empty()) return ReportNoDisplay(why);
     engine::AssetPaths::SetRoot(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets);
@@ -109,13 +121,14 @@ int PlayInWindow(const PlayOptions& options) {
     engine::Random::InitState(seed);
 
     std::string profilePath =
-        options.bench && options.profile.empty()
+        (options.bench || options.coins >= 0) && options.profile.empty()
             ? std::string()
             : engine::ProfilePath::Resolve(options.profile.empty() ? std::nullopt
                                                                    : std::optional<std::string>(options.profile));
     std::unique_ptr<engine::PreferenceStore> profile =
         profilePath.empty() ? engine::PreferenceStore::OpenInMemory() : engine::PreferenceStore::OpenFile(profilePath);
     engine::PlayerPrefs::SetStore(profile.get());
+    if (options.coins >= 0) game::PlayerDataPersistant::SetStoredCoins(options.coins);
     std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
     engine::NotificationStore::Install(notifications.get());
     struct NotificationsGuard {
@@ -153,13 +166,16 @@ int PlayInWindow(const PlayOptions& options) {
         std::string problem;
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem, [&runtime] { runtime.Frame(); });
+                                                     options.world, options.car, problem, [&runtime] { runtime.Frame(); },
+                                                     nullptr, options.open);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();
             engine::PlayerPrefs::SetStore(nullptr);
             return 2;
         }
+        if (options.raceSeconds > 0.0)
+            engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = options.raceSeconds;
         if (!options.autopilot.empty() || options.bench) {
             engine::GameObject* driver = engine::GameObject::Create("Autopilot");
             driver->AddComponent<autopilot::AutopilotDriver>()->pilot.SetMode(

@@ -44,11 +44,20 @@ struct PlayOptions {
     double benchSeconds = 30.0;
     // 0..5 for this run only; below 0 the profile's level (chosen by a measurement at first start).
     int quality = -1;
+    // The menus are pressed up to this screen ("landing", "garage", "map", "mode") instead of into
+    // a race; empty: into the race.
+    std::string open;
+    // Coins of a throwaway profile in memory (for pictures of cars and worlds not bought yet);
+    // below 0: the profile's own.
+    int coins = -1;
+    // The race is finished after this much race time and the results page opens; 0: never.
+    double raceSeconds = 0.0;
 };
 
 // The window options and --scene, --assets, --seed, --profile.
 void AddPlayOptions(CLI::App& command, PlayOptions& options);
-// AddPlayOptions and --mode, --world, --car, --autopilot, --bench, --seconds, --quality.
+// AddPlayOptions and --mode, --world, --car, --autopilot, --bench, --seconds, --quality, --open, --coins,
+// --race-seconds.
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options);
 
 // The game in a window: loads the scene from the assets and plays it until the window closes;

@@ -125,7 +125,7 @@ bool CarOwned(const game::CarData& car) {
 }  // namespace
 
 bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem,
-                const std::function<void()>& frame, std::vector<std::string>* screens) {
+                const std::function<void()>& frame, std::vector<std::string>* screens, std::string_view stopAt) {
     game::GamePlay* gp = game::GamePlay::Instance();
     game::GameCore* core = game::GameCore::Instance();
     game::UIManager* ui = game::UIManager::Instance();
@@ -163,11 +163,13 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
     // Back from a race the player is in the garage already.
     if (ui->currPage() != game::UIScreens::GarageScreen) {
         visit("landing");
+        if (stopAt == "landing") return true;
         if (!press(autopilot::UiPresser::PressBound("OnClickPlay"), "the landing menu's play")) return false;
     }
     visit("garage");
     if (!press(autopilot::UiPresser::PressBoundInt("MoveLeftRightGarage", car), "choose car " + std::to_string(car)))
         return false;
+    if (stopAt == "garage") return true;
     const game::CarData& chosen = gp->playerCars[static_cast<size_t>(car)];
     if (!CarOwned(chosen)) {
         if (!press(autopilot::UiPresser::PressBound("OnClickBuy"), "buy car " + std::to_string(car))) return false;
@@ -179,6 +181,7 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
     }
     if (!press(autopilot::UiPresser::PressBound("OnClickNextScreen"), "the garage's next")) return false;
     visit("map");
+    if (stopAt == "map") return true;
     // A world bought on the map stays on it for a second tap, as world 2 does.
     for (int tap = 0; tap < 2 && !PanelShown(game::MorePanels::MODE_SCREEN); ++tap) {
         if (!press(autopilot::UiPresser::PressBoundInt("BtnClickedPlayBuy", world), "world " + std::to_string(world)))
@@ -195,6 +198,7 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
         return false;
     }
     visit("mode");
+    if (stopAt == "mode") return true;
     return press(autopilot::UiPresser::PressBoundInt("OnClickMode", static_cast<int32_t>(mode)),
                  std::string("the mode ") + GameModeName(mode));
 }

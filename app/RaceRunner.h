@@ -114,9 +114,11 @@ const char* GameModeName(game::GameMode mode);
 // screen -> the mode's button, which shows Init_Booster and so starts the run. `frame` runs one
 // frame after each press; `screens` collects the screens passed. False, with the reason, when
 // the content has no such world or car (the reason starts with the option, "--world ..."), the
-// coins do not pay for the car or the world, or a screen lacks its button.
+// coins do not pay for the car or the world, or a screen lacks its button. `stopAt` ("landing",
+// "garage" with the car chosen, "map", "mode") ends the way there, on that screen.
 bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem,
-                const std::function<void()>& frame, std::vector<std::string>* screens = nullptr);
+                const std::function<void()>& frame, std::vector<std::string>* screens = nullptr,
+                std::string_view stopAt = {});
 
 // Seeds everything random in a run: the engine's source and the streamer's shuffle.
 void SeedRace(uint32_t seed);
