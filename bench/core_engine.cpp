@@ -32,9 +32,9 @@ public:
 };
 
 TR_REGISTER_TYPE(BenchReceiver, MonoBehaviour) {
-    t.Field("sum", &BenchReceiver::sum);
-    t.Field("level", &BenchReceiver::level);
-    t.Field("buddy", &BenchReceiver::buddy);
+    TR_FIELD(sum);
+    TR_FIELD(level);
+    TR_FIELD(buddy);
     t.Handler<&BenchReceiver::OnTick>("OnTick");
 }
 TR_REGISTER_TYPE(BenchUpdater, MonoBehaviour) {}

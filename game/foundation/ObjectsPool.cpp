@@ -28,14 +28,14 @@ size_t IndexOf(ObjectsPool::ObjectType type) { return static_cast<size_t>(type);
 
 using PoolData = ObjectsPool::PoolData;
 TR_REGISTER_NAMED(ObjectsPool_PoolData, PoolData, void, "ObjectsPool.PoolData") {
-    t.Field("objType", &PoolData::objType);
-    t.Field("obj_Prefab", &PoolData::obj_Prefab);
-    t.Field("quantity", &PoolData::quantity);
+    TR_FIELD(objType);
+    TR_FIELD(obj_Prefab);
+    TR_FIELD(quantity);
 }
 
 TR_REGISTER_TYPE(ObjectsPool, MonoBehaviour) {
     ObjectsPool::DescribeSingleton(t);
-    t.Field("poolList", &ObjectsPool::poolList);
+    TR_FIELD(poolList);
 }
 
 ObjectsPool::ObjectsPool() { _smokeScratch.reserve(8); }

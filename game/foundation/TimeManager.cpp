@@ -15,7 +15,7 @@ const MessageId MSG_ON_RESUME("OnResume");
 
 TR_REGISTER_TYPE(TimeManager, MonoBehaviour) {
     TimeManager::DescribeSingleton(t);
-    t.Field("manageFocus", &TimeManager::manageFocus);
+    TR_FIELD(manageFocus);
 }
 
 void TimeManager::Awake() {

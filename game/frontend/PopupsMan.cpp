@@ -11,11 +11,11 @@
 namespace game {
 
 TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
-    t.Field("popups", &PopupsMan::popups);
-    t.Field("gamePauseBtns", &PopupsMan::gamePauseBtns);
-    t.Field("controlDropDown", &PopupsMan::controlDropDown);
-    t.Field("qualityDropDown", &PopupsMan::qualityDropDown);
-    t.Field("_fromGame", &PopupsMan::_fromGame);
+    TR_FIELD(popups);
+    TR_FIELD(gamePauseBtns);
+    TR_FIELD(controlDropDown);
+    TR_FIELD(qualityDropDown);
+    TR_FIELD(_fromGame);
     t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
     t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
     t.Handler<&PopupsMan::OnClickBack>("OnClickBack");

@@ -11,18 +11,18 @@
 namespace game {
 
 TR_REGISTER_TYPE(RivalCar, MonoBehaviour) {
-    t.Field("keepDistance", &RivalCar::keepDistance);
-    t.Field("rivalBackupValues", &RivalCar::rivalBackupValues);
-    t.Field("isChangingLane", &RivalCar::isChangingLane);
-    t.Field("multiTimer", &RivalCar::multiTimer);
-    t.Field("timeSpent", &RivalCar::timeSpent);
-    t.Field("reached", &RivalCar::reached);
-    t.Field("playerAvatarImg", &RivalCar::playerAvatarImg);
-    t.Field("chosenCar", &RivalCar::chosenCar);
-    t.Field("_currentLane", &RivalCar::_currentLane);
-    t.Field("currentMaxSpeed", &RivalCar::currentMaxSpeed);
-    t.Field("forwardAcc", &RivalCar::forwardAcc);
-    t.Field("maxSpeed", &RivalCar::maxSpeed);
+    TR_FIELD(keepDistance);
+    TR_FIELD(rivalBackupValues);
+    TR_FIELD(isChangingLane);
+    TR_FIELD(multiTimer);
+    TR_FIELD(timeSpent);
+    TR_FIELD(reached);
+    TR_FIELD(playerAvatarImg);
+    TR_FIELD(chosenCar);
+    TR_FIELD(_currentLane);
+    TR_FIELD(currentMaxSpeed);
+    TR_FIELD(forwardAcc);
+    TR_FIELD(maxSpeed);
 }
 
 void RivalCar::Update() {

@@ -6,8 +6,8 @@ namespace game {
 
 TR_REGISTER_TYPE(SpinManager, MonoBehaviour) {
     SpinManager::DescribeSingleton(t);
-    t.Field("btns", &SpinManager::btns);
-    t.Field("particleAnim", &SpinManager::particleAnim);
+    TR_FIELD(btns);
+    TR_FIELD(particleAnim);
 }
 
 void SpinManager::ResetSpin() {

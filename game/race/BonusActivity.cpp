@@ -17,16 +17,16 @@ namespace game {
 
 using BonusData = BonusActivity::BonusData;
 TR_REGISTER_NAMED(BonusActivity_BonusData, BonusData, void, "BonusActivity.BonusData") {
-    t.Field("type", &BonusData::type);
-    t.Field("coinsToGain", &BonusData::coinsToGain);
+    TR_FIELD(type);
+    TR_FIELD(coinsToGain);
 }
 
 TR_REGISTER_TYPE(BonusActivity, MonoBehaviour) {
-    t.Field("nonPoolObject", &BonusActivity::nonPoolObject);
-    t.Field("bonusSpeed", &BonusActivity::bonusSpeed);
-    t.Field("verticalSpeed", &BonusActivity::verticalSpeed);
-    t.Field("coinsGiven", &BonusActivity::coinsGiven);
-    t.Field("verticalDistance", &BonusActivity::verticalDistance);
+    TR_FIELD(nonPoolObject);
+    TR_FIELD(bonusSpeed);
+    TR_FIELD(verticalSpeed);
+    TR_FIELD(coinsGiven);
+    TR_FIELD(verticalDistance);
     t.Handler<&BonusActivity::ResetBonus>("ResetBonus");
     t.Handler<&BonusActivity::OnChangePlayerCar>("OnChangePlayerCar");
 }

@@ -11,21 +11,21 @@
 namespace game {
 
 TR_REGISTER_TYPE(CameraRotate, MonoBehaviour) {
-    t.Field("targetObject", &CameraRotate::targetObject);
-    t.Field("targetOffset", &CameraRotate::targetOffset);
-    t.Field("averageDistance", &CameraRotate::averageDistance);
-    t.Field("maxDistance", &CameraRotate::maxDistance);
-    t.Field("minDistance", &CameraRotate::minDistance);
-    t.Field("xSpeed", &CameraRotate::xSpeed);
-    t.Field("ySpeed", &CameraRotate::ySpeed);
-    t.Field("yMinLimit", &CameraRotate::yMinLimit);
-    t.Field("yMaxLimit", &CameraRotate::yMaxLimit);
-    t.Field("zoomSpeed", &CameraRotate::zoomSpeed);
-    t.Field("panSpeed", &CameraRotate::panSpeed);
-    t.Field("zoomDampening", &CameraRotate::zoomDampening);
-    t.Field("rotateOnOff", &CameraRotate::rotateOnOff);
-    t.Field("xDeg", &CameraRotate::xDeg);
-    t.Field("yDeg", &CameraRotate::yDeg);
+    TR_FIELD(targetObject);
+    TR_FIELD(targetOffset);
+    TR_FIELD(averageDistance);
+    TR_FIELD(maxDistance);
+    TR_FIELD(minDistance);
+    TR_FIELD(xSpeed);
+    TR_FIELD(ySpeed);
+    TR_FIELD(yMinLimit);
+    TR_FIELD(yMaxLimit);
+    TR_FIELD(zoomSpeed);
+    TR_FIELD(panSpeed);
+    TR_FIELD(zoomDampening);
+    TR_FIELD(rotateOnOff);
+    TR_FIELD(xDeg);
+    TR_FIELD(yDeg);
     t.Handler<&CameraRotate::OnBeginDrag>("OnBeginDrag");
     t.Handler<&CameraRotate::OnEndrag>("OnEndrag");
 }

@@ -14,31 +14,31 @@ namespace game {
 
 using ShakeData = FollowPlayer::ShakeData;
 TR_REGISTER_NAMED(FollowPlayer_ShakeData, ShakeData, void, "FollowPlayer.ShakeData") {
-    t.Field("duration", &ShakeData::duration);
-    t.Field("noise", &ShakeData::noise);
-    t.Field("smoothTime", &ShakeData::smoothTime);
+    TR_FIELD(duration);
+    TR_FIELD(noise);
+    TR_FIELD(smoothTime);
 }
 
 TR_REGISTER_TYPE(FollowPlayer, MonoBehaviour) {
-    t.Field("thisCam", &FollowPlayer::thisCam);
-    t.Field("camModes", &FollowPlayer::camModes);
-    t.Field("camSlowMo", &FollowPlayer::camSlowMo);
-    t.Field("noise", &FollowPlayer::noise);
-    t.Field("noiseStrength", &FollowPlayer::noiseStrength);
-    t.Field("noiseStrengthVel", &FollowPlayer::noiseStrengthVel);
-    t.Field("currentShakeData", &FollowPlayer::currentShakeData);
-    t.Field("interpolating", &FollowPlayer::interpolating);
-    t.Field("shakeCameraActive", &FollowPlayer::shakeCameraActive);
-    t.Field("shakeStartTime", &FollowPlayer::shakeStartTime);
-    t.Field("startEaseTime", &FollowPlayer::startEaseTime);
-    t.Field("easeTimeDuration", &FollowPlayer::easeTimeDuration);
-    t.Field("goalSourceOffset", &FollowPlayer::goalSourceOffset);
-    t.Field("goalTargetOffset", &FollowPlayer::goalTargetOffset);
-    t.Field("lastSourceOffset", &FollowPlayer::lastSourceOffset);
-    t.Field("lastTargetOffset", &FollowPlayer::lastTargetOffset);
-    t.Field("c_Index", &FollowPlayer::c_Index);
-    t.Field("cameraSwitchBtn", &FollowPlayer::cameraSwitchBtn);
-    t.Field("sloMoButton", &FollowPlayer::sloMoButton);
+    TR_FIELD(thisCam);
+    TR_FIELD(camModes);
+    TR_FIELD(camSlowMo);
+    TR_FIELD(noise);
+    TR_FIELD(noiseStrength);
+    TR_FIELD(noiseStrengthVel);
+    TR_FIELD(currentShakeData);
+    TR_FIELD(interpolating);
+    TR_FIELD(shakeCameraActive);
+    TR_FIELD(shakeStartTime);
+    TR_FIELD(startEaseTime);
+    TR_FIELD(easeTimeDuration);
+    TR_FIELD(goalSourceOffset);
+    TR_FIELD(goalTargetOffset);
+    TR_FIELD(lastSourceOffset);
+    TR_FIELD(lastTargetOffset);
+    TR_FIELD(c_Index);
+    TR_FIELD(cameraSwitchBtn);
+    TR_FIELD(sloMoButton);
     t.Handler<&FollowPlayer::OnFollowCharaEnter>("OnFollowCharaEnter");
     t.Handler<&FollowPlayer::OnFollowCharaExec>("OnFollowCharaExec");
     t.Handler<&FollowPlayer::OnFollowCharaExit>("OnFollowCharaExit");

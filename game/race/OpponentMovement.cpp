@@ -38,44 +38,44 @@ SpawnManager* Spawner() {
 
 // Content sets a mask as {"value": bits}.
 TR_REGISTER_NAMED(OpponentMovement_LayerMask, engine::LayerMask, void, "LayerMask") {
-    t.Field("value", &engine::LayerMask::value);
+    TR_FIELD(value);
 }
 
 TR_REGISTER_TYPE(OpponentMovement, MonoBehaviour) {
     using O = OpponentMovement;
-    t.Field("lastCollisionTime", &O::lastCollisionTime);
-    t.Field("lastLateralCollisionTime", &O::lastLateralCollisionTime);
-    t.Field("prevLane", &O::prevLane);
-    t.Field("startPosition", &O::startPosition);
-    t.Field("isChangingLane", &O::isChangingLane);
-    t.Field("backCollisionTime", &O::backCollisionTime);
-    t.Field("backupSideAcc", &O::backupSideAcc);
-    t.Field("playerRef", &O::playerRef);
-    t.Field("isBonus", &O::isBonus);
-    t.Field("forwardDirectionOnLane", &O::forwardDirectionOnLane);
-    t.Field("ignoreLayers", &O::ignoreLayers);
-    t.Field("minPlayerDistance", &O::minPlayerDistance);
-    t.Field("canChangeLane", &O::canChangeLane);
-    t.Field("finalTargetLane", &O::finalTargetLane);
-    t.Field("laneChoosen", &O::laneChoosen);
-    t.Field("changeLaneArrowTimer", &O::changeLaneArrowTimer);
-    t.Field("laneAlreadyChanged", &O::laneAlreadyChanged);
-    t.Field("changeLaneDistance", &O::changeLaneDistance);
-    t.Field("arrowChangeLaneTime", &O::arrowChangeLaneTime);
-    t.Field("minChangeLaneDistance", &O::minChangeLaneDistance);
-    t.Field("maxChangeLaneDistance", &O::maxChangeLaneDistance);
-    t.Field("changeLaneTime", &O::changeLaneTime);
-    t.Field("forceChangeLane", &O::forceChangeLane);
-    t.Field("_currentLane", &O::_currentLane);
-    t.Field("currentMaxSpeed", &O::currentMaxSpeed);
-    t.Field("rb", &O::rb);
-    t.Field("forwardAcc", &O::forwardAcc);
-    t.Field("maxSpeed", &O::maxSpeed);
-    t.Field("maxSpeedBackwards", &O::maxSpeedBackwards);
-    t.Field("grip", &O::grip);
-    t.Field("sideAcc", &O::sideAcc);
-    t.Field("laneDelta", &O::laneDelta);
-    t.Field("rotCoeff", &O::rotCoeff);
+    TR_FIELD(lastCollisionTime);
+    TR_FIELD(lastLateralCollisionTime);
+    TR_FIELD(prevLane);
+    TR_FIELD(startPosition);
+    TR_FIELD(isChangingLane);
+    TR_FIELD(backCollisionTime);
+    TR_FIELD(backupSideAcc);
+    TR_FIELD(playerRef);
+    TR_FIELD(isBonus);
+    TR_FIELD(forwardDirectionOnLane);
+    TR_FIELD(ignoreLayers);
+    TR_FIELD(minPlayerDistance);
+    TR_FIELD(canChangeLane);
+    TR_FIELD(finalTargetLane);
+    TR_FIELD(laneChoosen);
+    TR_FIELD(changeLaneArrowTimer);
+    TR_FIELD(laneAlreadyChanged);
+    TR_FIELD(changeLaneDistance);
+    TR_FIELD(arrowChangeLaneTime);
+    TR_FIELD(minChangeLaneDistance);
+    TR_FIELD(maxChangeLaneDistance);
+    TR_FIELD(changeLaneTime);
+    TR_FIELD(forceChangeLane);
+    TR_FIELD(_currentLane);
+    TR_FIELD(currentMaxSpeed);
+    TR_FIELD(rb);
+    TR_FIELD(forwardAcc);
+    TR_FIELD(maxSpeed);
+    TR_FIELD(maxSpeedBackwards);
+    TR_FIELD(grip);
+    TR_FIELD(sideAcc);
+    TR_FIELD(laneDelta);
+    TR_FIELD(rotCoeff);
     t.Handler<&O::OnReset>("OnReset");
     t.Handler<&O::OnStartGame>("OnStartGame");
     t.Handler<&O::OnPauseChangeLaneUpdate>("OnPauseChangeLaneUpdate");

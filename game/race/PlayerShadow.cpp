@@ -7,10 +7,10 @@
 namespace game {
 
 TR_REGISTER_TYPE(PlayerShadow, MonoBehaviour) {
-    t.Field("playerRef", &PlayerShadow::playerRef);
-    t.Field("shadowVerticalOffset", &PlayerShadow::shadowVerticalOffset);
-    t.Field("terrainHeight", &PlayerShadow::terrainHeight);
-    t.Field("baseOffset", &PlayerShadow::baseOffset);
+    TR_FIELD(playerRef);
+    TR_FIELD(shadowVerticalOffset);
+    TR_FIELD(terrainHeight);
+    TR_FIELD(baseOffset);
 
     t.Handler<&PlayerShadow::ActivateShadow>("ActivateShadow");
 }

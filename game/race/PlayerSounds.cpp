@@ -10,11 +10,11 @@
 namespace game {
 
 TR_REGISTER_TYPE(PlayerSounds, MonoBehaviour) {
-    t.Field("playerSources", &PlayerSounds::playerSources);
-    t.Field("engineSource", &PlayerSounds::engineSource);
-    t.Field("engineSourceDelayTimer", &PlayerSounds::engineSourceDelayTimer);
-    t.Field("playerKinematics", &PlayerSounds::playerKinematics);
-    t.Field("minEnginePitch", &PlayerSounds::minEnginePitch);
+    TR_FIELD(playerSources);
+    TR_FIELD(engineSource);
+    TR_FIELD(engineSourceDelayTimer);
+    TR_FIELD(playerKinematics);
+    TR_FIELD(minEnginePitch);
 
     t.Handler<&PlayerSounds::PlayPlayerSound>("PlayPlayerSound");
     t.Handler<&PlayerSounds::OnStartGame>("OnStartGame");

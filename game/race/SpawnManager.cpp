@@ -63,13 +63,13 @@ bool LaneInRange(int32_t lane) { return lane >= 0 && lane < GameCore::LANE_COUNT
 }  // namespace
 
 TR_REGISTER_TYPE(SpawnManager, MonoBehaviour) {
-    t.Field("player", &SpawnManager::player);
-    t.Field("checkpointDistance", &SpawnManager::checkpointDistance);
-    t.Field("objectDistanceForRemoving", &SpawnManager::objectDistanceForRemoving);
-    t.Field("objectsToSpawn", &SpawnManager::objectsToSpawn);
-    t.Field("roadSheetSpawn", &SpawnManager::roadSheetSpawn);
-    t.Field("_nitroTrafficMultiplier", &SpawnManager::_nitroTrafficMultiplier);
-    t.Field("carsEvaluatedPerFrame", &SpawnManager::carsEvaluatedPerFrame);
+    TR_FIELD(player);
+    TR_FIELD(checkpointDistance);
+    TR_FIELD(objectDistanceForRemoving);
+    TR_FIELD(objectsToSpawn);
+    TR_FIELD(roadSheetSpawn);
+    TR_FIELD(_nitroTrafficMultiplier);
+    TR_FIELD(carsEvaluatedPerFrame);
     t.Handler<&SpawnManager::OnStartGame>("OnStartGame");
     t.Handler<&SpawnManager::OnGameover>("OnGameover");
     t.Handler<&SpawnManager::PlayerIsResurrected>("PlayerIsResurrected");

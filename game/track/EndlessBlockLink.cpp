@@ -7,9 +7,9 @@
 namespace game {
 
 TR_REGISTER_TYPE(EndlessBlockLink, MonoBehaviour) {
-    t.Field("blackList", &EndlessBlockLink::blackList);
-    t.Field("whiteList", &EndlessBlockLink::whiteList);
-    t.Field("firstBranchToken", &EndlessBlockLink::firstBranchToken);
+    TR_FIELD(blackList);
+    TR_FIELD(whiteList);
+    TR_FIELD(firstBranchToken);
     t.Handler<&EndlessBlockLink::OnPopFromTrack>("OnPopFromTrack");
 }
 

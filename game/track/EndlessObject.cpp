@@ -12,7 +12,7 @@
 namespace game {
 
 TR_REGISTER_TYPE(EndlessObject, MonoBehaviour) {
-    t.Field("layersMask", &EndlessObject::layersMask);
+    TR_FIELD(layersMask);
     t.Handler<&EndlessObject::OnMove>("OnMove");
 }
 

@@ -24,15 +24,15 @@ namespace game {
 
 TR_REGISTER_TYPE(EndlessTrackInternal, MonoBehaviour) {
     EndlessTrackInternal::DescribeSingleton(t);
-    t.Field("blocks", &EndlessTrackInternal::blocks);
-    t.Field("randomSetSize", &EndlessTrackInternal::randomSetSize);
-    t.Field("controller", &EndlessTrackInternal::controller);
-    t.Field("minDistance", &EndlessTrackInternal::minDistance);
-    t.Field("distForDeletion", &EndlessTrackInternal::distForDeletion);
-    t.Field("relaxDeltaTimeMin", &EndlessTrackInternal::relaxDeltaTimeMin);
-    t.Field("relaxDeltaTimeMax", &EndlessTrackInternal::relaxDeltaTimeMax);
-    t.Field("relaxLengthRatio", &EndlessTrackInternal::relaxLengthRatio);
-    t.Field("noRelaxAfterMeters", &EndlessTrackInternal::noRelaxAfterMeters);
+    TR_FIELD(blocks);
+    TR_FIELD(randomSetSize);
+    TR_FIELD(controller);
+    TR_FIELD(minDistance);
+    TR_FIELD(distForDeletion);
+    TR_FIELD(relaxDeltaTimeMin);
+    TR_FIELD(relaxDeltaTimeMax);
+    TR_FIELD(relaxLengthRatio);
+    TR_FIELD(noRelaxAfterMeters);
     t.Handler<&EndlessTrackInternal::OnStartGame>("OnStartGame");
     t.Handler<&EndlessTrackInternal::OnGameover>("OnGameover");
 }

@@ -10,8 +10,8 @@ namespace game {
 
 TR_REGISTER_TYPE(LevelManager, MonoBehaviour) {
     LevelManager::DescribeSingleton(t);
-    t.Field("worldBoundsMin", &LevelManager::worldBoundsMin);
-    t.Field("worldBoundsMax", &LevelManager::worldBoundsMax);
+    TR_FIELD(worldBoundsMin);
+    TR_FIELD(worldBoundsMax);
 }
 
 namespace {

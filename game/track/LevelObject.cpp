@@ -12,8 +12,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(LevelObject, MonoBehaviour) {
-    t.Field("category", &LevelObject::category);
-    t.Field("layersMask", &LevelObject::layersMask);
+    TR_FIELD(category);
+    TR_FIELD(layersMask);
 }
 
 namespace {

@@ -14,7 +14,7 @@
 namespace game {
 
 TR_REGISTER_TYPE(RoadSheetBehaviour, MonoBehaviour) {
-    t.Field("isPostive", &RoadSheetBehaviour::isPostive);
+    TR_FIELD(isPostive);
     t.Handler<&RoadSheetBehaviour::ResetSheet>("ResetSheet");
 }
 

@@ -16,16 +16,15 @@ namespace game {
 
 TR_REGISTER_NAMED(TrackController_StageConfiguration, TrackController::StageConfiguration, void,
                   "TrackController.StageConfiguration") {
-    using S = TrackController::StageConfiguration;
-    t.Field("ambientIdList", &S::ambientIdList);
-    t.Field("minDurationInMeters", &S::minDurationInMeters);
-    t.Field("maxDurationInMeters", &S::maxDurationInMeters);
-    t.Field("minSingleAmbientDurationInMeters", &S::minSingleAmbientDurationInMeters);
-    t.Field("maxSingleAmbientDurationInMeters", &S::maxSingleAmbientDurationInMeters);
+    TR_FIELD(ambientIdList);
+    TR_FIELD(minDurationInMeters);
+    TR_FIELD(maxDurationInMeters);
+    TR_FIELD(minSingleAmbientDurationInMeters);
+    TR_FIELD(maxSingleAmbientDurationInMeters);
 }
 
 TR_REGISTER_TYPE(TrackController, MonoBehaviour) {
-    t.Field("playerKinematics", &TrackController::playerKinematics);
+    TR_FIELD(playerKinematics);
     t.Handler<&TrackController::OnStartGame>("OnStartGame");
     t.Handler<&TrackController::OnGameover>("OnGameover");
     t.Handler<&TrackController::OnReset>("OnReset");

@@ -12,12 +12,12 @@ std::vector<std::string>& Journal() {
 using engine::MonoBehaviour;
 
 TR_REGISTER_TYPE(Recorder, MonoBehaviour) {
-    t.Field("counter", &Recorder::counter);
-    t.Field("speed", &Recorder::speed);
-    t.Field("label", &Recorder::label);
-    t.Field("target", &Recorder::target);
-    t.Field("peer", &Recorder::peer);
-    t.Field("targets", &Recorder::targets);
+    TR_FIELD(counter);
+    TR_FIELD(speed);
+    TR_FIELD(label);
+    TR_FIELD(target);
+    TR_FIELD(peer);
+    TR_FIELD(targets);
     t.Handler<&Recorder::OnPing>("OnPing");
     t.Handler<&Recorder::OnValue>("OnValue");
     t.Handler<&Recorder::OnText>("OnText");
