@@ -21,6 +21,7 @@
 // out with a comment saying why (a cache rebuilt on start, a pointer into another system).
 // The content loader, Instantiate and the inspector all walk that one list.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -271,6 +272,28 @@ struct FieldTraits<std::vector<T, A>> {
             if constexpr (std::is_same_v<T, bool>) out += v[i] ? "true" : "false";
             else out += FieldTraits<T>::Describe(v[i]);
         }
+        return out + "]";
+    }
+};
+
+template <typename T, size_t N>
+struct FieldTraits<std::array<T, N>> {
+    static bool Read(std::array<T, N>& v, const nlohmann::json& j, FieldReadContext& ctx) {
+        if (!j.is_array() || j.size() != N) return ctx.Error(fmt::format("expected an array of {} values", N)), false;
+        bool ok = true;
+        for (size_t i = 0; i < N; ++i) {
+            ctx.PushPointer(std::to_string(i));
+            ok = FieldTraits<T>::Read(v[i], j[i], ctx) && ok;
+            ctx.PopPointer();
+        }
+        return ok;
+    }
+    static void Remap(std::array<T, N>& v, const RemapTable& table) {
+        for (auto& e : v) FieldTraits<T>::Remap(e, table);
+    }
+    static std::string Describe(const std::array<T, N>& v) {
+        std::string out = "[";
+        for (size_t i = 0; i < N; ++i) out += (i ? ", " : "") + FieldTraits<T>::Describe(v[i]);
         return out + "]";
     }
 };

@@ -15,7 +15,7 @@ TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
     TR_FIELD(gamePauseBtns);
     TR_FIELD(controlDropDown);
     TR_FIELD(qualityDropDown);
-    TR_FIELD(_fromGame);
+    TR_STATE(_fromGame);
     t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
     t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
     t.Handler<&PopupsMan::OnClickBack>("OnClickBack");

@@ -110,7 +110,7 @@ public:
     bool pauseMusic = true;
     bool useLevelRootToFindSources = true;
 
-    // Channels, made at creation.
+    // Channels, made at creation; not registered, since a copy makes its own.
     std::vector<FxSoundSource> fxSources;
     std::vector<engine::Handle<engine::AudioSource>> gameSoundsSources;
     std::vector<engine::Handle<engine::AudioSource>> interfaceSources;

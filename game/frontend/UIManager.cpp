@@ -38,8 +38,8 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     TR_FIELD(playerNameText);
     TR_FIELD(playerLevelText);
     TR_FIELD(levelProgressBar);
-    TR_FIELD(_currPage);
-    TR_FIELD(_inputMode);
+    TR_STATE(_currPage);
+    TR_STATE(_inputMode);
     // What the front end's buttons call.
     t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>("ShowPage");
     t.Handler<&UIManager::ShowPurchaseScreen>("ShowPurchaseScreen");

@@ -10,8 +10,8 @@ namespace game {
 TR_REGISTER_TYPE(MultiModeUI, MonoBehaviour) {
     TR_FIELD(player1);
     TR_FIELD(player2);
-    TR_FIELD(gameOverMulti);
-    TR_FIELD(dummyPreview);
+    TR_STATE(gameOverMulti);
+    TR_STATE(dummyPreview);
 }
 
 MultiModeUI* MultiModeUI::Current() {

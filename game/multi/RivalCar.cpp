@@ -12,15 +12,15 @@ namespace game {
 
 TR_REGISTER_TYPE(RivalCar, MonoBehaviour) {
     TR_FIELD(keepDistance);
-    TR_FIELD(rivalBackupValues);
-    TR_FIELD(isChangingLane);
-    TR_FIELD(multiTimer);
-    TR_FIELD(timeSpent);
-    TR_FIELD(reached);
+    TR_STATE(rivalBackupValues);
+    TR_STATE(isChangingLane);
+    TR_STATE(multiTimer);
+    TR_STATE(timeSpent);
+    TR_STATE(reached);
     TR_FIELD(playerAvatarImg);
-    TR_FIELD(chosenCar);
-    TR_FIELD(_currentLane);
-    TR_FIELD(currentMaxSpeed);
+    TR_STATE(chosenCar);
+    TR_STATE(_currentLane);
+    TR_STATE(currentMaxSpeed);
     TR_FIELD(forwardAcc);
     TR_FIELD(maxSpeed);
 }

@@ -14,7 +14,7 @@ TR_REGISTER_TYPE(UIPlayerInfoMul, MonoBehaviour) {
     TR_FIELD(playerImg);
     TR_FIELD(winnerScreen);
     TR_FIELD(winnderObj);
-    TR_FIELD(_timeReached);
+    TR_STATE(_timeReached);
 }
 
 void UIPlayerInfoMul::SettimeReached(float seconds) {

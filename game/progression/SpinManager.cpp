@@ -8,6 +8,7 @@ TR_REGISTER_TYPE(SpinManager, MonoBehaviour) {
     SpinManager::DescribeSingleton(t);
     TR_FIELD(btns);
     TR_FIELD(particleAnim);
+    TR_STATE(spinning);
 }
 
 void SpinManager::ResetSpin() {

@@ -27,6 +27,14 @@ TR_REGISTER_TYPE(BonusActivity, MonoBehaviour) {
     TR_FIELD(verticalSpeed);
     TR_FIELD(coinsGiven);
     TR_FIELD(verticalDistance);
+    TR_STATE(playerRef);
+    TR_STATE(playerRb);
+    TR_STATE(playerKinematics);
+    TR_STATE(startPosition);
+    TR_STATE(startTime);
+    TR_STATE(activateSlowingDown);
+    TR_STATE(rb);
+    TR_STATE(spawnObjType);
     t.Handler<&BonusActivity::ResetBonus>("ResetBonus");
     t.Handler<&BonusActivity::OnChangePlayerCar>("OnChangePlayerCar");
 }
@@ -66,7 +74,7 @@ void BonusActivity::OnEnable() {
     GamePlay* race = GamePlay::Instance();
     SpawnManager* spawner = race ? race->spawnManager.Get() : nullptr;
     if (!spawner) return;
-    spawner->__bonuses.Add(this);
+    spawner->liveBonuses.Add(this);
     _joined = spawner;
     _inList = true;
 }
@@ -74,7 +82,7 @@ void BonusActivity::OnEnable() {
 void BonusActivity::OnDisable() {
     if (!_inList) return;
     _inList = false;
-    if (SpawnManager* spawner = _joined.Get()) spawner->__bonuses.Remove(this);
+    if (SpawnManager* spawner = _joined.Get()) spawner->liveBonuses.Remove(this);
     _joined.Reset();
 }
 

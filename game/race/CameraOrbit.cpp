@@ -19,6 +19,11 @@ TR_REGISTER_TYPE(CameraOrbit, MonoBehaviour) {
     TR_FIELD(dampeningY);
     TR_FIELD(smoothingZoom);
     TR_FIELD(target);
+    TR_STATE(xVelocity);
+    TR_STATE(yVelocity);
+    TR_STATE(zoomVelocity);
+    TR_STATE(y);
+    TR_STATE(position);
 }
 
 void CameraOrbit::OnEnable() { Init(); }

@@ -24,8 +24,16 @@ TR_REGISTER_TYPE(CameraRotate, MonoBehaviour) {
     TR_FIELD(panSpeed);
     TR_FIELD(zoomDampening);
     TR_FIELD(rotateOnOff);
-    TR_FIELD(xDeg);
-    TR_FIELD(yDeg);
+    TR_STATE(xDeg);
+    TR_STATE(yDeg);
+    TR_STATE(currentDistance);
+    TR_STATE(desiredDistance);
+    TR_STATE(currentRotation);
+    TR_STATE(desiredRotation);
+    TR_STATE(rotation);
+    TR_STATE(position);
+    TR_STATE(idleSmooth);
+    TR_STATE(isDragging);
     t.Handler<&CameraRotate::OnBeginDrag>("OnBeginDrag");
     t.Handler<&CameraRotate::OnEndrag>("OnEndrag");
 }

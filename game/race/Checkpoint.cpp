@@ -8,8 +8,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(Checkpoint, MonoBehaviour) {
-    TR_FIELD(entered);
-    TR_FIELD(rivalEntered);
+    TR_STATE(entered);
+    TR_STATE(rivalEntered);
 }
 
 namespace {

@@ -15,9 +15,9 @@ TR_REGISTER_TYPE(GameCore, MonoBehaviour) {
     TR_FIELD(gameWorldPrefab);
     TR_FIELD(defaultEndlessBlock);
     TR_FIELD(gameMode);
-    TR_FIELD(_currWorld);
+    TR_STATE(_currWorld);
     TR_FIELD(selectedCar);
-    TR_FIELD(previousWorldName);
+    TR_STATE(previousWorldName);
     TR_FIELD(CurrScaleValue);
 }
 

@@ -15,8 +15,8 @@ TR_REGISTER_TYPE(GameOverItem, MonoBehaviour) {
     TR_FIELD(titleItem);
     TR_FIELD(ItemCountText);
     TR_FIELD(currencyCountText);
-    TR_FIELD(score);
-    TR_FIELD(currency);
+    TR_STATE(score);
+    TR_STATE(currency);
 }
 
 namespace {

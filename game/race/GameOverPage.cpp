@@ -27,9 +27,9 @@ TR_REGISTER_TYPE(GameOverPage, MonoBehaviour) {
     TR_FIELD(gameOverPanel);
     TR_FIELD(gameOverItemsParent);
     TR_FIELD(totalCurrencyWonText);
-    TR_FIELD(gameOverItems);
-    TR_FIELD(totalCurrency);
-    TR_FIELD(totalScore);
+    TR_STATE(gameOverItems);
+    TR_STATE(totalCurrency);
+    TR_STATE(totalScore);
     t.Handler<&GameOverPage::OnClickAgainstCoins>("OnClickAgainstCoins");
     t.Handler<&GameOverPage::DontContinue>("DontContinue");
     t.Handler<&GameOverPage::OnClickQuitRestart>("OnClickQuitRestart");

@@ -10,7 +10,7 @@ namespace game {
 
 TR_REGISTER_TYPE(MiniTimeTrialTimer, MonoBehaviour) {
     TR_FIELD(img);
-    TR_FIELD(_sec);
+    TR_STATE(_sec);
     TR_FIELD(clrPos);
     TR_FIELD(clrNeg);
 }

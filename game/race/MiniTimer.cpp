@@ -13,8 +13,8 @@ namespace game {
 TR_REGISTER_TYPE(MiniTimer, MonoBehaviour) {
     TR_FIELD(highSpeed);
     TR_FIELD(timerText);
-    TR_FIELD(timer);
-    TR_FIELD(_sec);
+    TR_STATE(timer);
+    TR_STATE(_sec);
 }
 
 namespace {

@@ -9,8 +9,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(MouseLookSimple, MonoBehaviour) {
-    TR_FIELD(rotationX);
-    TR_FIELD(rotationY);
+    TR_STATE(rotationX);
+    TR_STATE(rotationY);
     TR_FIELD(mouseSensitivity);
 }
 

@@ -43,31 +43,31 @@ TR_REGISTER_NAMED(OpponentMovement_LayerMask, engine::LayerMask, void, "LayerMas
 
 TR_REGISTER_TYPE(OpponentMovement, MonoBehaviour) {
     using O = OpponentMovement;
-    TR_FIELD(lastCollisionTime);
-    TR_FIELD(lastLateralCollisionTime);
-    TR_FIELD(prevLane);
-    TR_FIELD(startPosition);
-    TR_FIELD(isChangingLane);
-    TR_FIELD(backCollisionTime);
-    TR_FIELD(backupSideAcc);
+    TR_STATE(lastCollisionTime);
+    TR_STATE(lastLateralCollisionTime);
+    TR_STATE(prevLane);
+    TR_STATE(startPosition);
+    TR_STATE(isChangingLane);
+    TR_STATE(backCollisionTime);
+    TR_STATE(backupSideAcc);
     TR_FIELD(playerRef);
     TR_FIELD(isBonus);
-    TR_FIELD(forwardDirectionOnLane);
+    TR_STATE(forwardDirectionOnLane);
     TR_FIELD(ignoreLayers);
-    TR_FIELD(minPlayerDistance);
+    TR_STATE(minPlayerDistance);
     TR_FIELD(canChangeLane);
-    TR_FIELD(finalTargetLane);
-    TR_FIELD(laneChoosen);
-    TR_FIELD(changeLaneArrowTimer);
-    TR_FIELD(laneAlreadyChanged);
-    TR_FIELD(changeLaneDistance);
+    TR_STATE(finalTargetLane);
+    TR_STATE(laneChoosen);
+    TR_STATE(changeLaneArrowTimer);
+    TR_STATE(laneAlreadyChanged);
+    TR_STATE(changeLaneDistance);
     TR_FIELD(arrowChangeLaneTime);
     TR_FIELD(minChangeLaneDistance);
     TR_FIELD(maxChangeLaneDistance);
-    TR_FIELD(changeLaneTime);
-    TR_FIELD(forceChangeLane);
-    TR_FIELD(_currentLane);
-    TR_FIELD(currentMaxSpeed);
+    TR_STATE(changeLaneTime);
+    TR_STATE(forceChangeLane);
+    TR_STATE(_currentLane);
+    TR_STATE(currentMaxSpeed);
     TR_FIELD(rb);
     TR_FIELD(forwardAcc);
     TR_FIELD(maxSpeed);
@@ -94,13 +94,13 @@ void OpponentMovement::Awake() {
 void OpponentMovement::OnEnable() {
     if (_listOwner) return;
     if (SpawnManager* spawner = Spawner()) {
-        spawner->__opponents.Add(this);
+        spawner->liveOpponents.Add(this);
         _listOwner = spawner;
     }
 }
 
 void OpponentMovement::OnDisable() {
-    if (SpawnManager* owner = _listOwner.Get()) owner->__opponents.Remove(this);
+    if (SpawnManager* owner = _listOwner.Get()) owner->liveOpponents.Remove(this);
     _listOwner.Reset();
 }
 

@@ -18,20 +18,20 @@ TR_REGISTER_TYPE(PlayerEffects, MonoBehaviour) {
     TR_FIELD(leftDrift);
     TR_FIELD(rightDrift);
     TR_FIELD(pD);
-    TR_FIELD(lightsActive);
+    TR_STATE(lightsActive);
     TR_FIELD(tunnelLights);
     TR_FIELD(draftDuration);
     TR_FIELD(draftDeltaSpeed);
     TR_FIELD(draftAcceleration);
     TR_FIELD(draftStartSource);
-    TR_FIELD(isInDraft);
-    TR_FIELD(endDraftTimer);
-    TR_FIELD(lastHitCollider);
+    TR_STATE(isInDraft);
+    TR_STATE(endDraftTimer);
+    TR_STATE(lastHitCollider);
     TR_FIELD(ignoreLayers);
     TR_FIELD(waitForDraftDuration);
-    TR_FIELD(waitForDraftTimer);
-    TR_FIELD(blink);
-    TR_FIELD(alreadyBlinking);
+    TR_STATE(waitForDraftTimer);
+    TR_STATE(blink);
+    TR_STATE(alreadyBlinking);
 
     t.Handler<&PlayerEffects::OnStartGame>("OnStartGame");
     t.Handler<&PlayerEffects::OnStartRunning>("OnStartRunning");

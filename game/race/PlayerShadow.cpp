@@ -10,7 +10,7 @@ TR_REGISTER_TYPE(PlayerShadow, MonoBehaviour) {
     TR_FIELD(playerRef);
     TR_FIELD(shadowVerticalOffset);
     TR_FIELD(terrainHeight);
-    TR_FIELD(baseOffset);
+    TR_STATE(baseOffset);
 
     t.Handler<&PlayerShadow::ActivateShadow>("ActivateShadow");
 }

@@ -12,7 +12,7 @@ namespace game {
 TR_REGISTER_TYPE(PlayerSounds, MonoBehaviour) {
     TR_FIELD(playerSources);
     TR_FIELD(engineSource);
-    TR_FIELD(engineSourceDelayTimer);
+    TR_STATE(engineSourceDelayTimer);
     TR_FIELD(playerKinematics);
     TR_FIELD(minEnginePitch);
 

@@ -70,6 +70,18 @@ TR_REGISTER_TYPE(SpawnManager, MonoBehaviour) {
     TR_FIELD(roadSheetSpawn);
     TR_FIELD(_nitroTrafficMultiplier);
     TR_FIELD(carsEvaluatedPerFrame);
+    TR_STATE(opponents);
+    TR_STATE(spawnDelayed);
+    TR_STATE(wantToSpawn);
+    TR_STATE(freeLanes);
+    TR_STATE(started);
+    TR_STATE(lastPositionSpawn);
+    TR_STATE(lastOpponentSpawn);
+    TR_STATE(nextCheckpointPosition);
+    TR_STATE(vehicleTrafficIndex);
+    TR_STATE(backupTrafficValues);
+    TR_STATE(updateTimer);
+    TR_STATE(carCounter);
     t.Handler<&SpawnManager::OnStartGame>("OnStartGame");
     t.Handler<&SpawnManager::OnGameover>("OnGameover");
     t.Handler<&SpawnManager::PlayerIsResurrected>("PlayerIsResurrected");
@@ -89,8 +101,8 @@ void SpawnManager::Awake() {
 }
 
 void SpawnManager::FixedUpdate() {
-    for (OpponentMovement* vehicle : __opponents) vehicle->MyFixedUpdate();
-    for (BonusActivity* bonus : __bonuses) bonus->MyFixedUpdate();
+    for (OpponentMovement* vehicle : liveOpponents) vehicle->MyFixedUpdate();
+    for (BonusActivity* bonus : liveBonuses) bonus->MyFixedUpdate();
 
     if (!player) OnChangePlayerCar();
     PlayerMovement* car = player.Get();

@@ -19,7 +19,16 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(EndlessPlayer, MonoBehaviour) {}
+TR_REGISTER_TYPE(EndlessPlayer, MonoBehaviour) {
+    TR_STATE(tokenLongitudinal);
+    TR_STATE(tokenTrasversal);
+    TR_STATE(lastTokenIndex);
+    TR_STATE(trackPos);
+    TR_STATE(died);
+    TR_STATE(startTrackPos);
+    TR_STATE(sessionMeters);
+    TR_STATE(lastToken);
+}
 
 namespace {
 

@@ -26,6 +26,8 @@ TR_REGISTER_TYPE(EndlessTrack, EndlessTrackInternal) {
     TR_FIELD(worldBlockList);
     TR_FIELD(worldBlockID);
     TR_FIELD(stageConfiguration);
+    TR_STATE(ambientJustChanged);
+    TR_STATE(spawnFirstAmbientBlock);
     t.Handler<&EndlessTrack::ChangeAmbient>("ChangeAmbient");
 }
 

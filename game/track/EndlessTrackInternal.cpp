@@ -33,6 +33,7 @@ TR_REGISTER_TYPE(EndlessTrackInternal, MonoBehaviour) {
     TR_FIELD(relaxDeltaTimeMax);
     TR_FIELD(relaxLengthRatio);
     TR_FIELD(noRelaxAfterMeters);
+    TR_STATE(gameStarted);
     t.Handler<&EndlessTrackInternal::OnStartGame>("OnStartGame");
     t.Handler<&EndlessTrackInternal::OnGameover>("OnGameover");
 }

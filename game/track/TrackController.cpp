@@ -25,6 +25,7 @@ TR_REGISTER_NAMED(TrackController_StageConfiguration, TrackController::StageConf
 
 TR_REGISTER_TYPE(TrackController, MonoBehaviour) {
     TR_FIELD(playerKinematics);
+    TR_STATE(currentConfigurationIndex);
     t.Handler<&TrackController::OnStartGame>("OnStartGame");
     t.Handler<&TrackController::OnGameover>("OnGameover");
     t.Handler<&TrackController::OnReset>("OnReset");

@@ -129,24 +129,24 @@ private:
 TEST_F(BonusActivityTest, PickupsJoinTheSpawnersListWhileEnabled) {
     BonusActivity* a = Place(Type::BonusCoin, Vector3(0, 0, 50));
     BonusActivity* b = Place(Type::BonusCoin, Vector3(3, 0, 50));
-    ASSERT_EQ(spawner->__bonuses.Count(), 2);
-    EXPECT_EQ(spawner->__bonuses.Head(), a);
-    EXPECT_EQ(spawner->__bonuses.Tail(), b);
+    ASSERT_EQ(spawner->liveBonuses.Count(), 2);
+    EXPECT_EQ(spawner->liveBonuses.Head(), a);
+    EXPECT_EQ(spawner->liveBonuses.Tail(), b);
 
     pools->NotifyDestroyingParent(a->gameObject(), Type::BonusCoin);
-    EXPECT_EQ(spawner->__bonuses.Count(), 1);
-    EXPECT_FALSE(spawner->__bonuses.Contains(a));
+    EXPECT_EQ(spawner->liveBonuses.Count(), 1);
+    EXPECT_FALSE(spawner->liveBonuses.Contains(a));
 
     // Disabling and enabling the component again does not link it twice.
     b->SetEnabled(false);
     b->SetEnabled(true);
     b->SetEnabled(true);
-    EXPECT_EQ(spawner->__bonuses.Count(), 1);
+    EXPECT_EQ(spawner->liveBonuses.Count(), 1);
 
     // With the race controller gone a pickup still leaves quietly.
     Object::DestroyImmediate(race->gameObject());
     pools->NotifyDestroyingParent(b->gameObject(), Type::BonusCoin);
-    EXPECT_EQ(spawner->__bonuses.Count(), 0);
+    EXPECT_EQ(spawner->liveBonuses.Count(), 0);
     EXPECT_EQ(log().Count(LogLevel::Error), 0);
 }
 

@@ -204,13 +204,13 @@ TEST_F(OpponentMovementTest, ResetPutsTheCarOnItsLaneAtSpeedAndReadyToDrive) {
     EXPECT_EQ(v->GetComponentInChildren<ShadowSwitch>()->ons, 1);
     EXPECT_NEAR(v->CurrentDistanceFromFromPlayer(), 200.0f + speed * Time::fixedDeltaTime(), 1e-3f);
 
-    EXPECT_EQ(spawner->__opponents.Count(), 1) << "a live car is in the spawner's list";
+    EXPECT_EQ(spawner->liveOpponents.Count(), 1) << "a live car is in the spawner's list";
     v->CarDestroy(false);
     EXPECT_TRUE(v->gameObject()->activeSelf());
     v->CarDestroy(true);
     EXPECT_FALSE(v->gameObject()->activeSelf());
     EXPECT_TRUE(IsFree(v->gameObject()));
-    EXPECT_EQ(spawner->__opponents.Count(), 0);
+    EXPECT_EQ(spawner->liveOpponents.Count(), 0);
     EXPECT_EQ(body->position(), v->startPosition) << "the pool puts it back where it was made";
     EXPECT_EQ(body->velocity(), Vector3::zero());
 }

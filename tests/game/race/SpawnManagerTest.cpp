@@ -553,7 +553,7 @@ TEST_F(SpawnManagerTest, ReadyGoTrafficIsFourCars72MetresApartInFreeLanes) {
         EXPECT_TRUE(placed[i]->activeSelf());
     }
     EXPECT_EQ(spawner->lastOpponentSpawn.Get(), nullptr);
-    EXPECT_EQ(spawner->__opponents.Count(), 4) << "the cars joined the spawner's list";
+    EXPECT_EQ(spawner->liveOpponents.Count(), 4) << "the cars joined the spawner's list";
 }
 
 TEST_F(SpawnManagerTest, PlacedObjectsAreTypedAndToldTheirLane) {
