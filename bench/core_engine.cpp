@@ -35,7 +35,7 @@ TR_REGISTER_TYPE(BenchReceiver, MonoBehaviour) {
     TR_FIELD(sum);
     TR_FIELD(level);
     TR_FIELD(buddy);
-    t.Handler<&BenchReceiver::OnTick>("OnTick");
+    t.Handler<&BenchReceiver::OnTick>(engine::MessageId("OnTick"));
 }
 TR_REGISTER_TYPE(BenchUpdater, MonoBehaviour) {}
 

@@ -395,10 +395,6 @@ public:
         return *this;
     }
     template <auto Method>
-    TypeBuilder& Handler(const char* message) {
-        return Handler<Method>(MessageId(message));
-    }
-    template <auto Method>
     TypeBuilder& Handler(MessageId message) {
         _info.handlers.emplace_back(message, &reflect_detail::Invoke<Method>);
         return *this;

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/PopupsMan.h"
 
 #include "engine/core/Application.h"
@@ -16,11 +17,11 @@ TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
     TR_FIELD(controlDropDown);
     TR_FIELD(qualityDropDown);
     TR_STATE(_fromGame);
-    t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
-    t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
-    t.Handler<&PopupsMan::OnClickBack>("OnClickBack");
-    t.Handler<&PopupsMan::OnClickQuitResume>("OnClickQuitResume");
-    t.Handler<&PopupsMan::OnClickHome>("OnClickHome");
+    t.Handler<&PopupsMan::ChangeQualityLevel>(msg::ChangeQualityLevel);
+    t.Handler<&PopupsMan::OnClickInputMode>(msg::OnClickInputMode);
+    t.Handler<&PopupsMan::OnClickBack>(msg::OnClickBack);
+    t.Handler<&PopupsMan::OnClickQuitResume>(msg::OnClickQuitResume);
+    t.Handler<&PopupsMan::OnClickHome>(msg::OnClickHome);
 }
 
 namespace {
@@ -64,7 +65,7 @@ void PopupsMan::ChangeQualityLevel(int index) {
         GamePlay* gamePlay = GamePlay::Instance();
         PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
         if (car)
-            car->gameObject()->BroadcastMessage("ActivateShadow", MessageArg(level != 5),
+            car->gameObject()->BroadcastMessage(msg::ActivateShadow, MessageArg(level != 5),
                                                 SendMessageOptions::DontRequireReceiver);
     }
     Log::Infof("Quality Level is {0}", QualityLevel());

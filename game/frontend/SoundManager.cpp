@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/SoundManager.h"
 
 #include <string>
@@ -34,9 +35,9 @@ TR_REGISTER_TYPE(SoundManager, MonoBehaviour) {
     TR_FIELD(offGameBaseVolume);
     TR_FIELD(pauseMusic);
     TR_FIELD(useLevelRootToFindSources);
-    t.Handler<&SoundManager::OnPause>("OnPause");
-    t.Handler<&SoundManager::OnResume>("OnResume");
-    t.Handler<&SoundManager::PlayerIsDead>("PlayerIsDead");
+    t.Handler<&SoundManager::OnPause>(msg::OnPause);
+    t.Handler<&SoundManager::OnResume>(msg::OnResume);
+    t.Handler<&SoundManager::PlayerIsDead>(msg::PlayerIsDead);
 }
 
 AudioSource* SoundManager::MakeSource(float volume, bool loop) {

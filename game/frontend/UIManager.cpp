@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/UIManager.h"
 
 #include <algorithm>
@@ -41,17 +42,17 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     TR_STATE(_currPage);
     TR_STATE(_inputMode);
     // What the front end's buttons call.
-    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>("ShowPage");
-    t.Handler<&UIManager::ShowPurchaseScreen>("ShowPurchaseScreen");
-    t.Handler<&UIManager::ShowPauseInGame>("ShowPauseInGame");
-    t.Handler<&UIManager::UpdateCoinsCount>("UpdateCoinsCount");
-    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::SetTrafficDirection)>("SetTrafficDirection");
-    t.Handler<&UIManager::SetGameWorld>("SetGameWorld");
-    t.Handler<&UIManager::OnCheckpointEnter>("OnCheckpointEnter");
-    t.Handler<&UIManager::OnCheckpointEnded>("OnCheckpointEnded");
-    t.Handler<&UIManager::QuitGame>("QuitGame");
-    t.Handler<&UIManager::QuitFromGame>("QuitFromGame");
-    t.Handler<&UIManager::RestartFromGame>("RestartFromGame");
+    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>(msg::ShowPage);
+    t.Handler<&UIManager::ShowPurchaseScreen>(msg::ShowPurchaseScreen);
+    t.Handler<&UIManager::ShowPauseInGame>(msg::ShowPauseInGame);
+    t.Handler<&UIManager::UpdateCoinsCount>(msg::UpdateCoinsCount);
+    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::SetTrafficDirection)>(msg::SetTrafficDirection);
+    t.Handler<&UIManager::SetGameWorld>(msg::SetGameWorld);
+    t.Handler<&UIManager::OnCheckpointEnter>(msg::OnCheckpointEnter);
+    t.Handler<&UIManager::OnCheckpointEnded>(msg::OnCheckpointEnded);
+    t.Handler<&UIManager::QuitGame>(msg::QuitGame);
+    t.Handler<&UIManager::QuitFromGame>(msg::QuitFromGame);
+    t.Handler<&UIManager::RestartFromGame>(msg::RestartFromGame);
 }
 
 void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MODE_DEFAULT)); }

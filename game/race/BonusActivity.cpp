@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/BonusActivity.h"
 
 #include <algorithm>
@@ -35,13 +36,11 @@ TR_REGISTER_TYPE(BonusActivity, MonoBehaviour) {
     TR_STATE(activateSlowingDown);
     TR_STATE(rb);
     TR_STATE(spawnObjType);
-    t.Handler<&BonusActivity::ResetBonus>("ResetBonus");
-    t.Handler<&BonusActivity::OnChangePlayerCar>("OnChangePlayerCar");
+    t.Handler<&BonusActivity::ResetBonus>(msg::ResetBonus);
+    t.Handler<&BonusActivity::OnChangePlayerCar>(msg::OnChangePlayerCar);
 }
 
 namespace {
-
-const MessageId MSG_BONUS_COLLECTED("OnBonusCollected");
 
 float MasterTime() {
     TimeSource* master = TimeManager::Master();
@@ -163,7 +162,7 @@ void BonusActivity::OnTriggerEnter(Collider* other) {
     }
     const BonusData data{type, coinsGiven};
     if (LevelManager* level = LevelManager::Instance())
-        level->gameObject()->BroadcastMessage(MSG_BONUS_COLLECTED, MessageArg::Record(data));
+        level->gameObject()->BroadcastMessage(msg::OnBonusCollected, MessageArg::Record(data));
     if (!nonPoolObject && pools) pools->NotifyDestroyingParent(gameObject(), type);
 }
 

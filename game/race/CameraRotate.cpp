@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/CameraRotate.h"
 
 #include <cmath>
@@ -34,8 +35,8 @@ TR_REGISTER_TYPE(CameraRotate, MonoBehaviour) {
     TR_STATE(position);
     TR_STATE(idleSmooth);
     TR_STATE(isDragging);
-    t.Handler<&CameraRotate::OnBeginDrag>("OnBeginDrag");
-    t.Handler<&CameraRotate::OnEndrag>("OnEndrag");
+    t.Handler<&CameraRotate::OnBeginDrag>(msg::OnBeginDrag);
+    t.Handler<&CameraRotate::OnEndrag>(msg::OnEndrag);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/EffectActivity.h"
 
 #include "engine/core/Reflect.h"
@@ -16,9 +17,9 @@ TR_REGISTER_NAMED(EffectActivity_EffectSpawnParameters, EffectSpawnParameters, v
 TR_REGISTER_TYPE(EffectActivity, MonoBehaviour) {
     TR_FIELD(effectType);
     TR_FIELD(pSys);
-    t.Handler<&EffectActivity::Spawn>("Spawn");
-    t.Handler<&EffectActivity::SpawnInPoint>("SpawnInPoint");
-    t.Handler<&EffectActivity::OnGameover>("OnGameover");
+    t.Handler<&EffectActivity::Spawn>(msg::Spawn);
+    t.Handler<&EffectActivity::SpawnInPoint>(msg::SpawnInPoint);
+    t.Handler<&EffectActivity::OnGameover>(msg::OnGameover);
 }
 
 void EffectActivity::Awake() {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/EndRewardObject.h"
 
 #include <fmt/format.h>
@@ -15,7 +16,7 @@ TR_REGISTER_TYPE(EndRewardObject, MonoBehaviour) {
     TR_FIELD(quantText1);
     TR_FIELD(bgSpriteRend1);
     TR_FIELD(iconSpriteRend1);
-    t.Handler<&EndRewardObject::AnimEndCoin>("AnimEndCoin");
+    t.Handler<&EndRewardObject::AnimEndCoin>(msg::AnimEndCoin);
 }
 
 void EndRewardObject::AssignValues(const Color& colour, Sprite* sprite, int32_t value) {

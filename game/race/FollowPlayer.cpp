@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/FollowPlayer.h"
 
 #include <cmath>
@@ -39,15 +40,15 @@ TR_REGISTER_TYPE(FollowPlayer, MonoBehaviour) {
     TR_STATE(c_Index);
     TR_FIELD(cameraSwitchBtn);
     TR_FIELD(sloMoButton);
-    t.Handler<&FollowPlayer::OnFollowCharaEnter>("OnFollowCharaEnter");
-    t.Handler<&FollowPlayer::OnFollowCharaExec>("OnFollowCharaExec");
-    t.Handler<&FollowPlayer::OnFollowCharaExit>("OnFollowCharaExit");
-    t.Handler<&FollowPlayer::ChangeCameraMode>("ChangeCameraMode");
-    t.Handler<&FollowPlayer::StartShakeCamera>("StartShakeCamera");
-    t.Handler<&FollowPlayer::StopShakeCamera>("StopShakeCamera");
-    t.Handler<&FollowPlayer::OnSlowMoActive>("OnSlowMoActive");
-    t.Handler<&FollowPlayer::OnReset>("OnReset");
-    t.Handler<&FollowPlayer::NoFirstFrame>("NoFirstFrame");
+    t.Handler<&FollowPlayer::OnFollowCharaEnter>(msg::OnFollowCharaEnter);
+    t.Handler<&FollowPlayer::OnFollowCharaExec>(msg::OnFollowCharaExec);
+    t.Handler<&FollowPlayer::OnFollowCharaExit>(msg::OnFollowCharaExit);
+    t.Handler<&FollowPlayer::ChangeCameraMode>(msg::ChangeCameraMode);
+    t.Handler<&FollowPlayer::StartShakeCamera>(msg::StartShakeCamera);
+    t.Handler<&FollowPlayer::StopShakeCamera>(msg::StopShakeCamera);
+    t.Handler<&FollowPlayer::OnSlowMoActive>(msg::OnSlowMoActive);
+    t.Handler<&FollowPlayer::OnReset>(msg::OnReset);
+    t.Handler<&FollowPlayer::NoFirstFrame>(msg::NoFirstFrame);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/GameOverPage.h"
 
 #include <cmath>
@@ -30,9 +31,9 @@ TR_REGISTER_TYPE(GameOverPage, MonoBehaviour) {
     TR_STATE(gameOverItems);
     TR_STATE(totalCurrency);
     TR_STATE(totalScore);
-    t.Handler<&GameOverPage::OnClickAgainstCoins>("OnClickAgainstCoins");
-    t.Handler<&GameOverPage::DontContinue>("DontContinue");
-    t.Handler<&GameOverPage::OnClickQuitRestart>("OnClickQuitRestart");
+    t.Handler<&GameOverPage::OnClickAgainstCoins>(msg::OnClickAgainstCoins);
+    t.Handler<&GameOverPage::DontContinue>(msg::DontContinue);
+    t.Handler<&GameOverPage::OnClickQuitRestart>(msg::OnClickQuitRestart);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/GamePlay.h"
 
 #include <algorithm>
@@ -63,8 +64,8 @@ TR_REGISTER_TYPE(GamePlay, MonoBehaviour) {
     TR_STATE(_gamePlayTime);
     TR_STATE(_nitroPressed);
     TR_STATE(_slowmoed);
-    t.Handler<&GamePlay::OnGameover>("OnGameover");
-    t.Handler<&GamePlay::OnBonusCollected>("OnBonusCollected");
+    t.Handler<&GamePlay::OnGameover>(msg::OnGameover);
+    t.Handler<&GamePlay::OnBonusCollected>(msg::OnBonusCollected);
 }
 
 namespace {
@@ -239,15 +240,15 @@ void GamePlay::ChangeState(GameplayStates newState) {
     }
 }
 
-void GamePlay::BroadcastToLevel(GameObject* environment, std::string_view message) {
+void GamePlay::BroadcastToLevel(GameObject* environment, MessageId message) {
     if (GameObject* root = LevelRoot()) root->BroadcastMessage(message);
     if (environment) environment->BroadcastMessage(message);
 }
 
 void GamePlay::SwitchToStart() {
-    BroadcastToLevel(EnvironmentSceneGo.Get(), "OnGameover");
+    BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnGameover);
     if (PlayerMovement* car = player.Get()) car->gameObject()->SetActive(true);
-    BroadcastToLevel(EnvironmentSceneGo.Get(), "OnStartGame");
+    BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnStartGame);
     if (PlayerMovement* car = player.Get()) {
         car->ShiftPlayerForward();
         car->OnStartPlayerRun();
@@ -260,7 +261,7 @@ void GamePlay::SwitchToPaused() { gameState = GameplayStates::Paused; }
 void GamePlay::SwitchToRacing() { gameState = GameplayStates::Racing; }
 
 void GamePlay::SwitchToGameOver() {
-    if (gameState == GameplayStates::Racing) BroadcastToLevel(EnvironmentSceneGo.Get(), "OnGameover");
+    if (gameState == GameplayStates::Racing) BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnGameover);
     gameState = GameplayStates::GameOver;
 }
 
@@ -271,7 +272,7 @@ void GamePlay::SwitchToOffgame() {
         sound->ResetIngameMusic();
         sound->PlayOffGameMusic();
     }
-    BroadcastToLevel(EnvironmentSceneGo.Get(), "OnGameover");
+    BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnGameover);
     if (PlayerMovement* car = player.Get()) car->gameObject()->SetActive(false);
     gameState = GameplayStates::Offgame;
 }
@@ -438,11 +439,11 @@ void GamePlay::ChangePlayerCar(GameObject* newCar, const Vector3& position) {
         }
     }
 
-    if (GameObject* root = LevelRoot()) root->BroadcastMessage("OnChangePlayerCar");
+    if (GameObject* root = LevelRoot()) root->BroadcastMessage(msg::OnChangePlayerCar);
 
     if (!car) return;
     if (GamePlayStarted) {
-        newCar->SendMessage("OnChangePlayerEffect", {}, SendMessageOptions::DontRequireReceiver);
+        newCar->SendMessage(msg::OnChangePlayerEffect, {}, SendMessageOptions::DontRequireReceiver);
         if (wasInNitro) car->SetStateInNitro(true);
     } else {
         if (wasDead) car->SetPlayerIsDead(true);
@@ -460,7 +461,7 @@ void GamePlay::BackToDefaultCar() {
     PlayerMovement* car = player.Get();
     if (!car) return;
     if (_gamePlayTime > 0.0f) {
-        car->gameObject()->SendMessage("OnCollisionProtectionActivation", MessageArg(true));
+        car->gameObject()->SendMessage(msg::OnCollisionProtectionActivation, MessageArg(true));
     } else {
         Transform* t = car->transform();
         Vector3 p = t->position();
@@ -473,13 +474,13 @@ void GamePlay::ReactivatePlayer() {
 }
 
 void GamePlay::ResetEnvironment() {
-    BroadcastToLevel(EnvironmentSceneGo.Get(), "OnGameover");
+    BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnGameover);
     if (PlayerMovement* car = player.Get()) car->gameObject()->SetActive(false);
 }
 
 void GamePlay::FinishGame() {
     GamePlayStarted = false;
-    if (PlayerMovement* car = player.Get()) car->gameObject()->SendMessage("OnTimeEnded");
+    if (PlayerMovement* car = player.Get()) car->gameObject()->SendMessage(msg::OnTimeEnded);
 
     const GameMode mode = CurrentMode();
     canRessurect = (mode == GameMode::Single || mode == GameMode::Double) && resurrectCount < MAX_RESURRECTIONS;
@@ -515,8 +516,8 @@ void GamePlay::RessurectingPlayerNow(float extraTime) {
     freezeGameplayTimeTimer = -1.0f;
     endingTimePlayed = false;
     GamePlayStarted = true;
-    if (PlayerMovement* car = player.Get()) car->gameObject()->SendMessage("OnStartRunning");
-    if (GameObject* root = LevelRoot()) root->BroadcastMessage("PlayerIsResurrected");
+    if (PlayerMovement* car = player.Get()) car->gameObject()->SendMessage(msg::OnStartRunning);
+    if (GameObject* root = LevelRoot()) root->BroadcastMessage(msg::PlayerIsResurrected);
     if (PlayerMovement* car = player.Get()) car->SetKeepSpeedTimer(2.0f);
 }
 

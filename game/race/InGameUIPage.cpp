@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/InGameUIPage.h"
 
 #include <cmath>
@@ -52,18 +53,18 @@ TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {
     TR_FIELD(quitSureObj);
     TR_FIELD(quitBtn);
     TR_STATE(_quitAsked);
-    t.Handler<&P::PauseClicked>("PauseClicked");
-    t.Handler<&P::TriggerNitro>("TriggerNitro");
-    t.Handler<&P::TriggerSlowMo>("TriggerSlowMo");
-    t.Handler<&P::OnLeftPointer>("OnLeftPointer");
-    t.Handler<&P::OnRightPointer>("OnRightPointer");
-    t.Handler<&P::OnUpPointer>("OnUpPointer");
-    t.Handler<&P::OnDownPointer>("OnDownPointer");
-    t.Handler<&P::OnClickQuitMulti>("OnClickQuitMulti");
-    t.Handler<&P::OnClickResume>("OnClickResume");
-    t.Handler<&P::OnClickHome>("OnClickHome");
-    t.Handler<&P::OnRestartRace>("OnRestartRace");
-    t.Handler<&P::MissionCompleted>("MissionCompleted");
+    t.Handler<&P::PauseClicked>(msg::PauseClicked);
+    t.Handler<&P::TriggerNitro>(msg::TriggerNitro);
+    t.Handler<&P::TriggerSlowMo>(msg::TriggerSlowMo);
+    t.Handler<&P::OnLeftPointer>(msg::OnLeftPointer);
+    t.Handler<&P::OnRightPointer>(msg::OnRightPointer);
+    t.Handler<&P::OnUpPointer>(msg::OnUpPointer);
+    t.Handler<&P::OnDownPointer>(msg::OnDownPointer);
+    t.Handler<&P::OnClickQuitMulti>(msg::OnClickQuitMulti);
+    t.Handler<&P::OnClickResume>(msg::OnClickResume);
+    t.Handler<&P::OnClickHome>(msg::OnClickHome);
+    t.Handler<&P::OnRestartRace>(msg::OnRestartRace);
+    t.Handler<&P::MissionCompleted>(msg::MissionCompleted);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/OpponentMovement.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 namespace game {
 
 namespace {
-
-const MessageId MSG_ACTIVATE_SHADOW("ActivateShadow");
 constexpr std::string_view PLAYER_TAG = "Player";
 constexpr std::string_view BONUS_TAG = "Bonus";
 constexpr int32_t MAX_LANE = GameCore::LANE_COUNT - 1;
@@ -76,9 +75,9 @@ TR_REGISTER_TYPE(OpponentMovement, MonoBehaviour) {
     TR_FIELD(sideAcc);
     TR_FIELD(laneDelta);
     TR_FIELD(rotCoeff);
-    t.Handler<&O::OnReset>("OnReset");
-    t.Handler<&O::OnStartGame>("OnStartGame");
-    t.Handler<&O::OnPauseChangeLaneUpdate>("OnPauseChangeLaneUpdate");
+    t.Handler<&O::OnReset>(msg::OnReset);
+    t.Handler<&O::OnStartGame>(msg::OnStartGame);
+    t.Handler<&O::OnPauseChangeLaneUpdate>(msg::OnPauseChangeLaneUpdate);
 }
 
 // ---- lifecycle ----
@@ -193,7 +192,7 @@ void OpponentMovement::OnReset() {
     }
 
     Constrain();
-    gameObject()->BroadcastMessage(MSG_ACTIVATE_SHADOW, true, SendMessageOptions::DontRequireReceiver);
+    gameObject()->BroadcastMessage(msg::ActivateShadow, true, SendMessageOptions::DontRequireReceiver);
 }
 
 void OpponentMovement::OnStartGame() {

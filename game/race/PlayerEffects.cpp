@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/PlayerEffects.h"
 
 #include "engine/core/LayerMask.h"
@@ -33,9 +34,9 @@ TR_REGISTER_TYPE(PlayerEffects, MonoBehaviour) {
     TR_STATE(blink);
     TR_STATE(alreadyBlinking);
 
-    t.Handler<&PlayerEffects::OnStartGame>("OnStartGame");
-    t.Handler<&PlayerEffects::OnStartRunning>("OnStartRunning");
-    t.Handler<&PlayerEffects::OnDead>("OnDead");
+    t.Handler<&PlayerEffects::OnStartGame>(msg::OnStartGame);
+    t.Handler<&PlayerEffects::OnStartRunning>(msg::OnStartRunning);
+    t.Handler<&PlayerEffects::OnDead>(msg::OnDead);
 }
 
 void PlayerEffects::Awake() {

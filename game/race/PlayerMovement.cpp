@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/UIManager.h"
@@ -81,35 +82,22 @@ TR_REGISTER_TYPE(PlayerMovement, MonoBehaviour) {
     TR_FIELD(carCust);
     TR_FIELD(pEffect);
 
-    t.Handler<&PlayerMovement::OnStartGame>("OnStartGame");
-    t.Handler<&PlayerMovement::OnStartRunning>("OnStartRunning");
-    t.Handler<&PlayerMovement::OnTimeEnded>("OnTimeEnded");
-    t.Handler<&PlayerMovement::OnGameover>("OnGameover");
-    t.Handler<&PlayerMovement::PlayerIsResurrected>("PlayerIsResurrected");
-    t.Handler<&PlayerMovement::OnCollisionProtectionActivation>("OnCollisionProtectionActivation");
-    t.Handler<&PlayerMovement::OnDead>("OnDead");
-    t.Handler<&PlayerMovement::OnReset>("OnReset");
+    t.Handler<&PlayerMovement::OnStartGame>(msg::OnStartGame);
+    t.Handler<&PlayerMovement::OnStartRunning>(msg::OnStartRunning);
+    t.Handler<&PlayerMovement::OnTimeEnded>(msg::OnTimeEnded);
+    t.Handler<&PlayerMovement::OnGameover>(msg::OnGameover);
+    t.Handler<&PlayerMovement::PlayerIsResurrected>(msg::PlayerIsResurrected);
+    t.Handler<&PlayerMovement::OnCollisionProtectionActivation>(msg::OnCollisionProtectionActivation);
+    t.Handler<&PlayerMovement::OnDead>(msg::OnDead);
+    t.Handler<&PlayerMovement::OnReset>(msg::OnReset);
     // The display's controls may be bound to the car object as messages too.
-    t.Handler<&PlayerMovement::OnLeftInput>("OnLeftInput");
-    t.Handler<&PlayerMovement::OnRightInput>("OnRightInput");
-    t.Handler<&PlayerMovement::OnUpInput>("OnUpInput");
-    t.Handler<&PlayerMovement::OnDownInput>("OnDownInput");
+    t.Handler<&PlayerMovement::OnLeftInput>(msg::OnLeftInput);
+    t.Handler<&PlayerMovement::OnRightInput>(msg::OnRightInput);
+    t.Handler<&PlayerMovement::OnUpInput>(msg::OnUpInput);
+    t.Handler<&PlayerMovement::OnDownInput>(msg::OnDownInput);
 }
 
 namespace {
-
-const engine::MessageId& PlayPlayerSoundMessage() {
-    static const engine::MessageId id("PlayPlayerSound");
-    return id;
-}
-const engine::MessageId& PlayerIsDeadMessage() {
-    static const engine::MessageId id("PlayerIsDead");
-    return id;
-}
-const engine::MessageId& OnDeadMessage() {
-    static const engine::MessageId id("OnDead");
-    return id;
-}
 
 float Lerp(float a, float b, float t) { return a + t * (b - a); }
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
@@ -324,7 +312,7 @@ void PlayerMovement::OnCollisionEnter(const engine::Collision& collision) {
 
     if (ObjectsPool* pools = ObjectsPool::Instance())
         pools->RequestEffect(transform(), engine::Vector3(0.0f, 1.0f, 1.5f), ObjectsPool::ObjectType::SideCollision, true);
-    SendMessage(PlayPlayerSoundMessage(), MessageArg(static_cast<int>(PlayerSounds::PlayerSoundsType::Hit)),
+    SendMessage(msg::PlayPlayerSound, MessageArg(static_cast<int>(PlayerSounds::PlayerSoundsType::Hit)),
                 engine::SendMessageOptions::DontRequireReceiver);
 
     avoidFrequentCollisionTime = now;
@@ -519,8 +507,8 @@ void PlayerMovement::OnTimeEndedForReal() {
         FreezeAll();
     }
     if (LevelManager* level = LevelManager::Instance())
-        level->gameObject()->BroadcastMessage(PlayerIsDeadMessage(), {}, engine::SendMessageOptions::DontRequireReceiver);
-    SendMessage(OnDeadMessage());
+        level->gameObject()->BroadcastMessage(msg::PlayerIsDead, {}, engine::SendMessageOptions::DontRequireReceiver);
+    SendMessage(msg::OnDead);
     PlayerDataPersistant::Instance().SetBestMeters(static_cast<int32_t>(distance));
     isDead = true;
     if (GamePlay* race = GamePlay::Instance()) race->BackToDefaultCar();

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/PlayerShadow.h"
 
 #include "engine/core/Application.h"
@@ -12,7 +13,7 @@ TR_REGISTER_TYPE(PlayerShadow, MonoBehaviour) {
     TR_FIELD(terrainHeight);
     TR_STATE(baseOffset);
 
-    t.Handler<&PlayerShadow::ActivateShadow>("ActivateShadow");
+    t.Handler<&PlayerShadow::ActivateShadow>(msg::ActivateShadow);
 }
 
 void PlayerShadow::OnEnable() {

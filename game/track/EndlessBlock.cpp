@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessBlock.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ TR_REGISTER_TYPE(EndlessBlock, MonoBehaviour) {
     TR_FIELD(excludeFromRelax);
     TR_FIELD(id);
     TR_FIELD(layers);
-    t.Handler<&EndlessBlock::OnMove>("OnMove");
+    t.Handler<&EndlessBlock::OnMove>(msg::OnMove);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessBlockLink.h"
 
 #include "engine/core/Reflect.h"
@@ -10,7 +11,7 @@ TR_REGISTER_TYPE(EndlessBlockLink, MonoBehaviour) {
     TR_FIELD(blackList);
     TR_FIELD(whiteList);
     TR_FIELD(firstBranchToken);
-    t.Handler<&EndlessBlockLink::OnPopFromTrack>("OnPopFromTrack");
+    t.Handler<&EndlessBlockLink::OnPopFromTrack>(msg::OnPopFromTrack);
 }
 
 }  // namespace game

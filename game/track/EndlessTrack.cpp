@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessTrack.h"
 
 #include <fmt/format.h>
@@ -28,7 +29,7 @@ TR_REGISTER_TYPE(EndlessTrack, EndlessTrackInternal) {
     TR_FIELD(stageConfiguration);
     TR_STATE(ambientJustChanged);
     TR_STATE(spawnFirstAmbientBlock);
-    t.Handler<&EndlessTrack::ChangeAmbient>("ChangeAmbient");
+    t.Handler<&EndlessTrack::ChangeAmbient>(msg::ChangeAmbient);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessTrackInternal.h"
 
 #include <algorithm>
@@ -34,14 +35,11 @@ TR_REGISTER_TYPE(EndlessTrackInternal, MonoBehaviour) {
     TR_FIELD(relaxLengthRatio);
     TR_FIELD(noRelaxAfterMeters);
     TR_STATE(gameStarted);
-    t.Handler<&EndlessTrackInternal::OnStartGame>("OnStartGame");
-    t.Handler<&EndlessTrackInternal::OnGameover>("OnGameover");
+    t.Handler<&EndlessTrackInternal::OnStartGame>(msg::OnStartGame);
+    t.Handler<&EndlessTrackInternal::OnGameover>(msg::OnGameover);
 }
 
 namespace {
-
-const MessageId MSG_ON_MOVE("OnMove");
-const MessageId MSG_ON_POP("OnPopFromTrack");
 
 constexpr auto OPTIONAL = SendMessageOptions::DontRequireReceiver;
 
@@ -186,7 +184,7 @@ GameObject* EndlessTrackInternal::TakeFromCache(int id, bool logNewInstance) {
 void EndlessTrackInternal::ReleaseInstance(GameObject* instance) {
     if (!instance) return;
     if (EndlessBlock* b = instance->GetComponent<EndlessBlock>()) b->used = false;
-    instance->BroadcastMessage(MSG_ON_POP, {}, OPTIONAL);
+    instance->BroadcastMessage(msg::OnPopFromTrack, {}, OPTIONAL);
     instance->SetActive(false);
 }
 
@@ -429,7 +427,7 @@ EndlessBlock::BranchList* EndlessTrackInternal::PlaceBlock(OpenBranch& /*ob*/, T
         }
     }
     nb->activeLayer = layer;
-    newBlock->BroadcastMessage(MSG_ON_MOVE, {}, OPTIONAL);
+    newBlock->BroadcastMessage(msg::OnMove, {}, OPTIONAL);
 
     EndlessBlock::BranchList* result = nb->AddToBranch(activeBranch, &_spareTrackBranches);
     if (relax) {

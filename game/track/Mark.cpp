@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/Mark.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ TR_REGISTER_TYPE(Mark, MonoBehaviour) {
     TR_FIELD(curveDir);
     TR_FIELD(prevLinks);
     TR_FIELD(nextLinks);
-    t.Handler<&Mark::OnInit>("OnInit");
-    t.Handler<&Mark::OnMove>("OnMove");
+    t.Handler<&Mark::OnInit>(msg::OnInit);
+    t.Handler<&Mark::OnMove>(msg::OnMove);
 }
 
 namespace {

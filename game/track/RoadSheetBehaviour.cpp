@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/RoadSheetBehaviour.h"
 
 #include "engine/core/Reflect.h"
@@ -15,7 +16,7 @@ namespace game {
 
 TR_REGISTER_TYPE(RoadSheetBehaviour, MonoBehaviour) {
     TR_FIELD(isPostive);
-    t.Handler<&RoadSheetBehaviour::ResetSheet>("ResetSheet");
+    t.Handler<&RoadSheetBehaviour::ResetSheet>(msg::ResetSheet);
 }
 
 void RoadSheetBehaviour::ResetSheet(int lane) {

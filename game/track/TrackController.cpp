@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/TrackController.h"
 
 #include "engine/core/GameObject.h"
@@ -26,15 +27,13 @@ TR_REGISTER_NAMED(TrackController_StageConfiguration, TrackController::StageConf
 TR_REGISTER_TYPE(TrackController, MonoBehaviour) {
     TR_FIELD(playerKinematics);
     TR_STATE(currentConfigurationIndex);
-    t.Handler<&TrackController::OnStartGame>("OnStartGame");
-    t.Handler<&TrackController::OnGameover>("OnGameover");
-    t.Handler<&TrackController::OnReset>("OnReset");
-    t.Handler<&TrackController::OnChangePlayerCar>("OnChangePlayerCar");
+    t.Handler<&TrackController::OnStartGame>(msg::OnStartGame);
+    t.Handler<&TrackController::OnGameover>(msg::OnGameover);
+    t.Handler<&TrackController::OnReset>(msg::OnReset);
+    t.Handler<&TrackController::OnChangePlayerCar>(msg::OnChangePlayerCar);
 }
 
 namespace {
-
-const MessageId MSG_CHANGE_AMBIENT("ChangeAmbient");
 
 }  // namespace
 
@@ -161,7 +160,7 @@ void TrackController::switchAmbient() {
 }
 
 void TrackController::SendChangeAmbient() {
-    SendMessage(MSG_CHANGE_AMBIENT, static_cast<int>(CurrentAmbient()), SendMessageOptions::RequireReceiver);
+    SendMessage(msg::ChangeAmbient, static_cast<int>(CurrentAmbient()), SendMessageOptions::RequireReceiver);
 }
 
 }  // namespace game

@@ -18,13 +18,13 @@ TR_REGISTER_TYPE(Recorder, MonoBehaviour) {
     TR_FIELD(target);
     TR_FIELD(peer);
     TR_FIELD(targets);
-    t.Handler<&Recorder::OnPing>("OnPing");
-    t.Handler<&Recorder::OnValue>("OnValue");
-    t.Handler<&Recorder::OnText>("OnText");
+    t.Handler<&Recorder::OnPing>(engine::MessageId("OnPing"));
+    t.Handler<&Recorder::OnValue>(engine::MessageId("OnValue"));
+    t.Handler<&Recorder::OnText>(engine::MessageId("OnText"));
 }
 
-TR_REGISTER_TYPE(Listener, MonoBehaviour) { t.Handler<&Listener::OnPing>("OnPing"); }
+TR_REGISTER_TYPE(Listener, MonoBehaviour) { t.Handler<&Listener::OnPing>(engine::MessageId("OnPing")); }
 
-TR_REGISTER_TYPE(Counter, MonoBehaviour) { t.Handler<&Counter::OnCount>("OnCount"); }
+TR_REGISTER_TYPE(Counter, MonoBehaviour) { t.Handler<&Counter::OnCount>(engine::MessageId("OnCount")); }
 
 }  // namespace coretest

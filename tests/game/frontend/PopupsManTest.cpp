@@ -5,6 +5,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Dropdown.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/PopupsMan.h"
 #include "game/frontend/UIManager.h"
@@ -22,7 +23,7 @@ public:
     std::vector<bool> heard;
 };
 
-TR_REGISTER_TYPE(ShadowProbe, engine::MonoBehaviour) { t.Handler<&ShadowProbe::ActivateShadow>("ActivateShadow"); }
+TR_REGISTER_TYPE(ShadowProbe, engine::MonoBehaviour) { t.Handler<&ShadowProbe::ActivateShadow>(game::msg::ActivateShadow); }
 
 }  // namespace popups_test
 
@@ -168,7 +169,7 @@ TEST_F(PopupsManTest, InputModeChoiceGoesToTheScreenManager) {
     EXPECT_EQ(ui->InputMode(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(UIManager::INPUT_MODE), 0);
     popups->gameObject()->SetActive(true);
-    popups->gameObject()->SendMessage("OnClickInputMode", engine::MessageArg(7));
+    popups->gameObject()->SendMessage(game::msg::OnClickInputMode, engine::MessageArg(7));
     EXPECT_EQ(ui->InputMode(), 2);
 }
 

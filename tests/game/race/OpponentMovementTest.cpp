@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
 #include "game/foundation/TimeManager.h"
@@ -58,7 +59,7 @@ public:
 };
 
 TR_REGISTER_TYPE(CollisionGrab, MonoBehaviour) {}
-TR_REGISTER_TYPE(ShadowSwitch, MonoBehaviour) { t.Handler<&ShadowSwitch::ActivateShadow>("ActivateShadow"); }
+TR_REGISTER_TYPE(ShadowSwitch, MonoBehaviour) { t.Handler<&ShadowSwitch::ActivateShadow>(game::msg::ActivateShadow); }
 
 // A physics world with the master clock, the game core, the race controller (switched off), a
 // parked player car, a spawner that steps the live cars, and a pool of traffic cars.

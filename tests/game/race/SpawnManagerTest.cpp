@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
 #include "game/foundation/TimeManager.h"
@@ -55,8 +56,8 @@ public:
 };
 
 TR_REGISTER_TYPE(SpawnLaneRecorder, MonoBehaviour) {
-    t.Handler<&SpawnLaneRecorder::ResetBonus>("ResetBonus");
-    t.Handler<&SpawnLaneRecorder::ResetSheet>("ResetSheet");
+    t.Handler<&SpawnLaneRecorder::ResetBonus>(game::msg::ResetBonus);
+    t.Handler<&SpawnLaneRecorder::ResetSheet>(game::msg::ResetSheet);
 }
 
 SpawnableObjectClass Row(Type type, int priority, float distance, bool always = false) {
