@@ -8,6 +8,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
@@ -98,9 +99,6 @@ TR_REGISTER_TYPE(PlayerMovement, MonoBehaviour) {
 }
 
 namespace {
-
-float Lerp(float a, float b, float t) { return a + t * (b - a); }
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 constexpr int32_t LAST_LANE = 14;
 constexpr int32_t CENTRE_LANE = 15 / 2;
@@ -243,8 +241,8 @@ void PlayerMovement::FixedUpdate() {
         currentLane = nextLane;  // turning back to where the car came from
     }
 
-    const float ramp = Clamp01((position.z - startSideAccLane) / (endSideAccLane - startSideAccLane));
-    const float sideFactor = Lerp(minSideAccRatio, maxSideAccRatio, ramp);
+    const float ramp = engine::Mathf::Clamp01((position.z - startSideAccLane) / (endSideAccLane - startSideAccLane));
+    const float sideFactor = engine::Mathf::Lerp(minSideAccRatio, maxSideAccRatio, ramp);
     const float dx = targetX - position.x;
     float sideChange = 0.0f;
     if (dx > laneDelta) sideChange = dt * sideFactor * sideAcc;

@@ -22,10 +22,12 @@ TR_REGISTER_TYPE(ContentTracker, MonoBehaviour) { TR_FIELD(id); }
 TR_REGISTER_RECORD(ContentRecord) {
     TR_FIELD(weight);
     TR_FIELD(link);
+    TR_STATE(uses);
 }
 
 TR_REGISTER_TYPE(ContentProbe, MonoBehaviour) {
     TR_FIELD(count);
+    TR_STATE(frames);
     TR_FIELD(speed);
     TR_FIELD(label);
     TR_FIELD(flag);
