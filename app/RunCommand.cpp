@@ -24,6 +24,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/services/NotificationStore.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/race/GamePlay.h"
 
@@ -126,6 +127,9 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
         R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f},"times_real_time":{:.1f},"peak_rss_mb":{:.1f}}})",
         r.wallSeconds, r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0.0,
         r.wallSeconds > 0 ? r.simulatedSeconds / r.wallSeconds : 0.0, peakResidentMb);
+    std::string screens;
+    for (const std::string& screen : r.screens) screens += (screens.empty() ? "" : ",") + JsonText(screen);
+    out += ",\"screens\":[" + screens + "]";
     if (!r.problem.empty()) out += ",\"problem\":" + JsonText(r.problem);
     return out + "}";
 }
@@ -152,8 +156,13 @@ int RunHeadless(const RunOptions& options) {
                                                            ? engine::PreferenceStore::OpenInMemory()
                                                            : engine::PreferenceStore::OpenFile(options.profile);
     engine::PlayerPrefs::SetStore(profile.get());
+    std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
+    engine::NotificationStore::Install(notifications.get());
     struct StoreGuard {
-        ~StoreGuard() { engine::PlayerPrefs::SetStore(nullptr); }
+        ~StoreGuard() {
+            engine::NotificationStore::Install(nullptr);
+            engine::PlayerPrefs::SetStore(nullptr);
+        }
     } storeGuard;
 
     // The loader logs what it finds; the runner reports it once, in the content's own words.
