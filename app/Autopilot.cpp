@@ -399,7 +399,11 @@ std::string UiPresser::PathOf(const engine::GameObject* object) {
     return path;
 }
 
-std::string UiPresser::FindButton(std::string_view method, std::optional<bool> argument) {
+namespace {
+
+// The first shown, interactable button with a click that `matches`.
+template <typename Matches>
+std::string FindShownButton(Matches matches) {
     if (!engine::Runtime::Exists()) return {};
     for (const auto& scene : engine::Runtime::Current().Scenes()) {
         if (!scene || scene->isLibrary() || !scene->isLoaded()) continue;
@@ -408,28 +412,47 @@ std::string UiPresser::FindButton(std::string_view method, std::optional<bool> a
             if (!go || !go->activeInHierarchy() || go->IsDestroyPending()) continue;
             const auto* button = go->GetComponent<engine::Button>();
             if (!button || !button->IsInteractable()) continue;
-            for (const engine::PersistentCall& call : button->onClick.persistentCalls) {
-                if (call.method.name() != method) continue;
-                if (argument && (call.argument.kind() != engine::CallArgument::Kind::Bool ||
-                                 call.argument.boolValue() != *argument))
-                    continue;
-                return PathOf(go);
-            }
+            for (const engine::PersistentCall& call : button->onClick.persistentCalls)
+                if (matches(call)) return UiPresser::PathOf(go);
         }
     }
     return {};
+}
+
+engine::UiPressResult Missing(std::string_view method, const std::string& argument) {
+    engine::UiPressResult r;
+    r.problem = "no shown button sends " + std::string(method) + argument;
+    return r;
+}
+
+}  // namespace
+
+std::string UiPresser::FindButton(std::string_view method, std::optional<bool> argument) {
+    return FindShownButton([&](const engine::PersistentCall& call) {
+        if (call.method.name() != method) return false;
+        return !argument || (call.argument.kind() == engine::CallArgument::Kind::Bool &&
+                             call.argument.boolValue() == *argument);
+    });
+}
+
+std::string UiPresser::FindButtonWithInt(std::string_view method, int32_t argument) {
+    return FindShownButton([&](const engine::PersistentCall& call) {
+        return call.method.name() == method && call.argument.kind() == engine::CallArgument::Kind::Int &&
+               call.argument.intValue() == argument;
+    });
 }
 
 engine::UiPressResult UiPresser::Press(std::string_view path) { return engine::UiTestDriver::Press(path); }
 
 engine::UiPressResult UiPresser::PressBound(std::string_view method, std::optional<bool> argument) {
     const std::string path = FindButton(method, argument);
-    if (path.empty()) {
-        engine::UiPressResult r;
-        r.problem = "no shown button sends " + std::string(method) +
-                    (argument ? (*argument ? "(true)" : "(false)") : std::string());
-        return r;
-    }
+    if (path.empty()) return Missing(method, argument ? (*argument ? "(true)" : "(false)") : std::string());
+    return Press(path);
+}
+
+engine::UiPressResult UiPresser::PressBoundInt(std::string_view method, int32_t argument) {
+    const std::string path = FindButtonWithInt(method, argument);
+    if (path.empty()) return Missing(method, "(" + std::to_string(argument) + ")");
     return Press(path);
 }
 

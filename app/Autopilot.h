@@ -185,9 +185,12 @@ public:
     // Path of the first shown, interactable button whose click sends `method` (with that
     // constant argument when one is given); empty when there is none.
     static std::string FindButton(std::string_view method, std::optional<bool> argument = std::nullopt);
+    // The same for a button whose click sends `method` with that constant integer.
+    static std::string FindButtonWithInt(std::string_view method, int32_t argument);
     static engine::UiPressResult Press(std::string_view path);
     // FindButton, then Press; a missing button is a failed press naming the method.
     static engine::UiPressResult PressBound(std::string_view method, std::optional<bool> argument = std::nullopt);
+    static engine::UiPressResult PressBoundInt(std::string_view method, int32_t argument);
 };
 
 }  // namespace autopilot

@@ -131,7 +131,7 @@ int PlayInWindow(const PlayOptions& options) {
         std::string problem;
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem);
+                                                     options.world, options.car, problem, [&runtime] { runtime.Frame(); });
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();

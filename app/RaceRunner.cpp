@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "engine/content/SceneManager.h"
@@ -18,9 +19,12 @@
 #include "game/foundation/Pool.h"
 #include "game/foundation/TimeManager.h"
 #include "game/foundation/TimeSource.h"
+#include "game/frontend/MorePanels.h"
+#include "game/frontend/PopupsMan.h"
 #include "game/frontend/UIManager.h"
 #include "game/frontend/UIScreens.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/UIGaragePage.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameOverPage.h"
@@ -99,7 +103,29 @@ const char* GameModeName(game::GameMode mode) {
     return "Unknown";
 }
 
-bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem) {
+namespace {
+
+bool PopupOpen() {
+    game::UIManager* ui = game::UIManager::Instance();
+    game::PopupsMan* popups = ui ? ui->popupsMan.Get() : nullptr;
+    return popups && popups->gameObject()->activeInHierarchy();
+}
+
+bool PanelShown(int index) {
+    game::UIManager* ui = game::UIManager::Instance();
+    game::MorePanels* panels = ui ? ui->morePanels.Get() : nullptr;
+    return panels && index < static_cast<int>(panels->screens.size()) &&
+           Shown(panels->screens[static_cast<size_t>(index)]);
+}
+
+bool CarOwned(const game::CarData& car) {
+    return game::PlayerDataPersistant::Instance().GetPlayerData(car.carID()).owned;
+}
+
+}  // namespace
+
+bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem,
+                const std::function<void()>& frame, std::vector<std::string>* screens) {
     game::GamePlay* gp = game::GamePlay::Instance();
     game::GameCore* core = game::GameCore::Instance();
     game::UIManager* ui = game::UIManager::Instance();
@@ -121,14 +147,53 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
                       : "--car " + std::to_string(car) + ": the content has cars 0 to " + std::to_string(cars - 1);
         return false;
     }
-    core->selectedCar = controller->gameObject();
-    core->SetCurrentWorld(world);
-    // On the way to the mode screen the garage hides the landing menu and the world map hides
-    // the garage; skipped, they would stay over the race.
-    if (engine::GameObject* landing = ui->landingPage.Get()) landing->SetActive(false);
-    if (engine::GameObject* garage = ui->garagePage.Get()) garage->SetActive(false);
-    ui->SetTrafficDirection(mode);
-    return true;
+    auto visit = [screens](const char* screen) {
+        if (screens) screens->emplace_back(screen);
+    };
+    auto press = [&](const engine::UiPressResult& pressed, const std::string& what) {
+        if (!pressed) {
+            problem = what + ": " + pressed.problem;
+            return false;
+        }
+        frame();
+        return true;
+    };
+    const auto coins = [] { return std::to_string(game::PlayerDataPersistant::Instance().Coins()); };
+
+    visit("landing");
+    if (!press(autopilot::UiPresser::PressBound("OnClickPlay"), "the landing menu's play")) return false;
+    visit("garage");
+    if (!press(autopilot::UiPresser::PressBoundInt("MoveLeftRightGarage", car), "choose car " + std::to_string(car)))
+        return false;
+    const game::CarData& chosen = gp->playerCars[static_cast<size_t>(car)];
+    if (!CarOwned(chosen)) {
+        if (!press(autopilot::UiPresser::PressBound("OnClickBuy"), "buy car " + std::to_string(car))) return false;
+        if (!CarOwned(chosen)) {
+            problem = "car " + std::to_string(car) + " costs " + std::to_string(chosen.cost) +
+                      " coins and the profile has " + coins();
+            return false;
+        }
+    }
+    if (!press(autopilot::UiPresser::PressBound("OnClickNextScreen"), "the garage's next")) return false;
+    visit("map");
+    // A world bought on the map stays on it for a second tap, as world 2 does.
+    for (int tap = 0; tap < 2 && !PanelShown(game::MorePanels::MODE_SCREEN); ++tap) {
+        if (!press(autopilot::UiPresser::PressBoundInt("BtnClickedPlayBuy", world), "world " + std::to_string(world)))
+            return false;
+        if (PopupOpen()) {
+            problem = "world " + std::to_string(world) + " costs " +
+                      std::to_string(game::Configurations::Instance().worldInfo[static_cast<size_t>(world)].coinsNeededToUnlock) +
+                      " coins and the profile has " + coins();
+            return false;
+        }
+    }
+    if (!PanelShown(game::MorePanels::MODE_SCREEN)) {
+        problem = "world " + std::to_string(world) + " did not open the mode screen";
+        return false;
+    }
+    visit("mode");
+    return press(autopilot::UiPresser::PressBoundInt("OnClickMode", static_cast<int32_t>(mode)),
+                 std::string("the mode ") + GameModeName(mode));
 }
 
 void SeedRace(uint32_t seed) {
@@ -207,11 +272,13 @@ bool RaceRunner::Load() {
 bool RaceRunner::StartRace() {
     if (_stopped) return false;
     std::string problem;
-    if (!ChooseRace(_settings.mode, _settings.world, _settings.car, problem)) {
-        _settingsRejected = true;
+    if (!ChooseRace(_settings.mode, _settings.world, _settings.car, problem, [this] { Frame(); }, &_report.screens)) {
+        _settingsRejected = problem.rfind("--", 0) == 0;
         return Fail(problem);
     }
-    return FramesUntil(RaceLive, FLOW_TIMEOUT_FRAMES, "the race to start");
+    if (!FramesUntil(RaceLive, FLOW_TIMEOUT_FRAMES, "the race to start")) return false;
+    _report.screens.emplace_back("race");
+    return true;
 }
 
 bool RaceRunner::ResultsShown() const {
@@ -255,6 +322,7 @@ bool RaceRunner::DriveUntilResults() {
         _report.end = RunEnd::Time;
     _driver.ReleaseAll();
     ReadRun();
+    if (_report.screens.empty() || _report.screens.back() != "results") _report.screens.emplace_back("results");
     return true;
 }
 
@@ -299,6 +367,8 @@ bool RaceRunner::CloseResults() {
     engine::UiPressResult pressed = autopilot::UiPresser::PressBound("OnClickQuitRestart", true);
     if (!pressed) return Fail("leave the results: " + pressed.problem);
     Frame();
+    game::UIManager* screens = game::UIManager::Instance();
+    if (screens && screens->currPage() == game::UIScreens::GarageScreen) _report.screens.emplace_back("garage");
     ReadProfile();
     return true;
 }

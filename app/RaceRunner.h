@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Autopilot.h"
 #include "game/foundation/ObjectsPool.h"
@@ -58,7 +60,7 @@ struct RaceReport {
     float wrongLaneSeconds = 0.0f;
     int32_t coins = 0;
     int32_t score = 0;
-    int32_t totalReward = 0;  // the results page's total (shown, not paid)
+    int32_t totalReward = 0;  // the results page's total, which is paid into the profile
     int32_t health = 0;
     int32_t checkpoints = 0;
     int32_t hits = 0;  // contacts the car was slowed by
@@ -66,6 +68,7 @@ struct RaceReport {
     double raceSeconds = 0.0;  // live race time simulated
     RunEnd end = RunEnd::Failed;
     std::string problem;  // why the flow stopped, when it did
+    std::vector<std::string> screens;  // the screens passed, in order
 
     // The profile as the scene loaded it, and after the results.
     int32_t profileCoinsBefore = 0;
@@ -94,10 +97,14 @@ struct RaceReport {
 std::optional<game::GameMode> ParseGameMode(std::string_view text);
 const char* GameModeName(game::GameMode mode);
 
-// What the garage, the world map and the mode screen hand on, then the mode button itself
-// (UIManager.SetTrafficDirection, which shows Init_Booster and so starts the run). False, with
-// the reason, when the loaded content has no such world or car.
-bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem);
+// Presses through the menus as a player does: landing -> garage (the car chosen, and bought when
+// the profile does not own it) -> next -> world map (the world bought when locked) -> mode
+// screen -> the mode's button, which shows Init_Booster and so starts the run. `frame` runs one
+// frame after each press; `screens` collects the screens passed. False, with the reason, when
+// the content has no such world or car (the reason starts with the option, "--world ..."), the
+// coins do not pay for the car or the world, or a screen lacks its button.
+bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem,
+                const std::function<void()>& frame, std::vector<std::string>* screens = nullptr);
 
 // Seeds everything random in a run: the engine's source and the streamer's shuffle.
 void SeedRace(uint32_t seed);

@@ -131,6 +131,9 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
         R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f},"times_real_time":{:.1f},"peak_rss_mb":{:.1f}}})",
         r.wallSeconds, r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0.0,
         r.wallSeconds > 0 ? r.simulatedSeconds / r.wallSeconds : 0.0, peakResidentMb);
+    std::string screens;
+    for (const std::string& screen : r.screens) screens += (screens.empty() ? "" : ",") + JsonText(screen);
+    out += ",\"screens\":[" + screens + "]";
     if (!r.problem.empty()) out += ",\"problem\":" + JsonText(r.problem);
     return out + "}";
 }

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
 
     PlayOptions race;
     race.race = true;
-    CLI::App* playCmd = app.add_subcommand("play", "Race in a window: straight into a run of the mode, world and car");
+    CLI::App* playCmd = app.add_subcommand("play", "Race in a window: through the menus to a run of the mode, world and car");
     AddRaceWindowOptions(*playCmd, race);
 
     ValidateOptions validate;
@@ -51,8 +51,6 @@ int main(int argc, char** argv) {
     if (validateCmd->parsed()) return RunValidate(validate);
     if (viewCmd->parsed()) return RunView(view);
     if (playCmd->parsed()) return PlayInWindow(race);
-    // Until the menus exist, the game without a scene named is a race: one-way traffic in the
-    // first world with the first car.
-    if (play.scene.empty()) play.race = true;
+    // Without a command the game opens as a player knows it: the splash, then the landing menu.
     return PlayInWindow(play);
 }

@@ -125,6 +125,22 @@ ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std:
                 }
                 s._scenes.push_back(v[i].get<std::string>());
             }
+        } else if (key == "links") {
+            if (!v.is_object()) {
+                result.Add(file, at, "expected an object of link names and addresses");
+                continue;
+            }
+            for (auto link = v.begin(); link != v.end(); ++link) {
+                // The desktop hands these to the system's opener: only web addresses go there.
+                const bool web = link.value().is_string() &&
+                                 (link.value().get<std::string>().rfind("https://", 0) == 0 ||
+                                  link.value().get<std::string>().rfind("http://", 0) == 0);
+                if (!web) {
+                    result.Add(file, at + "/" + link.key(), "expected an http:// or https:// address");
+                    continue;
+                }
+                s._links[link.key()] = link.value().get<std::string>();
+            }
         } else if (key == "ignoredCollisions") {
             if (!v.is_array()) {
                 result.Add(file, at, "expected an array of layer name pairs");
@@ -178,6 +194,12 @@ int ProjectSettings::LayerIndex(std::string_view name) const {
 
 bool ProjectSettings::HasTag(std::string_view tag) const {
     return std::find(_tags.begin(), _tags.end(), tag) != _tags.end();
+}
+
+const std::string& ProjectSettings::Link(std::string_view name) const {
+    static const std::string none;
+    auto it = _links.find(std::string(name));
+    return it == _links.end() ? none : it->second;
 }
 
 int ProjectSettings::BuildIndexOf(std::string_view scene) const {

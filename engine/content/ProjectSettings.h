@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@ namespace engine {
 //
 //   {"layers": ["Default", "TransparentFX", ...], "tags": ["Untagged", "Player", ...],
 //    "fixedTimestep": 0.02, "scenes": ["Loading", "Demo"],
-//    "ignoredCollisions": [["Bonus", "Traffic"], ...]}
+//    "ignoredCollisions": [["Bonus", "Traffic"], ...], "links": {"privacy": "https://..."}}
 class ProjectSettings {
 public:
     ProjectSettings();
@@ -41,6 +42,8 @@ public:
     float FixedTimestep() const { return _fixedTimestep; }  // seconds
     const std::vector<std::string>& BuildScenes() const { return _scenes; }
     int BuildIndexOf(std::string_view scene) const;  // -1 when not in the list
+    // A web address of the "links" object ("rate", "moreGames", "privacy"); empty when unset.
+    const std::string& Link(std::string_view name) const;
 
     // The layer collision matrix, symmetric; every pair collides unless the file says otherwise.
     bool LayersCollide(int a, int b) const;
@@ -53,6 +56,7 @@ private:
     std::vector<std::string> _tags;
     float _fixedTimestep = 0.02f;
     std::vector<std::string> _scenes;
+    std::map<std::string, std::string> _links;
     std::array<uint32_t, 32> _collides;
 };
 

@@ -6,9 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/GameServices.h"
+#include "game/frontend/GameServicesPage.h"
+#include "game/frontend/MorePanels.h"
 #include "game/frontend/PopupsMan.h"
 #include "game/frontend/SoundManager.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/UIGaragePage.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameInitializer.h"
 #include "game/race/GamePlay.h"
@@ -38,6 +42,8 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     t.Field("playerNameText", &UIManager::playerNameText);
     t.Field("playerLevelText", &UIManager::playerLevelText);
     t.Field("levelProgressBar", &UIManager::levelProgressBar);
+    t.Field("achievementsPage", &UIManager::achievementsPage);
+    t.Field("leaderboardsPage", &UIManager::leaderboardsPage);
     t.Field("_currPage", &UIManager::_currPage);
     t.Field("_inputMode", &UIManager::_inputMode);
     // What the front end's buttons call.
@@ -59,6 +65,36 @@ void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MOD
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
     ShowPage(UIScreens::FirstLand);
+    // The counters start from the profile as loaded, not from what the scene was authored with.
+    UpdateCoinsCount();
+}
+
+void UIManager::Update() {
+    GameServices& services = GameServices::Current();
+    const GameServices::Screen asked = services.RequestedScreen();
+    if (asked == GameServices::Screen::None) return;
+    services.ClearRequestedScreen();
+    const Handle<GameServicesPage>& page =
+        asked == GameServices::Screen::Achievements ? achievementsPage : leaderboardsPage;
+    if (GameServicesPage* shown = page.Get()) shown->gameObject()->SetActive(true);
+}
+
+UIGaragePage* UIManager::GaragePage() {
+    UIManager* ui = Instance();
+    return ui ? ui->garagePage.Get() : nullptr;
+}
+
+void UIManager::HideMorePanels() {
+    if (MorePanels* panels = morePanels.Get()) panels->HideAllMorePanels();
+}
+
+void UIManager::ShowGarage(bool shown, bool ui) {
+    UIGaragePage* garage = garagePage.Get();
+    if (!garage) return;
+    if (shown)
+        garage->SetActive(ui, true);
+    else
+        garage->gameObject()->SetActive(false);
 }
 
 void UIManager::SetObjectActive(const Handle<GameObject>& object, bool active) {
@@ -75,19 +111,19 @@ void UIManager::ShowPage(UIScreens screen) {
         case UIScreens::FirstLand:
             SetObjectActive(spinUIMan, false);
             SetObjectActive(landingPage, true);
-            SetObjectActive(morePanels, false);
-            SetObjectActive(garagePage, true);
+            HideMorePanels();
+            ShowGarage(true, false);
             SetInGamePageActive(false);
             if (PopupsMan* popups = popupsMan.Get()) popups->gameObject()->SetActive(false);
             break;
         case UIScreens::GarageScreen:
             SetObjectActive(landingPage, false);
-            SetObjectActive(morePanels, false);
-            SetObjectActive(garagePage, true);
+            HideMorePanels();
+            ShowGarage(true, true);
             SetInGamePageActive(false);
             break;
         case UIScreens::Init_Booster:
-            SetObjectActive(morePanels, false);
+            HideMorePanels();
             SetInGamePageActive(false);
             // Enabling the race starter starts the run.
             if (GameInitializer* starter = gameInitializer.Get()) starter->gameObject()->SetActive(true);
@@ -98,10 +134,10 @@ void UIManager::ShowPage(UIScreens screen) {
         case UIScreens::PopupScreen:
             break;
         case UIScreens::SpinUI:
-            SetObjectActive(morePanels, false);
+            HideMorePanels();
             SetObjectActive(landingPage, false);
             SetInGamePageActive(false);
-            SetObjectActive(garagePage, false);
+            ShowGarage(false, false);
             SetObjectActive(spinUIMan, true);
             break;
     }
@@ -175,8 +211,9 @@ void UIManager::QuitFromGame() {
 void UIManager::RestartFromGame() { ShowPage(UIScreens::Init_Booster); }
 
 void UIManager::ShowGameOverMulti() {
-    SetObjectActive(garagePage, true);
+    ShowGarage(true, false);
     SetInGamePageActive(false);
+    if (MorePanels* panels = morePanels.Get()) panels->MultiMode(false);
 }
 
 }  // namespace game

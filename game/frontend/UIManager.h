@@ -18,8 +18,11 @@
 namespace game {
 
 class GameInitializer;
+class GameServicesPage;
 class InGameUIPage;
+class MorePanels;
 class PopupsMan;
+class UIGaragePage;
 
 // The one screen manager: switches the front end's pages, shows the pop-ups, keeps the coin
 // counters and the steering mode, and relays checkpoints to the race.
@@ -35,6 +38,8 @@ public:
     // Its own creation step, without the singleton registration: found by the scene search.
     void Awake() override;
     void Start() override;
+    // Opens the page of the game services' screen that was asked for.
+    void Update() override;
 
     void ShowPage(UIScreens screen);
     // For buttons, which pass the page as an integer.
@@ -48,6 +53,8 @@ public:
     // Clamped to 0..2; shows only that mode's steering controls, stores and flushes the value.
     void SetInputMode(int32_t value);
     UIScreens currPage() const { return _currPage; }
+    // The scene's garage page; none without a screen manager.
+    static UIGaragePage* GaragePage();
 
     void SetTrafficDirection(GameMode mode);
     void SetTrafficDirection(int mode) { SetTrafficDirection(static_cast<GameMode>(mode)); }
@@ -67,8 +74,8 @@ public:
     engine::Handle<engine::GameObject> topBar;
     engine::Handle<engine::GameObject> landingPage;
     engine::Handle<engine::GameObject> gameModeMult;
-    engine::Handle<engine::GameObject> morePanels;  // world maps and the mode screen
-    engine::Handle<engine::GameObject> garagePage;
+    engine::Handle<MorePanels> morePanels;  // world maps and the mode screen
+    engine::Handle<UIGaragePage> garagePage;
     engine::Handle<InGameUIPage> inGamePage;
     engine::Handle<engine::GameObject> spinUIMan;
     engine::Handle<GameInitializer> gameInitializer;
@@ -78,12 +85,17 @@ public:
     engine::Handle<engine::Text> playerNameText;
     engine::Handle<engine::Text> playerLevelText;
     engine::Handle<engine::Image> levelProgressBar;
+    // The game services' own screens.
+    engine::Handle<GameServicesPage> achievementsPage;
+    engine::Handle<GameServicesPage> leaderboardsPage;
     UIScreens _currPage = UIScreens::FirstLand;
     int32_t _inputMode = 2;
 
 private:
     static void SetObjectActive(const engine::Handle<engine::GameObject>& object, bool active);
     void SetInGamePageActive(bool active);
+    void HideMorePanels();
+    void ShowGarage(bool shown, bool ui);
 };
 
 }  // namespace game

@@ -86,9 +86,13 @@ protected:
         const engine::UiPressResult r = UiTestDriver::Press(path);
         ASSERT_TRUE(r.ok) << path << ": " << r.problem;
     }
-    // From the landing page to the moment the race clock runs.
+    // From the landing page through the garage, the first world's tile and the mode screen to
+    // the moment the race clock runs.
     void StartRun(std::string_view button) {
-        ASSERT_NO_FATAL_FAILURE(Press(Path(LANDING, "Modes/" + std::string(button))));
+        ASSERT_NO_FATAL_FAILURE(Press(Path(LANDING, "PlayButton")));
+        ASSERT_NO_FATAL_FAILURE(Press(Path(GARAGE, "GarageUI/NextButton")));
+        ASSERT_NO_FATAL_FAILURE(Press("Canvas/MorePanels/SingleMap/Tiles/Tile0"));
+        ASSERT_NO_FATAL_FAILURE(Press("Canvas/MorePanels/ModeScreen/Modes/" + std::string(button)));
         for (int i = 0; i < 120; ++i) {
             Frames(1);
             game::GamePlay* gp = game::GamePlay::Instance();
@@ -158,14 +162,14 @@ TEST_P(GameSceneModeTest, AModeButtonStartsARunOfThatMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameSceneModeTest,
-                         ::testing::Values(ModeCase{"SingleButton", GameMode::Single, false, true},
-                                           ModeCase{"DoubleButton", GameMode::Double, false, true},
-                                           ModeCase{"TimeTrialButton", GameMode::TimeTrial, true, true},
-                                           ModeCase{"FreeRideButton", GameMode::FreeRide, false, false}),
+                         ::testing::Values(ModeCase{"Mode0", GameMode::Single, false, true},
+                                           ModeCase{"Mode1", GameMode::Double, false, true},
+                                           ModeCase{"Mode2", GameMode::TimeTrial, true, true},
+                                           ModeCase{"Mode3", GameMode::FreeRide, false, false}),
                          [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(GameSceneFlowTest, PauseOpensTheOptionsWithTheRaceButtonsAndResumeGoesOn) {
-    ASSERT_NO_FATAL_FAILURE(StartRun("SingleButton"));
+    ASSERT_NO_FATAL_FAILURE(StartRun("Mode0"));
     Press(Path(PAGE, "PauseButton"));
     Frames(3);
     ASSERT_TRUE(Shown(OPTIONS));
@@ -184,7 +188,7 @@ TEST_F(GameSceneFlowTest, PauseOpensTheOptionsWithTheRaceButtonsAndResumeGoesOn)
 }
 
 TEST_F(GameSceneFlowTest, HomeFromThePauseLeavesTheRaceForTheLanding) {
-    ASSERT_NO_FATAL_FAILURE(StartRun("DoubleButton"));
+    ASSERT_NO_FATAL_FAILURE(StartRun("Mode1"));
     Press(Path(PAGE, "PauseButton"));
     Frames(3);
     Press(Path(OPTIONS, "HomeButton"));
@@ -195,13 +199,13 @@ TEST_F(GameSceneFlowTest, HomeFromThePauseLeavesTheRaceForTheLanding) {
     EXPECT_FALSE(MasterPaused());
     EXPECT_EQ(game::GamePlay::Instance()->GameState(), game::GamePlay::GameplayStates::Offgame);
     // And a new run can start from there.
-    ASSERT_NO_FATAL_FAILURE(StartRun("SingleButton"));
+    ASSERT_NO_FATAL_FAILURE(StartRun("Mode0"));
     EXPECT_TRUE(Shown(PAGE));
     NoErrorsLogged();
 }
 
 TEST_F(GameSceneFlowTest, TheResultsShowTheFiveRowsInOrderAfterTheOfferIsDeclined) {
-    ASSERT_NO_FATAL_FAILURE(StartRun("SingleButton"));
+    ASSERT_NO_FATAL_FAILURE(StartRun("Mode0"));
     game::GamePlay::Instance()->SetCarHealth(0);
     Frames(3);
     ASSERT_TRUE(Shown(RESULTS));
@@ -238,8 +242,8 @@ TEST_F(GameSceneFlowTest, TheResultsShowTheFiveRowsInOrderAfterTheOfferIsDecline
     NoErrorsLogged();
 }
 
-TEST_F(GameSceneFlowTest, TheGarageButtonEndsTheRunAndTheMenuButtonLeadsBackToTheLanding) {
-    ASSERT_NO_FATAL_FAILURE(StartRun("TimeTrialButton"));
+TEST_F(GameSceneFlowTest, TheGarageButtonEndsTheRunAndItsBackButtonLeadsToTheLanding) {
+    ASSERT_NO_FATAL_FAILURE(StartRun("Mode2"));
     game::GamePlay::Instance()->SetCarHealth(0);
     Frames(3);
     ASSERT_TRUE(Shown(RESULTS_PANEL)) << "time trial shows the results at once";
@@ -249,14 +253,14 @@ TEST_F(GameSceneFlowTest, TheGarageButtonEndsTheRunAndTheMenuButtonLeadsBackToTh
     EXPECT_FALSE(Shown(PAGE));
     EXPECT_TRUE(Shown(GARAGE));
     EXPECT_EQ(game::GamePlay::Instance()->GameState(), game::GamePlay::GameplayStates::Offgame);
-    Press(Path(GARAGE, "MenuButton"));
+    Press(Path(GARAGE, "GarageUI/BackButton"));
     Frames(2);
     EXPECT_TRUE(Shown(LANDING));
     NoErrorsLogged();
 }
 
 TEST_F(GameSceneFlowTest, ContinuingWithoutCoinsOpensTheNotEnoughCoinsPopup) {
-    ASSERT_NO_FATAL_FAILURE(StartRun("SingleButton"));
+    ASSERT_NO_FATAL_FAILURE(StartRun("Mode0"));
     game::PlayerDataPersistant::Instance().SetCoins(99);
     game::GamePlay::Instance()->SetCarHealth(0);
     Frames(3);
@@ -286,7 +290,7 @@ TEST_F(GameSceneFlowTest, ContinuingWithoutCoinsOpensTheNotEnoughCoinsPopup) {
 // on screens of other shapes the canvas scales, and nothing may leave the screen or cover
 // something else.
 TEST_F(GameSceneFlowTest, HudFitsOnScreensOfOtherShapes) {
-    ASSERT_NO_FATAL_FAILURE(StartRun("TimeTrialButton"));
+    ASSERT_NO_FATAL_FAILURE(StartRun("Mode2"));
     for (const char* sign : {"HighSpeedObj", "WrongLaneObj"}) UiTestDriver::Find(Path(PAGE, sign))->SetActive(true);
     const std::vector<std::string> fixed = {
         "Hearts",       "Readouts/SpeedPanel", "Readouts/DistancePanel", "Readouts/TimerObj",

@@ -45,6 +45,7 @@
 #include "game/frontend/PopupsMan.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
+#include "game/progression/UIGaragePage.h"
 #include "game/race/FollowPlayer.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameInitializer.h"

@@ -7,7 +7,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/MorePanels.h"
 #include "game/frontend/PopupsMan.h"
+#include "game/progression/UIGaragePage.h"
 #include "game/frontend/UIManager.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GameCore.h"
@@ -62,8 +64,8 @@ protected:
         heartOn = engine::Sprite::Create(nullptr, engine::Rect(0, 0, 1, 1), {0.5f, 0.5f}, "on");
         ui->heartOn = heartOn.get();
         ui->landingPage = landing;
-        ui->morePanels = more;
-        ui->garagePage = garage;
+        ui->morePanels = more->AddComponent<game::MorePanels>();
+        ui->garagePage = garage->AddComponent<game::UIGaragePage>();
         ui->spinUIMan = spin;
         ui->inGamePage = inGame;
         ui->gameInitializer = starter;

@@ -1,0 +1,72 @@
+#include "game/frontend/MorePanels.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Reflect.h"
+#include "game/frontend/UIManager.h"
+#include "game/multi/MultiModeUI.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/UIGaragePage.h"
+#include "game/race/GameUtils.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(MorePanels, MonoBehaviour) {
+    t.Field("screens", &MorePanels::screens);
+    t.Field("multiModeCanvas", &MorePanels::multiModeCanvas);
+    t.Field("bestScoreTexts", &MorePanels::bestScoreTexts);
+    t.Handler<&MorePanels::SingleMap>("SingleMap");
+    t.Handler<&MorePanels::MultiMap>("MultiMap");
+    t.Handler<&MorePanels::SingleMode>("SingleMode");
+    t.Handler<&MorePanels::MultiMode>("MultiMode");
+    t.Handler<&MorePanels::HideAllMorePanels>("HideAllMorePanels");
+}
+
+void MorePanels::ShowMultiFlow(bool shown) {
+    if (MultiModeUI* flow = multiModeCanvas.Get()) flow->gameObject()->SetActive(shown);
+}
+
+void MorePanels::HideAllMorePanels() {
+    gameObject()->SetActive(false);
+    ShowMultiFlow(false);
+}
+
+void MorePanels::SetActive(int popupId, bool root) {
+    gameObject()->SetActive(root);
+    if (!root) return;
+    ShowMultiFlow(false);
+    for (size_t i = 0; i < screens.size(); ++i)
+        if (GameObject* screen = screens[i].Get()) screen->SetActive(static_cast<int>(i) == popupId);
+}
+
+void MorePanels::HideGarage() {
+    if (UIGaragePage* garage = UIManager::GaragePage()) garage->gameObject()->SetActive(false);
+}
+
+void MorePanels::SingleMap() {
+    HideGarage();
+    SetActive(SINGLE_MAP, true);
+}
+
+void MorePanels::MultiMap() {
+    HideGarage();
+    SetActive(MULTI_MAP, true);
+}
+
+void MorePanels::SingleMode() {
+    SetActive(MODE_SCREEN, true);
+    const std::vector<int32_t>& scores = PlayerDataPersistant::Instance().gameModeScores;
+    for (size_t i = 0; i < bestScoreTexts.size(); ++i)
+        if (Text* text = bestScoreTexts[i].Get())
+            text->SetText(fmt::format("Best: {0}", GameUtils::GetValueFormated(i < scores.size() ? scores[i] : 0)));
+}
+
+void MorePanels::MultiMode(bool init) {
+    MultiModeUI* flow = multiModeCanvas.Get();
+    if (flow) flow->gameOverMulti = !init;
+    if (UIGaragePage* garage = UIManager::GaragePage()) garage->SetupObjectsForNewCamera();
+    gameObject()->SetActive(false);
+    ShowMultiFlow(true);
+}
+
+}  // namespace game
