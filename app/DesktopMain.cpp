@@ -9,6 +9,8 @@
 
 #include "app/Autopilot.h"
 #include "app/FrameBenchReport.h"
+#include "app/NumberOption.h"
+#include "app/ProfileSaveWatch.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
 #include "desktop/DesktopApp.h"
@@ -33,16 +35,16 @@
 #include "game/race/GamePlay.h"
 
 void AddWindowOptions(CLI::App& command, WindowOptions& options) {
-    command.add_option("--width", options.width, "Window width")->check(CLI::Range(64, 16384));
-    command.add_option("--height", options.height, "Window height")->check(CLI::Range(64, 16384));
+    AddNumberOption(command, "--width", options.width, "Window width", 64, 16384);
+    AddNumberOption(command, "--height", options.height, "Window height", 64, 16384);
     command.add_flag("--fullscreen", options.fullScreen, "Start in full screen (F11 toggles)");
     command
         .add_option("--msaa", options.msaa,
                     "Multisampling of the window: 0, 2, 4 or 8 samples (default: none; the quality level multisamples the scene)")
         ->check(CLI::IsMember({0, 2, 4, 8}));
     command.add_option("--screenshot", options.screenshot, "Write a PNG of frame --frames to this file and exit");
-    command.add_option("--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)")
-        ->check(CLI::Range(1, 100000000));
+    AddNumberOption(command, "--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)",
+                    1, 100000000);
 }
 
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
@@ -50,7 +52,7 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--scene", options.scene,
                        "Scene to play in the window (default: a race of one-way traffic in the first world)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
-    command.add_option("--seed", options.seed, "Seed of the random source (default: from the clock)");
+    AddNumberOption(command, "--seed", options.seed, "Seed of the random source (default: from the clock)", 0u);
     command.add_option("--profile", options.profile, "Profile database file");
 }
 
@@ -121,8 +123,12 @@ int PlayInWindow(const PlayOptions& options) {
     struct NotificationsGuard {
         ~NotificationsGuard() { engine::NotificationStore::Install(nullptr); }
     } notificationsGuard;
+    const ProfileSaveWatch saveWatch(*profile);
 
     if (options.race) SeedRace(seed);
+    // The loader logs what it finds; the problems are printed once below, in the content's words.
+    const bool wasMuted = engine::Log::ConsoleMuted();
+    engine::Log::SetConsoleMuted(true);
     engine::LoadResult loaded = engine::ProjectSettings::Load();
     if (loaded) {
         std::string scene = options.scene;
@@ -131,6 +137,7 @@ int PlayInWindow(const PlayOptions& options) {
             scene = engine::ProjectSettings::Current().BuildScenes().front();
         loaded = engine::SceneManager::LoadScene(scene);
     }
+    engine::Log::SetConsoleMuted(wasMuted);
     if (!loaded) {
         for (const std::string& line : loaded.Lines()) std::fprintf(stderr, "%s\n", line.c_str());
         engine::PlayerPrefs::SetStore(nullptr);
@@ -191,5 +198,5 @@ int PlayInWindow(const PlayOptions& options) {
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::SetStore(nullptr);
     app.Detach();
-    return status;
+    return saveWatch.Finish(status);
 }
