@@ -24,6 +24,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
+#include "game/frontend/SplashLoader.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
 
@@ -143,6 +144,12 @@ int PlayInWindow(const PlayOptions& options) {
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
     int status = app.Run(run);
+    // Broken content found while the splash loaded the game scene ends the program as broken
+    // content does at start-up.
+    if (!game::SplashLoader::LoadFailure().empty()) {
+        std::fprintf(stderr, "%s", game::SplashLoader::LoadFailure().c_str());
+        status = 2;
+    }
     // Closing the window sends the game to the background first, as a phone does: the profile
     // is saved there.
     runtime.NotifyApplicationPause(true);
