@@ -3,6 +3,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
 #include "game/race/GamePlay.h"
@@ -15,6 +17,8 @@ TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
     t.Field("gamePauseBtns", &PopupsMan::gamePauseBtns);
     t.Field("controlDropDown", &PopupsMan::controlDropDown);
     t.Field("qualityDropDown", &PopupsMan::qualityDropDown);
+    t.Field("tiltModeLabel", &PopupsMan::tiltModeLabel);
+    t.Field("keysModeLabel", &PopupsMan::keysModeLabel);
     t.Field("_fromGame", &PopupsMan::_fromGame);
     t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
     t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
@@ -36,7 +40,15 @@ InGameUIPage* InGamePage() {
 
 }  // namespace
 
+void PopupsMan::RestoreQualityLevel() {
+    if (PlayerPrefs::HasKey(QUALITY_LEVEL)) QualitySettings::SetQualityLevel(PlayerPrefs::GetInt(QUALITY_LEVEL));
+}
+
 void PopupsMan::OnEnable() {
+    if (Dropdown* control = controlDropDown.Get(); control && !control->options.empty()) {
+        control->options[0].text = Input::accelerometerPresent() ? tiltModeLabel : keysModeLabel;
+        control->RefreshShownValue();
+    }
     // Showing the stored choices must not count as the player choosing them.
     if (Dropdown* control = controlDropDown.Get())
         if (UIManager* ui = UIManager::Instance()) control->SetValueWithoutNotify(ui->InputMode());
@@ -61,6 +73,8 @@ void PopupsMan::ChangeQualityLevel(int index) {
     const int level = index == 2 ? 5 : (index == 1 ? 2 : index);
     if (level != QualitySettings::GetQualityLevel()) {
         QualitySettings::SetQualityLevel(level);
+        PlayerPrefs::SetInt(QUALITY_LEVEL, QualitySettings::GetQualityLevel());
+        PlayerPrefs::Save();
         GamePlay* gamePlay = GamePlay::Instance();
         PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
         if (car)

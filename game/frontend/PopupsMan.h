@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -14,7 +16,12 @@ namespace game {
 // notice. Its own object is the container that is shown and hidden.
 class PopupsMan : public engine::MonoBehaviour {
 public:
+    // The platform level chosen last, kept across launches.
+    static constexpr std::string_view QUALITY_LEVEL = "QUALITY_LEVEL";
+
     void OnEnable() override;
+    // Puts back the stored platform level, if one was chosen.
+    static void RestoreQualityLevel();
 
     bool FromGamePlay() const { return _fromGame; }
     // Shows the in-race buttons exactly when opened from the race.
@@ -33,6 +40,10 @@ public:
     std::vector<engine::Handle<engine::GameObject>> gamePauseBtns;  // the in-race buttons
     engine::Handle<engine::Dropdown> controlDropDown;               // input mode choice
     engine::Handle<engine::Dropdown> qualityDropDown;               // graphics quality choice
+    // Names of input mode 0: steering by tilt needs a tilt device; without one the same mode
+    // steers by the keys or a pad's stick with no on-screen steering.
+    std::string tiltModeLabel = "Tilt";
+    std::string keysModeLabel = "Keyboard / Gamepad";
     bool _fromGame = false;
 };
 

@@ -60,7 +60,10 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     t.Handler<&UIManager::RestartFromGame>("RestartFromGame");
 }
 
-void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MODE_DEFAULT)); }
+void UIManager::Awake() {
+    SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MODE_DEFAULT));
+    PopupsMan::RestoreQualityLevel();
+}
 
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
