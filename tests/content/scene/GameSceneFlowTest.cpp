@@ -233,7 +233,8 @@ TEST_F(GameSceneFlowTest, HudFitsOnScreensOfOtherShapes) {
     struct Size {
         int w, h;
     };
-    for (Size screen : {Size{1280, 720}, Size{1920, 1080}, Size{1024, 768}, Size{2560, 1080}, Size{800, 600}}) {
+    for (Size screen : {Size{1280, 720}, Size{1920, 1080}, Size{1024, 768}, Size{2560, 1080}, Size{800, 600},
+                        Size{600, 900}}) {
         engine::Screen::SetSize(screen.w, screen.h);
         for (int mode = 0; mode < 3; ++mode) {
             game::UIManager::Instance()->SetInputMode(mode);
