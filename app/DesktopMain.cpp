@@ -8,6 +8,7 @@
 #include "app/Autopilot.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
+#include "app/StartupTimings.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/OpenAlOutput.h"
 #include "engine/content/AssetPaths.h"
@@ -48,6 +49,9 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     command.add_option("--seed", options.seed, "Seed of the random source (default: from the clock)");
     command.add_option("--profile", options.profile, "Profile database file");
+    command.add_flag("--timings", options.timings,
+                     "Print the seconds from the start to the landing menu drawn and from the mode button to the "
+                     "first race frame");
 }
 
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
@@ -118,14 +122,24 @@ int PlayInWindow(const PlayOptions& options) {
 
     app.Attach(runtime);
 
+    StartupTimings timings;
     if (options.race) {
         // One frame wakes and starts the scene's managers (the screen manager opens its landing
         // page when it starts), then the choice is made as the menus would make it.
+        // The landing menu is drawn and shown before the presses go through the screens.
+        timings.BeforeFrame();
         runtime.Frame();
+        app.window().Swap();
+        timings.AfterFrame();
         std::string problem;
+        const auto frame = [&runtime, &timings] {
+            timings.BeforeFrame();
+            runtime.Frame();
+            timings.AfterFrame(false);
+        };
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem, [&runtime] { runtime.Frame(); });
+                                                     options.world, options.car, problem, frame);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();
@@ -143,7 +157,10 @@ int PlayInWindow(const PlayOptions& options) {
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
+    run.beforeFrame = [&timings] { timings.BeforeFrame(); };
+    run.afterFrame = [&timings] { timings.AfterFrame(); };
     int status = app.Run(run);
+    if (options.timings) std::printf("%s\n", timings.Report().c_str());
     // Broken content found while the splash loaded the game scene ends the program as broken
     // content does at start-up.
     if (!game::SplashLoader::LoadFailure().empty()) {

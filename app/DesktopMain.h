@@ -38,6 +38,7 @@ struct PlayOptions {
     int world = 0;
     int car = 0;
     std::string autopilot;  // empty: the player drives; "survive" or "seek": the autopilot does
+    bool timings = false;   // print the start-up and race-start waits at exit
 };
 
 // The window options and --scene, --assets, --seed, --profile.

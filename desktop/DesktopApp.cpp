@@ -164,6 +164,7 @@ int DesktopApp::Run(const RunSettings& settings) {
             continue;
         }
         SyncScreen();
+        if (settings.beforeFrame) settings.beforeFrame();
         _runtime->Frame();
         ++frame;
 
@@ -174,6 +175,7 @@ int DesktopApp::Run(const RunSettings& settings) {
         bool last = settings.frames > 0 && frame >= settings.frames;
         if (last && !settings.screenshot.empty() && !TakeScreenshot(settings.screenshot)) status = 1;
         _window.Swap();
+        if (settings.afterFrame) settings.afterFrame();
         double workEnd = Now();
         if (last) break;
         if (settings.pace) _pacer.Wait(engine::Application::targetFrameRate());
