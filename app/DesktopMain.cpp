@@ -1,15 +1,19 @@
 #include "app/DesktopMain.h"
+#include "app/InstallLayout.h"
 
 #include <cstdio>
 #include <memory>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "app/Autopilot.h"
+#include "app/FrameBenchReport.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
 #include "app/StartupTimings.h"
 #include "desktop/DesktopApp.h"
+#include "desktop/QualityProbe.h"
 #include "desktop/audio/OpenAlOutput.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
@@ -25,6 +29,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
+#include "engine/services/NotificationStore.h"
 #include "game/frontend/SplashLoader.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
@@ -35,7 +40,7 @@ void AddWindowOptions(CLI::App& command, WindowOptions& options) {
     command.add_flag("--fullscreen", options.fullScreen, "Start in full screen (F11 toggles)");
     command
         .add_option("--msaa", options.msaa,
-                    "Multisampling: 0, 2, 4 or 8 samples (default: 4, or none on a software renderer)")
+                    "Multisampling of the window: 0, 2, 4 or 8 samples (default: none; the quality level multisamples the scene)")
         ->check(CLI::IsMember({0, 2, 4, 8}));
     command.add_option("--screenshot", options.screenshot, "Write a PNG of frame --frames to this file and exit");
     command.add_option("--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)")
@@ -59,6 +64,12 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     AddRaceChoiceOptions(command, options.mode, options.world, options.car, false);
     command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
         ->check(DriverCheck());
+    command.add_flag("--bench", options.bench,
+                     "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
+    command.add_option("--seconds", options.benchSeconds, "Length of the --bench race, seconds of wall time")
+        ->check(CLI::Range(1.0, 3600.0));
+    command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
+        ->check(CLI::Range(0, 5));
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {
@@ -78,9 +89,10 @@ int PlayInWindow(const PlayOptions& options) {
     if (!CheckWindowOptions(options.window)) return 2;
     std::string why = desktop::Window::DisplayProblem();
     if (!why.empty()) return ReportNoDisplay(why);
-    engine::AssetPaths::SetRoot(options.assets.empty() ? std::string(TR_DEFAULT_ASSETS) : options.assets);
+    engine::AssetPaths::SetRoot(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets);
 
     desktop::WindowSettings settings;
+    settings.iconPath = InstallLayout::IconsFolder() + "/traffic-racer-128.png";
     settings.width = options.window.width;
     settings.height = options.window.height;
     settings.fullScreen = options.window.fullScreen;
@@ -93,17 +105,27 @@ int PlayInWindow(const PlayOptions& options) {
         return 1;
     }
 
+    desktop::QualityProbe quality;
     engine::Runtime runtime(std::make_unique<engine::SystemClock>());
     engine::PhysicsWorld physics(runtime);
     uint32_t seed = options.seed;
+    if (seed == 0 && options.bench) seed = 1;
     if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
     engine::Random::InitState(seed);
 
-    std::string profilePath = engine::ProfilePath::Resolve(
-        options.profile.empty() ? std::nullopt : std::optional<std::string>(options.profile));
+    std::string profilePath =
+        options.bench && options.profile.empty()
+            ? std::string()
+            : engine::ProfilePath::Resolve(options.profile.empty() ? std::nullopt
+                                                                   : std::optional<std::string>(options.profile));
     std::unique_ptr<engine::PreferenceStore> profile =
         profilePath.empty() ? engine::PreferenceStore::OpenInMemory() : engine::PreferenceStore::OpenFile(profilePath);
     engine::PlayerPrefs::SetStore(profile.get());
+    std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
+    engine::NotificationStore::Install(notifications.get());
+    struct NotificationsGuard {
+        ~NotificationsGuard() { engine::NotificationStore::Install(nullptr); }
+    } notificationsGuard;
 
     if (options.race) SeedRace(seed);
     engine::LoadResult loaded = engine::ProjectSettings::Load();
@@ -121,6 +143,13 @@ int PlayInWindow(const PlayOptions& options) {
     }
 
     app.Attach(runtime);
+    // A benchmark keeps the engine's default level unless told otherwise, and stores nothing.
+    if (options.quality >= 0 || options.bench) {
+        if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
+    } else {
+        quality.Start(app.window().softwareRenderer());
+        runtime.AddSystem(&quality);
+    }
 
     StartupTimings timings;
     if (options.race) {
@@ -146,7 +175,7 @@ int PlayInWindow(const PlayOptions& options) {
             engine::PlayerPrefs::SetStore(nullptr);
             return 2;
         }
-        if (!options.autopilot.empty()) {
+        if (!options.autopilot.empty() || options.bench) {
             engine::GameObject* driver = engine::GameObject::Create("Autopilot");
             driver->AddComponent<autopilot::AutopilotDriver>()->pilot.SetMode(
                 autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
@@ -157,9 +186,21 @@ int PlayInWindow(const PlayOptions& options) {
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
+    if (options.bench) {
+        run.seconds = options.benchSeconds;
+        run.pace = false;
+        run.recordFrames = true;
+        run.warmupFrames = 60;
+    }
     run.beforeFrame = [&timings] { timings.BeforeFrame(); };
     run.afterFrame = [&timings] { timings.AfterFrame(); };
     int status = app.Run(run);
+    if (options.bench)
+        std::printf("%s\n", FrameBenchJson("play", app,
+                                           fmt::format(R"("mode":"{}","world":{},"seed":{},"quality":{},)",
+                                                       options.mode, options.world, seed,
+                                                       engine::QualitySettings::GetQualityLevel()))
+                                .c_str());
     if (options.timings) std::printf("%s\n", timings.Report().c_str());
     // Broken content found while the splash loaded the game scene ends the program as broken
     // content does at start-up.

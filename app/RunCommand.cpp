@@ -24,6 +24,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/services/NotificationStore.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/race/GamePlay.h"
 
@@ -155,8 +156,13 @@ int RunHeadless(const RunOptions& options) {
                                                            ? engine::PreferenceStore::OpenInMemory()
                                                            : engine::PreferenceStore::OpenFile(options.profile);
     engine::PlayerPrefs::SetStore(profile.get());
+    std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
+    engine::NotificationStore::Install(notifications.get());
     struct StoreGuard {
-        ~StoreGuard() { engine::PlayerPrefs::SetStore(nullptr); }
+        ~StoreGuard() {
+            engine::NotificationStore::Install(nullptr);
+            engine::PlayerPrefs::SetStore(nullptr);
+        }
     } storeGuard;
 
     // The loader logs what it finds; the runner reports it once, in the content's own words.

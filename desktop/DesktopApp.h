@@ -7,6 +7,7 @@
 
 #include "desktop/EventSink.h"
 #include "desktop/FramePacer.h"
+#include "desktop/FramePhases.h"
 #include "desktop/FrameStats.h"
 #include "desktop/ImGuiLayer.h"
 #include "desktop/InputBridge.h"
@@ -73,6 +74,16 @@ public:
     const FrameStats& frameTimes() const { return _frameTimes; }
     // Work of each frame (events, simulation, drawing, swap) without the pacing wait.
     const FrameStats& workTimes() const { return _workTimes; }
+    // Each recorded frame split by phase.
+    const FramePhases& phases() const { return _phases; }
+    // Sums over the recorded frames, for per-frame figures.
+    struct RecordTotals {
+        uint64_t drawCalls = 0;
+        uint64_t triangles = 0;
+        uint64_t stateChanges = 0;
+        uint64_t allocations = 0;
+    };
+    const RecordTotals& recordTotals() const { return _totals; }
     // Seconds per frame averaged over the last half second or so, for overlays.
     double recentFrameSeconds() const { return _recentFrame; }
     bool focused() const { return _focused; }
@@ -98,6 +109,8 @@ private:
     FramePacer _pacer;
     FrameStats _frameTimes;
     FrameStats _workTimes;
+    FramePhases _phases;
+    RecordTotals _totals;
     double _recentFrame = 1.0 / 60.0;
     bool _screenshotPending = false;
     std::string _screenshotPath;

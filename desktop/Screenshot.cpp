@@ -1,5 +1,6 @@
 #include "desktop/Screenshot.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -54,10 +55,28 @@ bool Screenshot::Capture(const std::string& path, int width, int height, std::st
     return WritePng(path, width, height, rgb, error);
 }
 
+std::string Screenshot::PicturesFolder() {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && pictures[0] == '/') {
+        base = pictures;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        base = fs::path(home) / "Pictures";
+    } else {
+        return {};
+    }
+    const fs::path folder = base / "traffic-racer";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec) ? folder.string() : std::string();
+}
+
 std::string Screenshot::TimestampedName() {
     engine::DateTime now = engine::DateTimeProvider::Current().NowLocal();
+    const std::string folder = PicturesFolder();
     std::string stem = fmt::format("traffic-racer-{:04}{:02}{:02}-{:02}{:02}{:02}", now.year, now.month, now.day,
                                    now.hour, now.minute, now.second);
+    if (!folder.empty()) stem = folder + "/" + stem;
     std::string name = stem + ".png";
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(name, ec) && n < 1000; ++n) name = fmt::format("{}-{}.png", stem, n);

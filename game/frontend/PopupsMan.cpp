@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/input/Input.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
 #include "game/race/GamePlay.h"
@@ -40,10 +39,6 @@ InGameUIPage* InGamePage() {
 
 }  // namespace
 
-void PopupsMan::RestoreQualityLevel() {
-    if (PlayerPrefs::HasKey(QUALITY_LEVEL)) QualitySettings::SetQualityLevel(PlayerPrefs::GetInt(QUALITY_LEVEL));
-}
-
 void PopupsMan::OnEnable() {
     if (Dropdown* control = controlDropDown.Get(); control && !control->options.empty()) {
         control->options[0].text = Input::accelerometerPresent() ? tiltModeLabel : keysModeLabel;
@@ -73,8 +68,6 @@ void PopupsMan::ChangeQualityLevel(int index) {
     const int level = index == 2 ? 5 : (index == 1 ? 2 : index);
     if (level != QualitySettings::GetQualityLevel()) {
         QualitySettings::SetQualityLevel(level);
-        PlayerPrefs::SetInt(QUALITY_LEVEL, QualitySettings::GetQualityLevel());
-        PlayerPrefs::Save();
         GamePlay* gamePlay = GamePlay::Instance();
         PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
         if (car)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -16,12 +15,7 @@ namespace game {
 // notice. Its own object is the container that is shown and hidden.
 class PopupsMan : public engine::MonoBehaviour {
 public:
-    // The platform level chosen last, kept across launches.
-    static constexpr std::string_view QUALITY_LEVEL = "QUALITY_LEVEL";
-
     void OnEnable() override;
-    // Puts back the stored platform level, if one was chosen.
-    static void RestoreQualityLevel();
 
     bool FromGamePlay() const { return _fromGame; }
     // Shows the in-race buttons exactly when opened from the race.

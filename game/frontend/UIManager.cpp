@@ -60,13 +60,11 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     t.Handler<&UIManager::RestartFromGame>("RestartFromGame");
 }
 
-void UIManager::Awake() {
-    SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MODE_DEFAULT));
-    PopupsMan::RestoreQualityLevel();
-}
+void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MODE_DEFAULT)); }
 
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
+    PlayerDataPersistant::Instance().RefreshScreens();  // the profile was loaded before the screens existed
     ShowPage(UIScreens::FirstLand);
     // The counters start from the profile as loaded, not from what the scene was authored with.
     UpdateCoinsCount();

@@ -86,6 +86,8 @@ void GameOverPage::ComputeProgress() {
     const GameMode mode = core ? core->gameMode : GameMode::Single;
     const GamePlay* race = GamePlay::Instance();
     InGameUIPage* page = Display();
+    // A sign still showing has not handed in its seconds yet.
+    if (page) page->HandInSigns();
     const int32_t distance = page ? page->interfaceDistance : 0;
     const float wrongLaneSeconds = page ? page->timeWrongLane : 0.0f;
     const float highSpeedSeconds = page ? page->timeHighSpeed : 0.0f;
@@ -137,7 +139,8 @@ void GameOverPage::ComputeProgress() {
             services.PostToLeaderboard(totalScore, PlayGameCenterManager::LeaderboardFor(mode));
         }
     }
-    profile.SetCoins(profile.Coins() + coins);
+    // The reward the page shows is the reward paid.
+    profile.SetCoins(profile.Coins() + totalCurrency);
     if (mode != GameMode::FreeRide)
         profile.SetLevelProgress(profile.LevelProgress() +
                                  Random::Range(PROGRESS_PER_METER_MIN, PROGRESS_PER_METER_MAX) * static_cast<float>(distance));

@@ -578,7 +578,7 @@ void GamePlay::OnResetGameplayTime() {
             const auto& bets = Configurations::Instance().bets;
             const int32_t bet = MultiModeUI::multGameMode;
             if (bet >= 0 && static_cast<size_t>(bet) < bets.size())
-                time = static_cast<float>(bets[static_cast<size_t>(bet)].distance) * 1000.0f;
+                time = static_cast<float>(bets[static_cast<size_t>(bet)].distance) * MULTI_SECONDS_PER_METRE;
             break;
         }
     }

@@ -43,6 +43,9 @@ public:
     static constexpr int32_t MAX_RESURRECTIONS = 5;      // per run
     static constexpr float ENDLESS_RACE_TIME = 10000.0f; // s, modes without a time limit
     static constexpr float TIME_TRIAL_TIME = 70.0f;      // s
+    // A bet's distance is in metres, as its checkpoint is; its race may take a second per metre
+    // (3.6 km/h on average), so that a race in which a car has stopped for good still ends.
+    static constexpr float MULTI_SECONDS_PER_METRE = 1.0f;
     // Checkpoints double the time left, which in the endless modes would overflow a float after
     // an hour or so of racing (and print as garbage); the clock stops growing at ten million
     // seconds, beyond any bet's race time.

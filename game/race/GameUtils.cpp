@@ -22,13 +22,12 @@ std::string GameUtils::GetValueFormated(int value) {
 }
 
 std::string GameUtils::MMSSFF(float time) {
-    float t = time > 0.0f ? time : 0.0f;
-    float minutes = std::floor(t / 60.0f);
-    float seconds = std::floor(std::fmod(t, 60.0f));
-    float tenths = std::fmod(t * 10.0f, 10.0f);
-    // Printed rounded, halves away from zero; just before a tenth rolls over this can print 10.
-    return fmt::format("{:02}:{:02}:{:02}", static_cast<int64_t>(minutes), static_cast<int64_t>(seconds),
-                       static_cast<int64_t>(std::round(tenths)));
+    // Whole tenths first, so minutes, seconds and tenths come from one truncated count and a
+    // time just short of a rollover never prints a tenth of "10". The small allowance keeps a
+    // value like 1.3 (stored just below) from reading a tenth short.
+    const double t = time > 0.0f ? static_cast<double>(time) : 0.0;
+    const auto tenths = static_cast<int64_t>(std::floor(t * 10.0 + 1e-4));
+    return fmt::format("{:02}:{:02}:{:02}", tenths / 600, (tenths / 10) % 60, tenths % 10);
 }
 
 }  // namespace game

@@ -117,12 +117,10 @@ void InGameUIPage::OnEnable() {
     Show(coinsBg, mode != GameMode::FreeRide);
     if (Button* button = pauseButton.Get()) button->SetInteractable(false);
     if (race) race->OnInitGameplayTime();
-    // A run the race controller counts as new starts its sign totals afresh too, so that a run
-    // left from the pause menu hands nothing on to the next one.
-    if (interfaceDistance == 0) {
-        timeWrongLane = 0.0f;
-        timeHighSpeed = 0.0f;
-    }
+    // Every run start passes through here (the race starter hides the page first), so the sign
+    // totals start afresh however the last run ended: results, time-out or the pause menu.
+    timeWrongLane = 0.0f;
+    timeHighSpeed = 0.0f;
     UpdateIngameCoinsText();
     SetSpeedData(true);
     UpdateDistanceTime();
@@ -183,6 +181,11 @@ void InGameUIPage::RessurectPlayer() {
         race->RessurectingPlayerNow(RESURRECTION_TIME);
     }
     if (GameOverPage* results = gameOverPage.Get()) results->SetActive(false);
+}
+
+void InGameUIPage::HandInSigns() {
+    Show(wrongLaneObj, false);
+    Show(highSpeedObj, false);
 }
 
 void InGameUIPage::IsInWrongLane(bool val) { Show(wrongLaneObj, val); }

@@ -49,6 +49,8 @@ public:
     void UpdateIngameCoinsText();
     void GameOver();
     void RessurectPlayer();
+    // Hides both signs, so that their timers hand in the seconds shown so far.
+    void HandInSigns();
     void IsInWrongLane(bool val);
     void ShowHideOnTimerSheet(bool isPositive, bool status);
     // Whether the timer-sheet indicator shows.

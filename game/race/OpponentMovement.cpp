@@ -141,19 +141,25 @@ void OpponentMovement::Constrain() {
 
 // ---- messages and calls ----
 
-void OpponentMovement::OnReset() {
+void OpponentMovement::OnReset() { ResetPhysicsForLane(true); }
+
+void OpponentMovement::ResetPhysicsForLane(bool asTraffic) {
     float scale = 1.0f;
     if (GameCore* core = GameCore::Instance()) scale = core->CurrScaleValue;
     transform()->SetLocalScale(Vector3(scale, scale, scale));
 
-    if (WrongDirection(_currentLane)) {
-        forwardDirectionOnLane = -1;
-        currentMaxSpeed = maxSpeedBackwards;
+    if (asTraffic) {
+        if (WrongDirection(_currentLane)) {
+            forwardDirectionOnLane = -1;
+            currentMaxSpeed = maxSpeedBackwards;
+        } else {
+            forwardDirectionOnLane = 1;
+            currentMaxSpeed = maxSpeed;
+        }
+        prevLane = _currentLane;
     } else {
         forwardDirectionOnLane = 1;
-        currentMaxSpeed = maxSpeed;
     }
-    prevLane = _currentLane;
 
     // The spawner places the vehicle through its transform just before this, so the transform,
     // not the body (which syncs at the next step), holds the spawn point.
@@ -182,14 +188,16 @@ void OpponentMovement::OnReset() {
     finalTargetLane = -1;
     canChangeLane = false;
 
-    int lottery = Random::Range(0, 100);
-    GameCore* core = GameCore::Instance();
-    GameMode mode = core ? core->gameMode : GameMode::Single;
-    if (lottery >= LANE_CHANGE_LOTTERY && mode == GameMode::Single) {
-        changeLaneDistance = Random::Range(minChangeLaneDistance, maxChangeLaneDistance);
-        laneAlreadyChanged = false;
-        changeLaneArrowTimer = arrowChangeLaneTime;
-        canChangeLane = true;
+    if (asTraffic) {
+        int lottery = Random::Range(0, 100);
+        GameCore* core = GameCore::Instance();
+        GameMode mode = core ? core->gameMode : GameMode::Single;
+        if (lottery >= LANE_CHANGE_LOTTERY && mode == GameMode::Single) {
+            changeLaneDistance = Random::Range(minChangeLaneDistance, maxChangeLaneDistance);
+            laneAlreadyChanged = false;
+            changeLaneArrowTimer = arrowChangeLaneTime;
+            canChangeLane = true;
+        }
     }
 
     Constrain();
@@ -247,14 +255,19 @@ void OpponentMovement::ChangeLaneForRoadWorks() {
 
 // ---- physics step ----
 
-void OpponentMovement::MyFixedUpdate() {
+float OpponentMovement::ForwardPush(float vz, float dt) const {
+    if (std::fabs(vz) > currentMaxSpeed * GameUtils::ToMetersPerSecs) return 0.0f;
+    return dt * forwardAcc * static_cast<float>(forwardDirectionOnLane) * 10.0f;
+}
+
+void OpponentMovement::DriveStep(bool asTraffic) {
     Rigidbody* body = rb.Get();
     if (!body) return;
     float dt = Time::fixedDeltaTime();
     Vector3 position = body->position();
 
     // Left the road sideways: back to the pool; the rest of the step still runs on the parked car.
-    if (std::fabs(position.x) > OFF_ROAD_X) CarDestroy(true);
+    if (asTraffic && std::fabs(position.x) > OFF_ROAD_X) CarDestroy(true);
 
     float targetX = LaneCentreX(_currentLane);
     if (std::fabs(targetX - position.x) < LANE_REACHED && isChangingLane) isChangingLane = false;
@@ -270,12 +283,10 @@ void OpponentMovement::MyFixedUpdate() {
         pull = -sideAcc * dt;
 
     Vector3 v = body->velocity();
-    float push = 0.0f;
-    if (!(std::fabs(v.z) > currentMaxSpeed * GameUtils::ToMetersPerSecs))
-        push = dt * forwardAcc * static_cast<float>(forwardDirectionOnLane) * 10.0f;
+    float push = ForwardPush(v.z, dt);
     body->AddForce(Vector3(pull - dt * grip * v.x, 0.0f, push), ForceMode::VelocityChange);
 
-    if (CompareTag(BONUS_TAG))
+    if (asTraffic && CompareTag(BONUS_TAG))
         body->MoveRotation(Quaternion::LookRotation(Vector3::up()));
     else
         body->MoveRotation(Quaternion::LookRotation(

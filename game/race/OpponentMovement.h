@@ -44,7 +44,7 @@ public:
     // Puts the vehicle back where it was created ("OnStartGame").
     virtual void OnStartGame();
     void OnPauseChangeLaneUpdate();
-    void MyFixedUpdate();
+    void MyFixedUpdate() { DriveStep(true); }
     void ChangeLaneUpdate(float dt);
     // Probes up to 1..4 lanes to one side; target is the farthest clear lane of the unbroken run
     // from the next lane outwards, or -1. True when a target was found.
@@ -104,12 +104,20 @@ public:
     float laneDelta = 0.5f;                  // m, dead zone around the lane centre
     float rotCoeff = 0.01f;                  // yaw per m/s of sideways speed
 
-private:
+protected:
+    // One step of the lane-centre pull, forward push, grip, yaw and the knock and lane-change
+    // timers. A traffic vehicle also leaves the road when pushed off it and faces up as a bonus.
+    void DriveStep(bool asTraffic);
+    // The forward velocity change of this step at forward speed vz (m/s).
+    virtual float ForwardPush(float vz, float dt) const;
     engine::GameObject* PlayerObject();
     static float LaneCentreX(int32_t lane);
     static bool WrongDirection(int32_t lane);
     static float MasterTotalTime();
     void Constrain();
+    void ResetPhysicsForLane(bool asTraffic);
+
+private:
 
     engine::Handle<SpawnManager> _listOwner;  // the spawner whose list holds this vehicle
 };

@@ -48,7 +48,7 @@ public:
     static constexpr float FAR_AHEAD_MIN_RUN = 200.0f;        // m of the run before far vehicles go
     static constexpr float REMOVAL_PASS_INTERVAL = 0.01f;     // s of master time
     static constexpr float RIVAL_BEHIND = 10.0f;              // m behind the player
-    static constexpr int32_t SPAWN_LANES = 4;                 // lanes 0..3 take new objects
+    static constexpr int32_t SPAWN_LANES = 5;                 // every lane takes new objects
     static constexpr int32_t LANE_DRAWS = 32;                 // random draws before a lane is picked by scan
     static constexpr int32_t NO_ROW = -1;
 
@@ -73,7 +73,7 @@ public:
     bool LaneIsFree(int32_t index) const;
     // Tells every live traffic vehicle that has not chosen its target to give up its change.
     void OnPauseChangeLaneUpdate();
-    // A lane 0..3 whose block timer has run out (for a rival also not the player's traffic lane).
+    // A lane 0..4 whose block timer has run out (for a rival also not the player's traffic lane).
     // After LANE_DRAWS random draws the first such lane by index is taken; with none, the allowed
     // lane whose block ends soonest.
     int32_t ChooseFreeLane(bool isRival);

@@ -133,30 +133,6 @@ TEST_F(PopupsManTest, ChangingQualitySetsThePlatformLevelAndTellsTheCarShadow) {
     EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
 }
 
-TEST_F(PopupsManTest, TheChosenQualityIsRememberedForTheNextLaunch) {
-    Build();
-    QualitySettings::SetQualityLevel(0);
-    popups->ChangeQualityLevel(1);
-    EXPECT_EQ(PlayerPrefs::GetInt(PopupsMan::QUALITY_LEVEL, -1), 2);
-    EXPECT_FALSE(PlayerPrefs::Store().HasUnsavedChanges()) << "written at once";
-
-    // The next launch: the platform starts at its own default until the screen manager wakes.
-    QualitySettings::SetQualityLevel(3);
-    GameObject* next = Make("NextLaunch");
-    next->SetActive(false);
-    next->AddComponent<UIManager>();
-    next->SetActive(true);
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
-    EXPECT_EQ(PopupsMan::QualityLevel(), 1);
-}
-
-TEST_F(PopupsManTest, WithoutAStoredQualityThePlatformDefaultStays) {
-    QualitySettings::SetQualityLevel(3);
-    Build();
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
-    EXPECT_FALSE(PlayerPrefs::HasKey(PopupsMan::QUALITY_LEVEL));
-}
-
 TEST_F(PopupsManTest, InputModeZeroIsNamedByTheDeviceItSteersWith) {
     engine::InputSystem input;
     runtime().AddSystem(&input);

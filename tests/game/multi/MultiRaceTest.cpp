@@ -74,10 +74,14 @@ TEST_F(MultiRaceTest, KeepDistanceIsAheadOrBehindWithinItsRangesAndIsLogged) {
 }
 
 TEST_F(MultiRaceTest, ResetRestoresTheConfiguredValues) {
-    auto* rival = Make("Rival")->AddComponent<RivalCar>();
+    GameObject* object = Make("Rival");
+    object->SetActive(false);  // configured as content does, before it wakes
+    auto* rival = object->AddComponent<RivalCar>();
     rival->forwardAcc = 7.0f;
     rival->maxSpeed = rival->currentMaxSpeed = 200.0f;
+    object->SetActive(true);
     rival->SetupCar(nullptr, 1, nullptr);
+    rival->SetupCar(nullptr, 2, nullptr);  // a second race before the pool took it back
     rival->isChangingLane = true;
     rival->OnResetVehicle();
     EXPECT_FALSE(rival->isChangingLane);

@@ -67,7 +67,7 @@ protected:
     std::unique_ptr<LocalGameServices> services;
 };
 
-TEST_F(GameOverPageTest, ASingleRunShowsItsRowsScoreAndPaysTheCollectedCoins) {
+TEST_F(GameOverPageTest, ASingleRunShowsItsRowsScoreAndPaysTheShownReward) {
     const int32_t coinsBefore = Profile().Coins();
     const float progressBefore = Profile().LevelProgress();
     ShowResults(GameMode::Single, {523, 12, 7.9f, 40, 0.0f});
@@ -96,7 +96,7 @@ TEST_F(GameOverPageTest, ASingleRunShowsItsRowsScoreAndPaysTheCollectedCoins) {
     EXPECT_EQ(results->totalCurrency, 185);
     EXPECT_EQ(TextOf(results->totalCurrencyWonText), "185");
     EXPECT_EQ(results->totalScore, 583);
-    EXPECT_EQ(Profile().Coins(), coinsBefore + 40) << "the collected coins, not the reward";
+    EXPECT_EQ(Profile().Coins(), coinsBefore + 185) << "the shown total, not only the collected coins";
     EXPECT_EQ(Profile().gameModeScores[0], 583);
     EXPECT_EQ(services->BestScore(PlayGameCenterManager::LeaderboardFor(GameMode::Single)), 583);
     EXPECT_GE(Profile().LevelProgress(), progressBefore + 0.001f * 523 - 1e-3f);
@@ -184,7 +184,8 @@ TEST_F(GameOverPageTest, FreeRideCreditsCoinsWithoutProgressOrBestScore) {
     EXPECT_FALSE(results->saveMePanel->activeSelf()) << "no offer: the results at once";
     EXPECT_TRUE(results->gameOverPanel->activeSelf());
     EXPECT_FALSE(Master()->IsPaused());
-    EXPECT_EQ(Profile().Coins(), coinsBefore + 25);
+    EXPECT_EQ(Profile().Coins(), coinsBefore + results->totalCurrency);
+    EXPECT_EQ(results->totalCurrency, 500 + 5 + 1 + 25);
     EXPECT_EQ(Profile().LevelProgress(), progressBefore);
     EXPECT_EQ(Profile().gameModeScores, bestBefore);
 }
@@ -215,7 +216,7 @@ TEST_F(GameOverPageTest, DecliningTheOfferShowsTheResultsWithTheGameResumed) {
     EXPECT_FALSE(Master()->IsPaused());
     EXPECT_FALSE(results->saveMePanel->activeSelf());
     EXPECT_TRUE(results->gameOverPanel->activeSelf());
-    EXPECT_EQ(Profile().Coins(), coinsBefore + 4);
+    EXPECT_EQ(Profile().Coins(), coinsBefore + 75 + 4) << "300 m and 4 coins";
 }
 
 TEST_F(GameOverPageTest, ContinuingCostsAHundredCoins) {

@@ -170,12 +170,17 @@ protected:
 };
 
 TEST_F(MultiFinishTest, BothTimesGoToThePanelsAndTheRivalBackToItsPool) {
+    enum class End { RivalFirst, PlayerAtCheckpoint, ClockRanOut };
     struct Case {
         bool reached;
         float rivalTime;
         float expected;
+        End end;
     };
-    const Case cases[] = {{true, 30.0f, 30.0f}, {false, 30.0f, 22.0f}};
+    // A race in which a car has stopped for good ends by its clock, the rival not having arrived.
+    const Case cases[] = {{true, 30.0f, 30.0f, End::RivalFirst},
+                          {false, 30.0f, 22.0f, End::PlayerAtCheckpoint},
+                          {false, 30.0f, 22.0f, End::ClockRanOut}};
     for (const Case& c : cases) {
         BuildMulti();
         StartRun();
@@ -184,8 +189,14 @@ TEST_F(MultiFinishTest, BothTimesGoToThePanelsAndTheRivalBackToItsPool) {
         rival->timeSpent = c.rivalTime;
         rival->multiTimer = c.rivalTime;
         // The finish checkpoint ends a multi-mode race.
-        if (c.reached) gamePlay->FinishGame();
-        else ui->OnCheckpointEnter();
+        if (c.end == End::RivalFirst) gamePlay->FinishGame();
+        else if (c.end == End::PlayerAtCheckpoint) ui->OnCheckpointEnter();
+        else {
+            Unfreeze();
+            gamePlay->SetGamePlayTime(0.001f);
+            Car()->GetComponent<game::TimeTrackMulti>()->SetEnabled(false);  // hold the player's time
+            Frames(1);
+        }
         EXPECT_FLOAT_EQ(p1->timeReached(), 20.0f);
         EXPECT_FLOAT_EQ(p2->timeReached(), c.expected) << c.reached;
         EXPECT_EQ(p1->multiTimeText->text(), "00:20:00");

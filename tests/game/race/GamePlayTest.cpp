@@ -242,13 +242,13 @@ TEST_F(GamePlayTest, SlowMotionTellsTheCameraOnlyOnRealChanges) {
 TEST_F(GamePlayTest, RaceTimeFollowsTheMode) {
     auto& bets = game::Configurations::Instance().bets;
     const auto savedBets = bets;
-    bets = {{"Short", 100, 2, 2, 0}, {"Long", 200, 5, 2, 0}};
+    bets = {{"Short", 100, 1000, 2, 0}, {"Long", 200, 2500, 2, 0}};  // metres
     Build();
     struct Case {
         int mode;
         float time;
     };
-    const Case cases[] = {{0, 10000.0f}, {1, 10000.0f}, {2, 70.0f}, {3, 10000.0f}, {4, 5000.0f}, {9, 33.0f}};
+    const Case cases[] = {{0, 10000.0f}, {1, 10000.0f}, {2, 70.0f}, {3, 10000.0f}, {4, 2500.0f}, {9, 33.0f}};  // a bet race: a second per metre
     for (const Case& c : cases) {
         core->gameMode = static_cast<GameMode>(c.mode);
         game::MultiModeUI::multGameMode = 1;

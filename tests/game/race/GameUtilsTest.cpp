@@ -17,7 +17,8 @@ TEST(GameUtilsTest, GroupsThousandsWithCommas) {
 TEST(GameUtilsTest, FormatsMinutesSecondsAndTenths) {
     const std::pair<float, const char*> cases[] = {
         {75.3f, "01:15:03"}, {-5.0f, "00:00:00"}, {3600.0f, "60:00:00"}, {0.0f, "00:00:00"},
-        {59.9f, "00:59:09"}, {9.96f, "00:09:10"},  // the tenths round up to 10 just before the rollover
+        {59.9f, "00:59:09"}, {9.96f, "00:09:09"},  // tenths truncated, never "10"
+        {59.99f, "00:59:09"}, {1.3f, "00:01:03"}, {119.97f, "01:59:09"},
     };
     for (const auto& [t, text] : cases) EXPECT_EQ(GameUtils::MMSSFF(t), text) << t;
 }

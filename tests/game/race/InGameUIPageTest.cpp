@@ -387,7 +387,7 @@ TEST_F(InGameUIPageTest, RestartHandlerZeroesTheDistance) {
     EXPECT_EQ(page->interfaceDistance, 0);
 }
 
-TEST_F(InGameUIPageTest, ANewRunStartsItsSignTotalsAfreshAndAReopenedRunKeepsThem) {
+TEST_F(InGameUIPageTest, EveryRunStartsItsSignTotalsAfreshEvenWithTheLastCarFarDownTheRoad) {
     page->timeHighSpeed = 12.0f;
     page->timeWrongLane = 7.0f;
     OpenDisplay(GameMode::Double);
@@ -400,10 +400,9 @@ TEST_F(InGameUIPageTest, ANewRunStartsItsSignTotalsAfreshAndAReopenedRunKeepsThe
     page->timeHighSpeed = 4.0f;
     page->timeWrongLane = 3.0f;
     ui->ShowPage(game::UIScreens::GarageScreen);
-    OpenDisplay(GameMode::Double);  // the car has driven: the same run goes on
-    EXPECT_EQ(page->interfaceDistance, 200);
-    EXPECT_EQ(page->timeHighSpeed, 4.0f);
-    EXPECT_EQ(page->timeWrongLane, 3.0f);
+    OpenDisplay(GameMode::Double);  // left through the menus: the next run opens
+    EXPECT_EQ(page->timeHighSpeed, 0.0f);
+    EXPECT_EQ(page->timeWrongLane, 0.0f);
 }
 
 }  // namespace

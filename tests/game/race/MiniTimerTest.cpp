@@ -74,5 +74,41 @@ TEST_F(MiniTimerTest, ASignShownAndHiddenAgainAtOnceAddsNothingMore) {
     EXPECT_NEAR(page->timeWrongLane, 2.0f, 0.05f);
 }
 
+TEST_F(MiniTimerTest, TheResultsWaitForASignStillShowingToHandInItsSeconds) {
+    OpenDisplay(GameMode::Double);
+    Go();
+    page->IsInWrongLane(true);
+    Frames(130);  // the run ends on the wrong side of the road
+    race->FinishGame();
+    results->DontContinue();
+    EXPECT_FALSE(page->wrongLaneObj->activeSelf());
+    EXPECT_EQ(TextOf(results->gameOverItems[4]->ItemCountText), "2 (Sec)");
+}
+
+TEST_F(MiniTimerTest, TotalsStartAfreshAtEveryRunHoweverTheLastEnded) {
+    enum class Ending { TimeOutAtSpeed, PauseThenHome };
+    for (const Ending ending : {Ending::TimeOutAtSpeed, Ending::PauseThenHome}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        OpenDisplay(GameMode::TimeTrial);
+        Go();
+        movement->distance = 800.0f;  // the car has come far: not a fresh one
+        page->timeWrongLane = 7.0f;
+        page->timeHighSpeed = 9.0f;
+        SetSpeed(70.0f);
+        Frames(30);
+        if (ending == Ending::TimeOutAtSpeed) {
+            race->SetGamePlayTime(0.0f);
+            Frames(30);  // the results are up, the high-speed sign still counts
+        } else {
+            page->OnClickHome();
+        }
+        OpenDisplay(GameMode::TimeTrial);
+        EXPECT_EQ(page->timeWrongLane, 0.0f);
+        EXPECT_EQ(page->timeHighSpeed, 0.0f);
+        SetSpeed(0.0f);
+        ui->ShowPage(game::UIScreens::GarageScreen);
+    }
+}
+
 }  // namespace
 }  // namespace displaytest

@@ -1,8 +1,13 @@
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
 #include "PlayerCarTestScene.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/input/InputFeed.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
@@ -680,6 +685,66 @@ TEST_F(CarTest, ACarWithoutABodyReadsSpeedZero) {
     Step(3);
     EXPECT_FLOAT_EQ(bare->Speed(), 0.0f);
     EXPECT_EQ(bare->PlayerRigidbody(), nullptr);
+}
+
+// --- braking on the shipped car bodies ----------------------------------------------------
+
+// The drag each shipped player car template gives its body.
+std::vector<std::pair<std::string, float>> ShippedCarDrags() {
+    std::vector<std::pair<std::string, float>> drags;
+    for (const char* name : {"Hatchback", "Coupe", "Muscle", "Supercar"}) {
+        std::ifstream file(std::string(TR_SOURCE_DIR) + "/assets/templates/Cars/" + name + ".json");
+        const nlohmann::json car = nlohmann::json::parse(file);
+        for (const auto& component : car.at("components"))
+            if (component.at("type") == "Rigidbody") drags.emplace_back(name, component.at("fields").value("drag", 0.0f));
+    }
+    return drags;
+}
+
+TEST_F(CarTest, BrakingFromTopSpeedStopsShortOfACarSixtyMetresAhead) {
+    const auto drags = ShippedCarDrags();
+    ASSERT_EQ(drags.size(), 4u);
+    for (const auto& [name, drag] : drags) {
+        SCOPED_TRACE(name);
+        game::PlayerCustomizeData& record = Record(game::CarID::Car2);
+        record.acceleration = record.speed = 10;  // the fastest a car gets
+        MakeCar(7, 100.0f, 300.0f * KMH);
+        body->SetDrag(drag);
+        car->autoAcc = true;
+
+        // A traffic car in the same lane, 60 m ahead, at the traffic's top speed.
+        GameObject* traffic = Make("Traffic");
+        traffic->SetTag("Traffic");
+        traffic->transform()->SetPosition(Vector3(LaneX(7), 0.0f, body->position().z + 60.0f));
+        traffic->AddComponent<engine::BoxCollider>()->SetSize(Vector3(2.0f, 1.5f, 4.5f));
+        auto* trafficBody = traffic->AddComponent<engine::Rigidbody>();
+        trafficBody->SetUseGravity(false);
+        trafficBody->SetMass(1e6f);
+        trafficBody->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                                    engine::RigidbodyConstraints::FreezeRotation);
+        trafficBody->SetVelocity(Vector3(0.0f, 0.0f, 150.0f * KMH));
+
+        car->OnDownInput(true);
+        float closest = 60.0f;
+        for (int i = 0; i < 1000; ++i) {
+            Step();
+            closest = std::min(closest, trafficBody->position().z - body->position().z);
+        }
+        EXPECT_GT(closest, 4.5f) << "bumpers apart";
+        EXPECT_EQ(race->CarHealth(), game::GamePlay::MAX_HEALTH);
+        EXPECT_LT(body->velocity().z, 150.0f * KMH);
+
+        // Let go of the brake: the slowest car still gets up to its top speed.
+        record.acceleration = record.speed = 0;
+        engine::Object::DestroyImmediate(traffic);
+        engine::Object::DestroyImmediate(car->gameObject());
+        MakeCar(7, 100.0f, 0.0f);
+        body->SetDrag(drag);
+        car->autoAcc = true;
+        Seconds(20.0f);
+        EXPECT_GT(body->velocity().z, 180.0f * KMH - 0.5f);
+        engine::Object::DestroyImmediate(car->gameObject());
+    }
 }
 
 }  // namespace

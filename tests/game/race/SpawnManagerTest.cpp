@@ -456,7 +456,7 @@ TEST_F(SpawnManagerTest, CoinLineBlocksItsLaneForTwoSecondsOfMasterTime) {
     };
     Frames(60);
     EXPECT_NEAR(spawner->freeLanes[2], 1.0f, 0.05f);
-    EXPECT_EQ(lanesChosen(), (std::set<int32_t>{0, 1, 3}));
+    EXPECT_EQ(lanesChosen(), (std::set<int32_t>{0, 1, 3, 4}));
 
     time->MasterSource()->Pause();
     const float held = spawner->freeLanes[2];
@@ -466,7 +466,7 @@ TEST_F(SpawnManagerTest, CoinLineBlocksItsLaneForTwoSecondsOfMasterTime) {
 
     Frames(66);
     EXPECT_LT(spawner->freeLanes[2], 0.0f);
-    EXPECT_EQ(lanesChosen(), (std::set<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(lanesChosen(), (std::set<int32_t>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(SpawnManagerTest, ChooseFreeLaneGivesUpDrawingAndTakesTheLaneThatFreesFirst) {
@@ -479,12 +479,12 @@ TEST_F(SpawnManagerTest, ChooseFreeLaneGivesUpDrawingAndTakesTheLaneThatFreesFir
         std::set<int32_t> expected;
     };
     const Case cases[] = {
-        {"one free lane", {1.0f, -1.0f, 2.0f, 0.5f, -1.0f}, false, 7, {1}},
-        {"lane 4 never takes new objects", {1.0f, 2.0f, 1.5f, 0.5f, -1.0f}, false, 7, {3}},
+        {"one free lane", {1.0f, -1.0f, 2.0f, 0.5f, 1.0f}, false, 7, {1}},
+        {"the far oncoming lane takes new objects too", {1.0f, 2.0f, 1.5f, 0.5f, -1.0f}, false, 7, {4}},
         {"all blocked: soonest free", {2.0f, 1.5f, 0.25f, 3.0f, 2.0f}, false, 7, {2}},
-        {"rival avoids the player's lane", {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f}, true, 7, {0, 1, 3}},
-        {"rival, player in lane 0", {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f}, true, 1, {1, 2, 3}},
-        {"rival, only the player's lane free", {1.0f, -1.0f, 0.5f, 2.0f, -1.0f}, true, 4, {2}},
+        {"rival avoids the player's lane", {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f}, true, 7, {0, 1, 3, 4}},
+        {"rival, player in lane 0", {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f}, true, 1, {1, 2, 3, 4}},
+        {"rival, only the player's lane free", {1.0f, -1.0f, 0.5f, 2.0f, 3.0f}, true, 4, {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -548,7 +548,7 @@ TEST_F(SpawnManagerTest, ReadyGoTrafficIsFourCars72MetresApartInFreeLanes) {
         Vector3 p = placed[i]->transform()->position();
         EXPECT_NEAR(p.z, 20.0f + 200.0f + 72.0f * static_cast<float>(i) + reset, 1e-3f);
         EXPECT_GE(vehicle->CurrentLane(), 0);
-        EXPECT_LE(vehicle->CurrentLane(), 3);
+        EXPECT_LE(vehicle->CurrentLane(), 4);
         EXPECT_NEAR(p.x, LaneX(vehicle->CurrentLane()), 1e-4f);
         EXPECT_TRUE(placed[i]->activeSelf());
     }
@@ -601,7 +601,7 @@ TEST_F(SpawnManagerTest, RivalIsPlacedBehindThePlayerOutsideTheSpawnList) {
         ASSERT_NE(rivalObject, nullptr);
         auto* rival = rivalObject->GetComponent<game::RivalCar>();
         EXPECT_NE(rival->CurrentLane(), car->CurrLaneTraffic()) << i;
-        EXPECT_LE(rival->CurrentLane(), 3);
+        EXPECT_LE(rival->CurrentLane(), 4);
         EXPECT_EQ(rivalObject->transform()->position(), Vector3(0.0f, 0.0f, 290.0f));
         EXPECT_EQ(rivalObject->GetComponent<SpawnableObjectType>()->type, Type::MultModeCar);
         EXPECT_FALSE(Listed(rivalObject));
