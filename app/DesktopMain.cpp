@@ -13,6 +13,7 @@
 #include "app/ProfileSaveWatch.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
+#include "app/StartupTimings.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/QualityProbe.h"
 #include "desktop/audio/OpenAlOutput.h"
@@ -31,6 +32,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
 #include "engine/services/NotificationStore.h"
+#include "game/frontend/SplashLoader.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
 
@@ -54,6 +56,9 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     AddNumberOption(command, "--seed", options.seed, "Seed of the random source (default: from the clock)", 0u);
     command.add_option("--profile", options.profile, "Profile database file");
+    command.add_flag("--timings", options.timings,
+                     "Print the seconds from the start to the landing menu drawn and from the mode button to the "
+                     "first race frame");
 }
 
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
@@ -153,14 +158,24 @@ int PlayInWindow(const PlayOptions& options) {
         runtime.AddSystem(&quality);
     }
 
+    StartupTimings timings;
     if (options.race) {
         // One frame wakes and starts the scene's managers (the screen manager opens its landing
         // page when it starts), then the choice is made as the menus would make it.
+        // The landing menu is drawn and shown before the presses go through the screens.
+        timings.BeforeFrame();
         runtime.Frame();
+        app.window().Swap();
+        timings.AfterFrame();
         std::string problem;
+        const auto frame = [&runtime, &timings] {
+            timings.BeforeFrame();
+            runtime.Frame();
+            timings.AfterFrame(false);
+        };
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem, [&runtime] { runtime.Frame(); });
+                                                     options.world, options.car, problem, frame);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();
@@ -184,6 +199,8 @@ int PlayInWindow(const PlayOptions& options) {
         run.recordFrames = true;
         run.warmupFrames = 60;
     }
+    run.beforeFrame = [&timings] { timings.BeforeFrame(); };
+    run.afterFrame = [&timings] { timings.AfterFrame(); };
     int status = app.Run(run);
     if (options.bench)
         std::printf("%s\n", FrameBenchJson("play", app,
@@ -191,6 +208,13 @@ int PlayInWindow(const PlayOptions& options) {
                                                        options.mode, options.world, seed,
                                                        engine::QualitySettings::GetQualityLevel()))
                                 .c_str());
+    if (options.timings) std::printf("%s\n", timings.Report().c_str());
+    // Broken content found while the splash loaded the game scene ends the program as broken
+    // content does at start-up.
+    if (!game::SplashLoader::LoadFailure().empty()) {
+        std::fprintf(stderr, "%s", game::SplashLoader::LoadFailure().c_str());
+        status = 2;
+    }
     // Closing the window sends the game to the background first, as a phone does: the profile
     // is saved there.
     runtime.NotifyApplicationPause(true);
