@@ -21,6 +21,8 @@ inline const engine::MessageId ChangeCameraMode{"ChangeCameraMode"};
 inline const engine::MessageId ChangeQualityLevel{"ChangeQualityLevel"};
 inline const engine::MessageId DailyItemClicked{"DailyItemClicked"};
 inline const engine::MessageId DontContinue{"DontContinue"};
+inline const engine::MessageId EndAnim{"EndAnim"};
+inline const engine::MessageId EndAnimMission{"EndAnimMission"};
 inline const engine::MessageId GoNow{"GoNow"};
 inline const engine::MessageId HideAllMorePanels{"HideAllMorePanels"};
 inline const engine::MessageId IncrementValue{"IncrementValue"};

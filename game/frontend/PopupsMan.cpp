@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "engine/input/Input.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
 #include "game/race/GamePlay.h"
@@ -16,6 +17,8 @@ TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
     TR_FIELD(gamePauseBtns);
     TR_FIELD(controlDropDown);
     TR_FIELD(qualityDropDown);
+    TR_FIELD(tiltModeLabel);
+    TR_FIELD(keysModeLabel);
     TR_STATE(_fromGame);
     t.Handler<&PopupsMan::ChangeQualityLevel>(msg::ChangeQualityLevel);
     t.Handler<&PopupsMan::OnClickInputMode>(msg::OnClickInputMode);
@@ -38,6 +41,10 @@ InGameUIPage* InGamePage() {
 }  // namespace
 
 void PopupsMan::OnEnable() {
+    if (Dropdown* control = controlDropDown.Get(); control && !control->options.empty()) {
+        control->options[0].text = Input::accelerometerPresent() ? tiltModeLabel : keysModeLabel;
+        control->RefreshShownValue();
+    }
     // Showing the stored choices must not count as the player choosing them.
     if (Dropdown* control = controlDropDown.Get())
         if (UIManager* ui = UIManager::Instance()) control->SetValueWithoutNotify(ui->InputMode());
