@@ -9,6 +9,8 @@
 
 #include "app/Autopilot.h"
 #include "app/HeadlessSession.h"
+#include "app/NumberOption.h"
+#include "app/ProfileSaveWatch.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
 #include "engine/core/Clock.h"
@@ -253,9 +255,9 @@ int Career::Play() {
 }  // namespace
 
 void AddCareerOptions(CLI::App& command, CareerOptions& options) {
-    command.add_option("--hours", options.hours, "Hours of play (races, results and menus) on the manual clock")
-        ->check(CLI::Range(0.01, 1000.0));
-    command.add_option("--seed", options.seed, "Seed of the first race; each race after it has its own");
+    AddNumberOption(command, "--hours", options.hours, "Hours of play (races, results and menus) on the manual clock",
+                    0.01, 1000.0);
+    AddNumberOption(command, "--seed", options.seed, "Seed of the first race; each race after it has its own", 0u);
     command.add_option("--profile", options.profile, "Profile database file (default: a new player's, in memory)");
     // The career races the best car it owns in the newest world it owns; only the mode is chosen.
     command
@@ -263,24 +265,30 @@ void AddCareerOptions(CLI::App& command, CareerOptions& options) {
         ->check(CLI::Validator(
             [](std::string& value) -> std::string {
                 const auto parsed = ParseGameMode(value);
-                if (!parsed || *parsed == game::GameMode::Multi)
-                    return "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
+                if (!parsed) return "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
+                if (*parsed == game::GameMode::Multi) return MultiModeRefusal();
                 return {};
             },
             "MODE"));
     command.add_option("--driver", options.driver, "Autopilot: survive (avoid traffic) or seek (drive into it)")
         ->check(DriverCheck());
-    command.add_option("--race-seconds", options.raceSeconds, "Most seconds of live race time in one race")
-        ->check(CLI::Range(1.0, 36000.0));
+    AddNumberOption(command, "--race-seconds", options.raceSeconds, "Most seconds of live race time in one race", 1.0,
+                    36000.0);
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
 }
 
 int RunCareer(const CareerOptions& options) {
     const game::GameMode mode = ParseGameMode(options.mode).value_or(game::GameMode::Single);
     HeadlessSession session(options.assets, 1.0 / 60.0, options.profile);
+    if (!session.AssetsFound()) {
+        std::fprintf(stderr, "traffic-racer: no assets found in %s (neither ProjectSettings.json nor scenes/)\n",
+                     options.assets.c_str());
+        return 2;
+    }
+    const ProfileSaveWatch saveWatch(session.profile());
     const engine::LoadResult loaded = session.Load("Game");
     if (!loaded) return ReportBrokenContent(loaded);
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     Career career(session.runtime(), options, mode);
-    return career.Play();
+    return saveWatch.Finish(career.Play());
 }

@@ -46,6 +46,10 @@ HeadlessSession::~HeadlessSession() {
     engine::PlayerPrefs::SetStore(nullptr);
 }
 
+bool HeadlessSession::AssetsFound() const {
+    return engine::AssetPaths::IsFile("ProjectSettings.json") || !engine::AssetPaths::ListFiles("scenes").empty();
+}
+
 engine::LoadResult HeadlessSession::Load(const std::string& scene) {
     // The loader logs what it finds; the caller reports it once, in the content's own words.
     const bool wasMuted = engine::Log::ConsoleMuted();

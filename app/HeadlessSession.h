@@ -23,6 +23,8 @@ public:
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
+    // The assets folder holds a project (its settings or a scenes folder).
+    bool AssetsFound() const;
     // The project settings, then the scene; the content's own lines when either is broken.
     // An empty scene name: "Game" when the build list has it, else its first scene.
     engine::LoadResult Load(const std::string& scene);
@@ -30,6 +32,7 @@ public:
     const std::string& SceneName() const { return _scene; }
 
     engine::Runtime& runtime() { return *_runtime; }
+    const engine::PreferenceStore& profile() const { return *_profile; }
 
 private:
     std::unique_ptr<engine::Runtime> _runtime;
