@@ -1,5 +1,6 @@
 #include "app/CareerCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -142,7 +143,7 @@ game::UICarUpgradeItem* Career::NextUpgrade(int32_t car) const {
 bool Career::Shop() {
     game::GamePlay* gp = game::GamePlay::Instance();
     while (true) {
-        if (const std::optional<int32_t> next = NextCarToBuy()) {
+        if (const std::optional<int32_t> next = _options.buysCars ? NextCarToBuy() : std::nullopt) {
             const game::CarData& car = gp->playerCars[static_cast<size_t>(*next)];
             if (Coins() >= car.cost) {
                 if (!Press(UiPresser::PressBoundInt("MoveLeftRightGarage", *next), "choose car " + std::to_string(*next)) ||
@@ -157,6 +158,7 @@ bool Career::Shop() {
                 continue;
             }
         }
+        if (!_options.buysUpgrades) return true;
         const int32_t driven = BestOwnedCar();
         if (!Press(UiPresser::PressBoundInt("MoveLeftRightGarage", driven), "choose car " + std::to_string(driven)) ||
             !Press(UiPresser::PressBoundInt("ShowCustomizationUI", 0), "the upgrades tab"))
@@ -187,7 +189,7 @@ int32_t Career::WorldToRace() const {
             newest = w;
             continue;
         }
-        return Coins() >= config.WorldAt(w).coinsNeededToUnlock ? w : newest;
+        return _options.buysWorlds && Coins() >= config.WorldAt(w).coinsNeededToUnlock ? w : newest;
     }
     return newest;
 }
@@ -231,8 +233,10 @@ int Career::Play() {
     _runtime.Frame();  // starts the scene's managers
     if (!game::GamePlay::Instance() || !game::UIManager::Instance())
         return Stop("the scene holds no race (GamePlay and UIManager)");
-    std::printf("%s\n", fmt::format(R"({{"event":"start","hours":{},"seed":{},"mode":"{}","driver":{},"coins":{}}})",
-                                    _options.hours, _options.seed, GameModeName(_mode), Quoted(_options.driver), Coins())
+    std::printf("%s\n", fmt::format(R"({{"event":"start","hours":{},"seed":{},"mode":"{}","driver":{},"buys":"{}{}{}","coins":{}}})",
+                                    _options.hours, _options.seed, GameModeName(_mode), Quoted(_options.driver),
+                                    _options.buysCars ? "car," : "", _options.buysUpgrades ? "upgrade," : "",
+                                    _options.buysWorlds ? "world" : "", Coins())
                             .c_str());
     while (Minutes() < _options.hours * 60.0) {
         if (!ToGarage() || !Shop() || !Race()) {
@@ -272,6 +276,17 @@ void AddCareerOptions(CLI::App& command, CareerOptions& options) {
             "MODE"));
     command.add_option("--driver", options.driver, "Autopilot: survive (avoid traffic) or seek (drive into it)")
         ->check(DriverCheck());
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--buys",
+            [&options](const std::vector<std::string>& kinds) {
+                options.buysCars = std::find(kinds.begin(), kinds.end(), "car") != kinds.end();
+                options.buysUpgrades = std::find(kinds.begin(), kinds.end(), "upgrade") != kinds.end();
+                options.buysWorlds = std::find(kinds.begin(), kinds.end(), "world") != kinds.end();
+            },
+            "What it buys, of car, upgrade and world (default: all three, in that order of priority)")
+        ->delimiter(',')
+        ->check(CLI::IsMember({"car", "upgrade", "world"}));
     AddNumberOption(command, "--race-seconds", options.raceSeconds, "Most seconds of live race time in one race", 1.0,
                     36000.0);
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);

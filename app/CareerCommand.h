@@ -16,10 +16,14 @@ struct CareerOptions {
     std::string mode = "Single";
     std::string driver = "survive";
     double raceSeconds = 300.0;  // cap on one race's live time
+    // What it buys (--buys car,upgrade,world); the priority is always car, upgrade, world.
+    bool buysCars = true;
+    bool buysUpgrades = true;
+    bool buysWorlds = true;
     std::string assets = InstallLayout::AssetsFolder();
 };
 
-// --hours, --seed, --profile, --mode, --driver, --race-seconds, --assets.
+// --hours, --seed, --profile, --mode, --driver, --buys, --race-seconds, --assets.
 void AddCareerOptions(CLI::App& command, CareerOptions& options);
 
 // Plays race after race on one profile through the menus, as `run` does, and after each race
