@@ -29,6 +29,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
 #include "engine/services/NotificationStore.h"
+#include "game/frontend/PopupsMan.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
 
@@ -143,6 +144,7 @@ int PlayInWindow(const PlayOptions& options) {
         if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
     } else {
         quality.Start(app.window().softwareRenderer());
+        quality.SetOnChosen(&game::PopupsMan::TellCarShadow);
         runtime.AddSystem(&quality);
     }
 
