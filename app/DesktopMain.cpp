@@ -62,7 +62,7 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
         ->check(DriverCheck());
     command.add_flag("--bench", options.bench,
                      "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
-    command.add_option("--seconds", options.benchSeconds, "Length of the --bench race, seconds of wall time")
+    command.add_option("--seconds", options.benchSeconds, "Length of the --bench record, seconds of wall time from the first kilometre on")
         ->check(CLI::Range(1.0, 3600.0));
     command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
         ->check(CLI::Range(0, 5));
@@ -178,6 +178,15 @@ int PlayInWindow(const PlayOptions& options) {
         run.pace = false;
         run.recordFrames = true;
         run.warmupFrames = 60;
+        // Counted from where the headless race counts: past the first stretch, where pools, sound
+        // buffers and colliders meet their first use (or from the end of a race cut short).
+        run.steady = [started = false]() mutable {
+            const game::GamePlay* gamePlay = game::GamePlay::Instance();
+            const game::PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
+            const bool live = car && gamePlay->GamePlayStarted;
+            started = started || live;
+            return (live && car->distance >= RaceSettings().warmUpMetres) || (started && !live);
+        };
     }
     int status = app.Run(run);
     if (options.bench)

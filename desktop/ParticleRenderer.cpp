@@ -104,6 +104,15 @@ bool ParticleRenderer::Initialize(std::string& error) {
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     _order.reserve(64);
+    // Room for every puff of a busy race up front: growing in a race allocates.
+    constexpr size_t QUADS = 2048;
+    _vertices.reserve(QUADS * 4);
+    EnsureIndices(QUADS);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    _vboBytes = QUADS * 4 * sizeof(Vertex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboBytes), nullptr, GL_STREAM_DRAW);
+    glBindVertexArray(0);
 
     constexpr int SIZE = 64;
     std::vector<uint8_t> texels(static_cast<size_t>(SIZE) * SIZE * 4, 255);
