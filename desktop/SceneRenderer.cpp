@@ -211,8 +211,12 @@ void SceneRenderer::WarmUp(int framebufferKind) {
         _warmTextured = std::make_unique<Material>("Warm-up textured", "Standard");
         _warmTextured->SetMainTexture(_warmTexture.get());
     }
-    const GpuMesh* gpu = _meshes.Get(*_warmMesh);
+    const GpuMesh* gpu = _warmMeshes.Get(*_warmMesh);
     if (!gpu) return;
+    _warmTextures.SetCheapFiltering(_software);
+    _warmTextures.SetMaxAnisotropy(_shading.anisotropic ? 4.0f : 1.0f);
+    const GLuint texture = _warmTextures.Get(_warmTexture.get());
+    _drawTextures = &_warmTextures;
     const Matrix4x4 identity = Matrix4x4::identity();
     _viewProj = identity;
     _cameraPos = Vector3(0, 0, -1);
@@ -238,6 +242,7 @@ void SceneRenderer::WarmUp(int framebufferKind) {
         }
     }
     _items.clear();
+    _drawTextures = &_textures;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     const float cx[3] = {-1, 1, 1}, cy[3] = {-1, -1, 1};
@@ -248,7 +253,7 @@ void SceneRenderer::WarmUp(int framebufferKind) {
     _blobs.clear();
     _blobArea.clear();
     DrawSky(identity);
-    _particles.WarmUp(identity, _env.fogMode, _env.fogParams, _env.fogColor, _textures.Get(_warmTexture.get()));
+    _particles.WarmUp(identity, _env.fogMode, _env.fogParams, _env.fogColor, texture);
     glBindVertexArray(0);
     _counts = counts;
 }
@@ -678,7 +683,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
             glUniform1f(u->specular, item.specular);
             glUniform1f(u->cutoff, (program & PROGRAM_CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
             glUniform1f(u->opaque, item.blended ? 0.0f : 1.0f);
-            GLuint texture = (program & PROGRAM_TEXTURED) ? _textures.Get(m.mainTexture()) : boundTexture;
+            GLuint texture = (program & PROGRAM_TEXTURED) ? _drawTextures->Get(m.mainTexture()) : boundTexture;
             if (texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, texture);
                 boundTexture = texture;

@@ -177,11 +177,14 @@ private:
     GpuTextureCache _textures;
     ParticleRenderer _particles{_textures};
     std::unique_ptr<engine::Material> _fallback;
-    // What the warm-up pass draws with.
+    // What the warm-up pass draws with, uploaded as the scene's are but kept apart from them.
+    GpuMeshCache _warmMeshes;
+    GpuTextureCache _warmTextures;
     std::unique_ptr<engine::Mesh> _warmMesh;
     std::unique_ptr<engine::Texture2D> _warmTexture;
     std::unique_ptr<engine::Material> _warmPlain;
     std::unique_ptr<engine::Material> _warmTextured;
+    GpuTextureCache* _drawTextures = &_textures;
     int _warmedKinds = 0;  // bits of framebuffer kinds
     int _warmUps = 0;
     std::vector<ShaderKind> _kinds;
