@@ -176,6 +176,7 @@ int DesktopApp::Run(const RunSettings& settings) {
             continue;
         }
         SyncScreen();
+        if (settings.beforeFrame) settings.beforeFrame();
         if (settings.recordFrames && !recording && frame >= settings.warmupFrames &&
             (!settings.steady || settings.steady())) {
             recording = true;
@@ -202,6 +203,7 @@ int DesktopApp::Run(const RunSettings& settings) {
         if (last && !settings.screenshot.empty() && !TakeScreenshot(settings.screenshot)) status = 1;
         double swapStart = Now();
         _window.Swap();
+        if (settings.afterFrame) settings.afterFrame();
         double workEnd = Now();
         _phases.EndFrame(runEnd - runStart, workEnd - swapStart, record);
         if (record) _totals.allocations = engine::AllocationCount() - allocationsBefore;

@@ -33,6 +33,8 @@ struct RunSettings {
     // Recording starts at the first frame after the warm-up frames where this holds (a race past
     // the stretch where pools and caches meet their first use); none: at once.
     std::function<bool()> steady;
+    std::function<void()> beforeFrame;  // called before each frame runs
+    std::function<void()> afterFrame;   // called once each frame is presented
 };
 
 // The desktop platform around a Runtime: the window, the scene renderer, the UI pass (the game's
