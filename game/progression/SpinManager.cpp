@@ -49,6 +49,7 @@ TR_REGISTER_TYPE(SpinManager, MonoBehaviour) {
     t.Handler<&SpinManager::OnClickSpin>("OnClickSpin");
     t.Handler<&SpinManager::OnClickBuySpin>("OnClickBuySpin");
     t.Handler<&SpinManager::OnClickBack>("OnClickBack");
+    t.Handler<&SpinManager::HideGetMoreSpins>("HideGetMoreSpins");
 }
 
 namespace {
@@ -319,6 +320,10 @@ void SpinManager::OnClickBuySpin() {
     } else if (UIManager* ui = UIManager::Instance()) {
         ui->ShowPopup(1, false);
     }
+}
+
+void SpinManager::HideGetMoreSpins() {
+    if (GameObject* more = getMoreSpins.Get()) more->SetActive(false);
 }
 
 void SpinManager::OnClickBack() {

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/progression/PlayerDataPersistant.h"
@@ -41,10 +42,12 @@ public:
         _runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::ManualClock>(1.0 / 60.0));
         engine::AudioSystem::Install(*_runtime);
         _physics = std::make_unique<engine::PhysicsWorld>(*_runtime);
+        _physics2d = std::make_unique<engine::PhysicsWorld2D>(*_runtime);
         SeedRace(seed);
         loaded = engine::ProjectSettings::Load().ok();
     }
     ~Session() {
+        _physics2d.reset();
         _physics.reset();
         _runtime.reset();
         engine::PlayerPrefs::SetStore(nullptr);
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<engine::PreferenceStore> _store;
     std::unique_ptr<engine::Runtime> _runtime;
     std::unique_ptr<engine::PhysicsWorld> _physics;
+    std::unique_ptr<engine::PhysicsWorld2D> _physics2d;
 };
 
 }  // namespace
