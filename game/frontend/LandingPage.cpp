@@ -16,6 +16,7 @@ TR_REGISTER_TYPE(LandingPage, MonoBehaviour) {
     t.Handler<&LandingPage::OnClickPlay>("OnClickPlay");
     t.Handler<&LandingPage::OnClickChooseGame>("OnClickChooseGame");
     t.Handler<&LandingPage::OnClickOptions>("OnClickOptions");
+    t.Handler<&LandingPage::OnClickSettings>("OnClickSettings");
     t.Handler<&LandingPage::OnClickAchievements>("OnClickAchievements");
     t.Handler<&LandingPage::OnClickLeaderboard>("OnClickLeaderboard");
     t.Handler<&LandingPage::OnClickExit>("OnClickExit");
@@ -85,5 +86,10 @@ void LandingPage::MoreGame() { OpenLink(MORE_GAMES_LINK); }
 void LandingPage::PrivacyPolicy() { OpenLink(PRIVACY_LINK); }
 
 void LandingPage::SetActive(bool state) { gameObject()->SetActive(state); }
+
+void LandingPage::OnClickSettings() {
+    PlayClick();
+    if (UIManager* ui = UIManager::Instance()) ui->ShowSettings();
+}
 
 }  // namespace game

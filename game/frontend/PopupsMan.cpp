@@ -22,6 +22,7 @@ TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
     t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
     t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
     t.Handler<&PopupsMan::OnClickBack>("OnClickBack");
+    t.Handler<&PopupsMan::OnClickSettings>("OnClickSettings");
     t.Handler<&PopupsMan::OnClickQuitResume>("OnClickQuitResume");
     t.Handler<&PopupsMan::OnClickHome>("OnClickHome");
 }
@@ -107,6 +108,11 @@ void PopupsMan::OnClickQuitResume(bool quit) {
 
 void PopupsMan::OnClickHome() {
     if (InGameUIPage* page = InGamePage()) page->OnClickHome();
+}
+
+void PopupsMan::OnClickSettings() {
+    PlayClick();
+    if (UIManager* ui = UIManager::Instance()) ui->ShowSettings();
 }
 
 }  // namespace game

@@ -9,7 +9,10 @@
 #include "engine/services/GameServices.h"
 #include "game/frontend/GameServicesPage.h"
 #include "game/frontend/MorePanels.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/PopupsMan.h"
+#include "game/frontend/SettingsApplier.h"
+#include "game/frontend/SettingsPage.h"
 #include "game/frontend/SoundManager.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/progression/UIGaragePage.h"
@@ -37,6 +40,7 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     t.Field("spinUIMan", &UIManager::spinUIMan);
     t.Field("gameInitializer", &UIManager::gameInitializer);
     t.Field("popupsMan", &UIManager::popupsMan);
+    t.Field("settingsPage", &UIManager::settingsPage);
     t.Field("dailyBonusPage", &UIManager::dailyBonusPage);
     t.Field("coinCountText", &UIManager::coinCountText);
     t.Field("playerNameText", &UIManager::playerNameText);
@@ -50,6 +54,7 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>("ShowPage");
     t.Handler<&UIManager::ShowPurchaseScreen>("ShowPurchaseScreen");
     t.Handler<&UIManager::ShowPauseInGame>("ShowPauseInGame");
+    t.Handler<&UIManager::ShowSettings>("ShowSettings");
     t.Handler<&UIManager::UpdateCoinsCount>("UpdateCoinsCount");
     t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::SetTrafficDirection)>("SetTrafficDirection");
     t.Handler<&UIManager::SetGameWorld>("SetGameWorld");
@@ -64,6 +69,8 @@ void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MOD
 
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
+    // The player's frame-rate cap, volumes, screen and UI scale replace the start-up defaults.
+    SettingsApplier::Apply(GameSettings::Current());
     PlayerDataPersistant::Instance().RefreshScreens();  // the profile was loaded before the screens existed
     ShowPage(UIScreens::FirstLand);
     // The counters start from the profile as loaded, not from what the scene was authored with.
@@ -142,6 +149,10 @@ void UIManager::ShowPage(UIScreens screen) {
             SetObjectActive(spinUIMan, true);
             break;
     }
+}
+
+void UIManager::ShowSettings() {
+    if (SettingsPage* page = settingsPage.Get()) page->gameObject()->SetActive(true);
 }
 
 void UIManager::ShowPopup(int index, bool fromGamePlay) {

@@ -22,6 +22,7 @@ class GameServicesPage;
 class InGameUIPage;
 class MorePanels;
 class PopupsMan;
+class SettingsPage;
 class UIGaragePage;
 
 // The one screen manager: switches the front end's pages, shows the pop-ups, keeps the coin
@@ -47,6 +48,8 @@ public:
     void ShowPopup(int index, bool fromGamePlay);
     void ShowPurchaseScreen() { ShowPopup(1, false); }
     void ShowPauseInGame() { ShowPopup(0, true); }
+    // The settings screen over whatever is shown (the landing menu or the pause pop-up).
+    void ShowSettings();
     void UpdateCoinsCount();
 
     int32_t InputMode() const { return _inputMode; }
@@ -80,6 +83,7 @@ public:
     engine::Handle<engine::GameObject> spinUIMan;
     engine::Handle<GameInitializer> gameInitializer;
     engine::Handle<PopupsMan> popupsMan;
+    engine::Handle<SettingsPage> settingsPage;
     engine::Handle<engine::GameObject> dailyBonusPage;
     std::vector<engine::Handle<engine::Text>> coinCountText;  // every coin counter on screen
     engine::Handle<engine::Text> playerNameText;

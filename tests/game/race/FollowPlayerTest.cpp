@@ -7,6 +7,8 @@
 #include "engine/ui/Button.h"
 #include "game/foundation/FiniteStateMachine.h"
 #include "game/foundation/TimeManager.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/frontend/GameSettings.h"
 #include "game/race/FollowPlayer.h"
 #include "game/race/GamePlay.h"
 #include "game/race/PlayerMovement.h"
@@ -32,6 +34,9 @@ void ExpectNear(const Vector3& a, const Vector3& b, float eps = EPS) {
 class FollowPlayerTest : public testsupport::HeadlessTest {
 protected:
     FollowPlayerTest() {
+        // Each test starts from a profile with no remembered views.
+        engine::PlayerPrefs::DeleteAll();
+        game::GameSettings::Reload();
         Make("Time")->AddComponent<game::TimeManager>();
         car = Make("Player");
         car->SetTag("Player");
