@@ -12,6 +12,7 @@
 #include "engine/input/GamepadState.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PersistentCall.h"
 #include "engine/ui/RectTransform.h"
 #include "game/frontend/ControlBindings.h"
@@ -28,6 +29,8 @@ TR_REGISTER_TYPE(SettingsPage, MonoBehaviour) {
     t.Field("tabTitleText", &SettingsPage::tabTitleText);
     t.Field("rowSpacing", &SettingsPage::rowSpacing);
     t.Field("rowCount", &SettingsPage::rowCount);
+    t.Field("tabColor", &SettingsPage::tabColor);
+    t.Field("openTabColor", &SettingsPage::openTabColor);
     t.Handler<&SettingsPage::OnClickTab>("OnClickTab");
     t.Handler<&SettingsPage::OnClickStep>("OnClickStep");
     t.Handler<&SettingsPage::OnClickDefaults>("OnClickDefaults");
@@ -174,11 +177,14 @@ void SettingsPage::BuildRows() {
             p.y -= rowSpacing * static_cast<float>(i);
             rect->SetAnchoredPosition(p);
         }
+        // The template's buttons step its own row; each copy steps its own.
         const std::array<std::pair<const char*, int32_t>, 2> buttons{{{"Less", 0}, {"More", 1}}};
         for (const auto& [name, side] : buttons)
-            if (engine::Button* b = ButtonAt(row, name))
+            if (engine::Button* b = ButtonAt(row, name)) {
+                b->onClick.persistentCalls.clear();
                 b->onClick.persistentCalls.push_back(
                     engine::PersistentCall::Make(gameObject(), "OnClickStep", engine::CallArgument::FromInt(i * 2 + side)));
+            }
         row->SetActive(false);
         _rows.emplace_back(row);
     }
@@ -188,11 +194,11 @@ void SettingsPage::Refresh() {
     const GameSettings& s = GameSettings::Current();
     const size_t tab = static_cast<size_t>(_tab);
     if (Text* title = tabTitleText.Get()) title->SetText(TAB_TITLES[tab]);
+    // The open tab stays lit; it still takes the focus, so the keys move along the tabs freely.
     for (size_t i = 0; i < tabButtons.size(); ++i)
-        if (Button* b = tabButtons[i].Get()) {
-            // The open tab reads as chosen: it stays lit and does not take a click.
-            b->SetInteractable(i != tab);
-        }
+        if (Button* b = tabButtons[i].Get())
+            if (auto* image = b->gameObject()->GetComponent<engine::Image>())
+                image->color = i == tab ? openTabColor : tabColor;
     ControlBindings bindings(Input::actions());
     const std::vector<Row>& list = RowsOf(_tab);
     const size_t shown = _tab == Tab::Keys ? ControlBindings::Controls().size() : list.size();

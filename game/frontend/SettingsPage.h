@@ -8,6 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/input/InputBinding.h"
+#include "engine/math/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/EngineTypes.h"
@@ -52,6 +53,8 @@ public:
     engine::Handle<engine::Text> tabTitleText;
     float rowSpacing = 44.0f;  // canvas units
     int32_t rowCount = 10;     // rows built; the longest page must fit
+    engine::Color tabColor = engine::Color(0.17f, 0.24f, 0.34f, 1.0f);
+    engine::Color openTabColor = engine::Color(0.25f, 0.49f, 0.77f, 1.0f);
 
 private:
     void BuildRows();
