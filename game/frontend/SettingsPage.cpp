@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/SettingsPage.h"
 
 #include <algorithm>
@@ -22,19 +23,19 @@
 namespace game {
 
 TR_REGISTER_TYPE(SettingsPage, MonoBehaviour) {
-    t.Field("rowTemplate", &SettingsPage::rowTemplate);
-    t.Field("rows", &SettingsPage::rows);
-    t.Field("tabButtons", &SettingsPage::tabButtons);
-    t.Field("messageText", &SettingsPage::messageText);
-    t.Field("tabTitleText", &SettingsPage::tabTitleText);
-    t.Field("rowSpacing", &SettingsPage::rowSpacing);
-    t.Field("rowCount", &SettingsPage::rowCount);
-    t.Field("tabColor", &SettingsPage::tabColor);
-    t.Field("openTabColor", &SettingsPage::openTabColor);
-    t.Handler<&SettingsPage::OnClickTab>("OnClickTab");
-    t.Handler<&SettingsPage::OnClickStep>("OnClickStep");
-    t.Handler<&SettingsPage::OnClickDefaults>("OnClickDefaults");
-    t.Handler<&SettingsPage::OnClickBack>("OnClickBack");
+    TR_FIELD(rowTemplate);
+    TR_FIELD(rows);
+    TR_FIELD(tabButtons);
+    TR_FIELD(messageText);
+    TR_FIELD(tabTitleText);
+    TR_FIELD(rowSpacing);
+    TR_FIELD(rowCount);
+    TR_FIELD(tabColor);
+    TR_FIELD(openTabColor);
+    t.Handler<&SettingsPage::OnClickTab>(msg::OnClickTab);
+    t.Handler<&SettingsPage::OnClickStep>(msg::OnClickStep);
+    t.Handler<&SettingsPage::OnClickDefaults>(msg::OnClickDefaults);
+    t.Handler<&SettingsPage::OnClickBack>(msg::OnClickBack);
 }
 
 namespace {
@@ -183,7 +184,7 @@ void SettingsPage::BuildRows() {
             if (engine::Button* b = ButtonAt(row, name)) {
                 b->onClick.persistentCalls.clear();
                 b->onClick.persistentCalls.push_back(
-                    engine::PersistentCall::Make(gameObject(), "OnClickStep", engine::CallArgument::FromInt(i * 2 + side)));
+                    engine::PersistentCall::Make(gameObject(), msg::OnClickStep.Name(), engine::CallArgument::FromInt(i * 2 + side)));
             }
         row->SetActive(false);
         _rows.emplace_back(row);
