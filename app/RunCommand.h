@@ -23,10 +23,13 @@ struct RunOptions {
     double seconds = 300.0;  // cap on the live race time
     std::string driver = "survive";
     int resurrect = 0;  // resurrections to buy on the results page
+    // Free-ride traffic for this run, in percent; negative: the profile's settings.
+    int density = -1;
+    int trafficSpeed = -1;
 };
 
 // --mode, --world, --car, --seed, --seconds, --profile, --driver, --resurrect, --frames,
-// --frame-time, --scene, --assets.
+// --frame-time, --scene, --assets, --density, --traffic-speed.
 void AddRunOptions(CLI::App& command, RunOptions& options);
 
 // Headless on the manual clock. A race scene is raced by the autopilot through the results page;

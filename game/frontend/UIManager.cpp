@@ -10,7 +10,10 @@
 #include "engine/services/GameServices.h"
 #include "game/frontend/GameServicesPage.h"
 #include "game/frontend/MorePanels.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/PopupsMan.h"
+#include "game/frontend/SettingsApplier.h"
+#include "game/frontend/SettingsPage.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIDailyBonusPage.h"
 #include "game/progression/PlayerDataPersistant.h"
@@ -40,6 +43,7 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     TR_FIELD(spinUIMan);
     TR_FIELD(gameInitializer);
     TR_FIELD(popupsMan);
+    TR_FIELD(settingsPage);
     TR_FIELD(dailyBonusPage);
     TR_FIELD(coinCountText);
     TR_FIELD(playerNameText);
@@ -53,6 +57,7 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>(msg::ShowPage);
     t.Handler<&UIManager::ShowPurchaseScreen>(msg::ShowPurchaseScreen);
     t.Handler<&UIManager::ShowPauseInGame>(msg::ShowPauseInGame);
+    t.Handler<&UIManager::ShowSettings>(msg::ShowSettings);
     t.Handler<&UIManager::UpdateCoinsCount>(msg::UpdateCoinsCount);
     t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::SetTrafficDirection)>(msg::SetTrafficDirection);
     t.Handler<&UIManager::SetGameWorld>(msg::SetGameWorld);
@@ -67,6 +72,8 @@ void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MOD
 
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
+    // The player's frame-rate cap, volumes, screen and UI scale replace the start-up defaults.
+    SettingsApplier::Apply(GameSettings::Current());
     PlayerDataPersistant::Instance().RefreshScreens();  // the profile was loaded before the screens existed
     ShowPage(UIScreens::FirstLand);
     // The counters start from the profile as loaded, not from what the scene was authored with.
@@ -145,6 +152,10 @@ void UIManager::ShowPage(UIScreens screen) {
             if (SpinManager* spin = spinUIMan.Get()) spin->gameObject()->SetActive(true);
             break;
     }
+}
+
+void UIManager::ShowSettings() {
+    if (SettingsPage* page = settingsPage.Get()) page->gameObject()->SetActive(true);
 }
 
 void UIManager::ShowPopup(int index, bool fromGamePlay) {

@@ -24,6 +24,7 @@ class MorePanels;
 class PopupsMan;
 class SpinManager;
 class UIDailyBonusPage;
+class SettingsPage;
 class UIGaragePage;
 
 // The one screen manager: switches the front end's pages, shows the pop-ups, keeps the coin
@@ -49,6 +50,8 @@ public:
     void ShowPopup(int index, bool fromGamePlay);
     void ShowPurchaseScreen() { ShowPopup(1, false); }
     void ShowPauseInGame() { ShowPopup(0, true); }
+    // The settings screen over whatever is shown (the landing menu or the pause pop-up).
+    void ShowSettings();
     void UpdateCoinsCount();
 
     int32_t InputMode() const { return _inputMode; }
@@ -83,6 +86,7 @@ public:
     engine::Handle<GameInitializer> gameInitializer;
     engine::Handle<PopupsMan> popupsMan;
     engine::Handle<UIDailyBonusPage> dailyBonusPage;
+    engine::Handle<SettingsPage> settingsPage;
     std::vector<engine::Handle<engine::Text>> coinCountText;  // every coin counter on screen
     engine::Handle<engine::Text> playerNameText;
     engine::Handle<engine::Text> playerLevelText;
