@@ -104,7 +104,7 @@ int Career::Stop(const std::string& problem) {
 bool Career::ToGarage() {
     game::UIManager* ui = game::UIManager::Instance();
     if (ui && ui->currPage() == game::UIScreens::GarageScreen) return true;
-    return Press(UiPresser::PressBound("OnClickPlay"), "the landing menu's play");
+    return LandingToGarage(_problem, [this] { _runtime.Frame(); });
 }
 
 std::optional<int32_t> Career::NextCarToBuy() const {

@@ -11,9 +11,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
+#include "game/frontend/GameSettings.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ HeadlessSession::HeadlessSession(const std::string& assets, double frameSeconds,
     // Headless, sounds still play on the timeline: clips end and sources stop as in a window.
     engine::AudioSystem::Install(*_runtime);
     _physics = std::make_unique<engine::PhysicsWorld>(*_runtime);
+    _reelPhysics = std::make_unique<engine::PhysicsWorld2D>(*_runtime);
     // Without a profile file the session plays on a throwaway profile, so it never touches the
     // player's.
     _profile = profilePath.empty() ? engine::PreferenceStore::OpenInMemory()
@@ -39,6 +42,7 @@ HeadlessSession::HeadlessSession(const std::string& assets, double frameSeconds,
     engine::PlayerPrefs::SetStore(_profile.get());
     _notifications = engine::NotificationStore::OpenBeside(*_profile);
     engine::NotificationStore::Install(_notifications.get());
+    game::GameSettings::Reload();
 }
 
 HeadlessSession::~HeadlessSession() {

@@ -8,13 +8,15 @@
 namespace engine {
 class NotificationStore;
 class PhysicsWorld;
+class PhysicsWorld2D;
 class PreferenceStore;
 class Runtime;
 }  // namespace engine
 
-// What a headless command plays on: a runtime on the manual clock with sound on the timeline and
-// a physics world, the profile (a file, or a throwaway one in memory) installed as the
-// preference store with its reminders beside it, and the content found under `assets`.
+// What a headless command plays on: a runtime on the manual clock with sound on the timeline,
+// the 3D physics world and the prize reel's 2D one, the profile (a file, or a throwaway one in memory) installed as the
+// preference store with its reminders beside it and its settings read, and the content found
+// under `assets`.
 // Everything installed is taken out again when the session ends.
 class HeadlessSession {
 public:
@@ -37,6 +39,7 @@ public:
 private:
     std::unique_ptr<engine::Runtime> _runtime;
     std::unique_ptr<engine::PhysicsWorld> _physics;
+    std::unique_ptr<engine::PhysicsWorld2D> _reelPhysics;
     std::unique_ptr<engine::PreferenceStore> _profile;
     std::unique_ptr<engine::NotificationStore> _notifications;
     std::string _scene;

@@ -124,6 +124,23 @@ bool CarOwned(const game::CarData& car) {
 
 }  // namespace
 
+bool LandingToGarage(std::string& problem, const std::function<void()>& frame) {
+    auto press = [&](std::string_view method, const char* what) {
+        const engine::UiPressResult pressed = autopilot::UiPresser::PressBound(method);
+        if (!pressed) {
+            problem = std::string(what) + ": " + pressed.problem;
+            return false;
+        }
+        frame();
+        return true;
+    };
+    // The daily bonus greets a player whose prize of the day is due; collecting it closes it.
+    if (!autopilot::UiPresser::FindButton("DailyItemClicked").empty() &&
+        !press("DailyItemClicked", "the daily bonus's collect"))
+        return false;
+    return press("OnClickPlay", "the landing menu's play");
+}
+
 bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem,
                 const std::function<void()>& frame, std::vector<std::string>* screens, std::string_view stopAt) {
     game::GamePlay* gp = game::GamePlay::Instance();
@@ -164,7 +181,7 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
     if (ui->currPage() != game::UIScreens::GarageScreen) {
         visit("landing");
         if (stopAt == "landing") return true;
-        if (!press(autopilot::UiPresser::PressBound("OnClickPlay"), "the landing menu's play")) return false;
+        if (!LandingToGarage(problem, frame)) return false;
     }
     visit("garage");
     if (!press(autopilot::UiPresser::PressBoundInt("MoveLeftRightGarage", car), "choose car " + std::to_string(car)))

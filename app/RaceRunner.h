@@ -109,6 +109,10 @@ struct RaceReport {
 std::optional<game::GameMode> ParseGameMode(std::string_view text);
 const char* GameModeName(game::GameMode mode);
 
+// From the landing menu to the garage as a player goes: the daily bonus collected when it greets
+// the player, then play. False, with the reason, when a button is missing or covered.
+bool LandingToGarage(std::string& problem, const std::function<void()>& frame);
+
 // Presses through the menus as a player does: landing (unless the garage shows already) -> garage (the car chosen, and bought when
 // the profile does not own it) -> next -> world map (the world bought when locked) -> mode
 // screen -> the mode's button, which shows Init_Booster and so starts the run. `frame` runs one

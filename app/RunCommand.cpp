@@ -28,6 +28,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
+#include "game/frontend/GameSettings.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GamePlay.h"
@@ -89,6 +90,11 @@ void AddRunOptions(CLI::App& command, RunOptions& options) {
     AddNumberOption(command, "--frame-time", options.frameSeconds,
                     fmt::format("Seconds per frame of the manual clock (default: 1/60 = {:.4f})", defaults.frameSeconds),
                     0.001, 1.0);
+    AddNumberOption(command, "--density", options.density,
+                    "Free-ride traffic density in percent, 0 (an empty road) to 100 (default: the profile's setting)",
+                    0, 100);
+    AddNumberOption(command, "--traffic-speed", options.trafficSpeed,
+                    "Free-ride traffic speed in percent, 50 to 150 (default: the profile's setting)", 50, 150);
     command.add_option("--scene", options.scene, "Scene to load from the assets folder (default: Game)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
 }
@@ -158,6 +164,9 @@ int RunHeadless(const RunOptions& options) {
     SeedRace(options.seed);
     if (options.coins >= 0) game::PlayerDataPersistant::SetStoredCoins(options.coins);
     const ProfileSaveWatch saveWatch(session.profile());
+    // The options hold for this run only: the profile's own settings are not rewritten.
+    if (options.density >= 0) game::GameSettings::Current().trafficDensity = options.density;
+    if (options.trafficSpeed >= 0) game::GameSettings::Current().trafficSpeed = options.trafficSpeed;
     const engine::LoadResult loaded = session.Load(options.scene);
     if (!loaded) return ReportBrokenContent(loaded);
     const std::string& scene = session.SceneName();

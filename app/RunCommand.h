@@ -24,10 +24,13 @@ struct RunOptions {
     std::string driver = "survive";
     int resurrect = 0;  // resurrections to buy on the results page
     int coins = -1;     // coins of the throwaway profile before the menus; below 0: its own
+    // Free-ride traffic for this run, in percent; negative: the profile's settings.
+    int density = -1;
+    int trafficSpeed = -1;
 };
 
 // --mode, --world, --car, --seed, --seconds, --profile, --coins, --driver, --resurrect, --frames,
-// --frame-time, --scene, --assets.
+// --frame-time, --scene, --assets, --density, --traffic-speed.
 void AddRunOptions(CLI::App& command, RunOptions& options);
 
 // Headless on the manual clock. A race scene is raced by the autopilot through the results page;

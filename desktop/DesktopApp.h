@@ -110,6 +110,8 @@ private:
     engine::Runtime* _runtime = nullptr;
     std::vector<EventSink*> _sinks;
     FramePacer _pacer;
+    int _resolutionRequests = 0;  // the Screen's requests seen so far
+    bool _vsyncWanted = true;     // as the window was opened or last set
     FrameStats _frameTimes;
     FrameStats _workTimes;
     FramePhases _phases;

@@ -24,6 +24,7 @@ TR_REGISTER_TYPE(AudioSource, Behaviour) {
     TR_FIELD(maxDistance);
     TR_FIELD(rolloffMode);
     TR_FIELD(priority);
+    TR_FIELD(group);
 }
 
 AudioSource::~AudioSource() {
@@ -147,7 +148,8 @@ float AudioSource::GainAt(const Vector3& listenerPosition) const {
         float distance = t ? Vector3::Distance(t->position(), listenerPosition) : 0.0f;
         attenuation = 1.0f + (DistanceAttenuation(distance) - 1.0f) * blend;
     }
-    return std::clamp(volume, 0.0f, 1.0f) * attenuation * std::clamp(AudioListener::volume, 0.0f, 1.0f);
+    return std::clamp(volume, 0.0f, 1.0f) * attenuation * std::clamp(AudioListener::GroupVolume(group), 0.0f, 1.0f) *
+           std::clamp(AudioListener::volume, 0.0f, 1.0f);
 }
 
 float AudioSource::Gain() const {

@@ -17,6 +17,7 @@ TR_REGISTER_TYPE(LandingPage, MonoBehaviour) {
     t.Handler<&LandingPage::OnClickPlay>(msg::OnClickPlay);
     t.Handler<&LandingPage::OnClickChooseGame>(msg::OnClickChooseGame);
     t.Handler<&LandingPage::OnClickOptions>(msg::OnClickOptions);
+    t.Handler<&LandingPage::OnClickSettings>(msg::OnClickSettings);
     t.Handler<&LandingPage::OnClickAchievements>(msg::OnClickAchievements);
     t.Handler<&LandingPage::OnClickLeaderboard>(msg::OnClickLeaderboard);
     t.Handler<&LandingPage::OnClickExit>(msg::OnClickExit);
@@ -86,5 +87,10 @@ void LandingPage::MoreGame() { OpenLink(MORE_GAMES_LINK); }
 void LandingPage::PrivacyPolicy() { OpenLink(PRIVACY_LINK); }
 
 void LandingPage::SetActive(bool state) { gameObject()->SetActive(state); }
+
+void LandingPage::OnClickSettings() {
+    PlayClick();
+    if (UIManager* ui = UIManager::Instance()) ui->ShowSettings();
+}
 
 }  // namespace game

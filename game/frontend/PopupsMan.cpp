@@ -23,6 +23,7 @@ TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
     t.Handler<&PopupsMan::ChangeQualityLevel>(msg::ChangeQualityLevel);
     t.Handler<&PopupsMan::OnClickInputMode>(msg::OnClickInputMode);
     t.Handler<&PopupsMan::OnClickBack>(msg::OnClickBack);
+    t.Handler<&PopupsMan::OnClickSettings>(msg::OnClickSettings);
     t.Handler<&PopupsMan::OnClickQuitResume>(msg::OnClickQuitResume);
     t.Handler<&PopupsMan::OnClickHome>(msg::OnClickHome);
 }
@@ -111,6 +112,11 @@ void PopupsMan::OnClickQuitResume(bool quit) {
 
 void PopupsMan::OnClickHome() {
     if (InGameUIPage* page = InGamePage()) page->OnClickHome();
+}
+
+void PopupsMan::OnClickSettings() {
+    PlayClick();
+    if (UIManager* ui = UIManager::Instance()) ui->ShowSettings();
 }
 
 }  // namespace game

@@ -30,6 +30,7 @@ public:
     void OnClickInputMode(int mode);
     void SetPanelActive(int index, bool fromGame);
     void OnClickBack();
+    void OnClickSettings();
     void OnClickQuitResume(bool quit);
     void OnClickHome();
 

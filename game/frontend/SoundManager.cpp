@@ -74,7 +74,9 @@ void SoundManager::Awake() {
     interfaceSources.clear();
     for (int i = 0; i < INTERFACE_SOURCES; ++i) interfaceSources.emplace_back(MakeSource(1.0f, false));
     musicSource = MakeSource(1.0f, true);
+    musicSource->group = AudioGroup::Music;
     jingleSource = MakeSource(1.0f, false);
+    jingleSource->group = AudioGroup::Music;
     endingTimeSource = MakeSource(1.0f, false);
     endingTimeSource->clip = timeOutClip;
     bgSource = MakeSource(1.0f, false);

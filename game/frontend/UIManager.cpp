@@ -10,9 +10,14 @@
 #include "engine/services/GameServices.h"
 #include "game/frontend/GameServicesPage.h"
 #include "game/frontend/MorePanels.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/PopupsMan.h"
+#include "game/frontend/SettingsApplier.h"
+#include "game/frontend/SettingsPage.h"
 #include "game/frontend/SoundManager.h"
+#include "game/frontend/UIDailyBonusPage.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/SpinManager.h"
 #include "game/progression/UIGaragePage.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameInitializer.h"
@@ -38,6 +43,7 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     TR_FIELD(spinUIMan);
     TR_FIELD(gameInitializer);
     TR_FIELD(popupsMan);
+    TR_FIELD(settingsPage);
     TR_FIELD(dailyBonusPage);
     TR_FIELD(coinCountText);
     TR_FIELD(playerNameText);
@@ -51,6 +57,7 @@ TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>(msg::ShowPage);
     t.Handler<&UIManager::ShowPurchaseScreen>(msg::ShowPurchaseScreen);
     t.Handler<&UIManager::ShowPauseInGame>(msg::ShowPauseInGame);
+    t.Handler<&UIManager::ShowSettings>(msg::ShowSettings);
     t.Handler<&UIManager::UpdateCoinsCount>(msg::UpdateCoinsCount);
     t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::SetTrafficDirection)>(msg::SetTrafficDirection);
     t.Handler<&UIManager::SetGameWorld>(msg::SetGameWorld);
@@ -65,6 +72,8 @@ void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MOD
 
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
+    // The player's frame-rate cap, volumes, screen and UI scale replace the start-up defaults.
+    SettingsApplier::Apply(GameSettings::Current());
     PlayerDataPersistant::Instance().RefreshScreens();  // the profile was loaded before the screens existed
     ShowPage(UIScreens::FirstLand);
     // The counters start from the profile as loaded, not from what the scene was authored with.
@@ -111,7 +120,7 @@ void UIManager::ShowPage(UIScreens screen) {
     _currPage = screen;
     switch (screen) {
         case UIScreens::FirstLand:
-            SetObjectActive(spinUIMan, false);
+            if (SpinManager* spin = spinUIMan.Get()) spin->gameObject()->SetActive(false);
             SetObjectActive(landingPage, true);
             HideMorePanels();
             ShowGarage(true, false);
@@ -140,9 +149,13 @@ void UIManager::ShowPage(UIScreens screen) {
             SetObjectActive(landingPage, false);
             SetInGamePageActive(false);
             ShowGarage(false, false);
-            SetObjectActive(spinUIMan, true);
+            if (SpinManager* spin = spinUIMan.Get()) spin->gameObject()->SetActive(true);
             break;
     }
+}
+
+void UIManager::ShowSettings() {
+    if (SettingsPage* page = settingsPage.Get()) page->gameObject()->SetActive(true);
 }
 
 void UIManager::ShowPopup(int index, bool fromGamePlay) {

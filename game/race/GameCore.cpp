@@ -1,6 +1,7 @@
 #include "game/race/GameCore.h"
 
 #include "engine/core/Application.h"
+#include "game/frontend/GameSettings.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "game/frontend/SoundManager.h"
@@ -39,7 +40,8 @@ void GameCore::Awake() {
 }
 
 void GameCore::Start() {
-    Application::SetTargetFrameRate(60);
+    // 60 frames per second unless the player set another cap.
+    Application::SetTargetFrameRate(GameSettings::Current().TargetFrameRate());
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     if (LevelManager* level = LevelManager::Instance()) level->Initialize();
 }

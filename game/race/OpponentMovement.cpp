@@ -148,12 +148,14 @@ void OpponentMovement::ResetPhysicsForLane(bool asTraffic) {
     transform()->SetLocalScale(Vector3(scale, scale, scale));
 
     if (asTraffic) {
+        const SpawnManager* spawner = _listOwner.Get();
+        const float factor = spawner ? spawner->trafficSpeedFactor : 1.0f;
         if (WrongDirection(_currentLane)) {
             forwardDirectionOnLane = -1;
-            currentMaxSpeed = maxSpeedBackwards;
+            currentMaxSpeed = maxSpeedBackwards * factor;
         } else {
             forwardDirectionOnLane = 1;
-            currentMaxSpeed = maxSpeed;
+            currentMaxSpeed = maxSpeed * factor;
         }
         prevLane = _currentLane;
     } else {

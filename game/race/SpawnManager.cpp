@@ -2,6 +2,7 @@
 #include "game/race/SpawnManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -10,6 +11,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/foundation/TimeManager.h"
+#include "game/frontend/GameSettings.h"
 #include "game/multi/MultiModeUI.h"
 #include "game/multi/RivalCar.h"
 #include "game/race/BonusActivity.h"
@@ -110,8 +112,12 @@ void SpawnManager::FixedUpdate() {
         float nd = row.newObjectDistance;
         if (!(pz >= nd || nd == SpawnableObjectClass::NOT_SCHEDULED)) continue;
         float d = row.startMinSpawnDistance + (row.endMinSpawnDistance - row.startMinSpawnDistance);
-        if (row.type == ObjType::TrafficVehicle) d *= _nitroTrafficMultiplier;
-        if (nd != SpawnableObjectClass::NOT_SCHEDULED) wantToSpawn.push_back(static_cast<int32_t>(i));
+        const bool traffic = row.type == ObjType::TrafficVehicle;
+        if (traffic) d *= _nitroTrafficMultiplier;
+        // A thinner road spaces the traffic out; an empty one keeps the schedule but places none.
+        if (traffic && trafficDensity > 0.0f) d /= trafficDensity;
+        if (nd != SpawnableObjectClass::NOT_SCHEDULED && !(traffic && trafficDensity <= 0.0f))
+            wantToSpawn.push_back(static_cast<int32_t>(i));
         if (row.type == ObjType::Checkpoint && nd == SpawnableObjectClass::NOT_SCHEDULED)
             row.newObjectDistance = pz + d - SPAWN_AHEAD;
         else
@@ -219,6 +225,10 @@ void SpawnManager::OnStartGame() {
     started = true;
     lastPositionSpawn = RACE_START_SPAWN_POSITION;
     GameCore* core = GameCore::Instance();
+    const bool freeRide = core && core->gameMode == GameMode::FreeRide;
+    const GameSettings& settings = GameSettings::Current();
+    trafficDensity = freeRide ? static_cast<float>(settings.trafficDensity) / 100.0f : 1.0f;
+    trafficSpeedFactor = freeRide ? static_cast<float>(settings.trafficSpeed) / 100.0f : 1.0f;
     bool timeTrial = core && core->gameMode == GameMode::TimeTrial;
     if (timeTrial) {
         if (objectsToSpawn.size() == 3) objectsToSpawn.push_back(roadSheetSpawn);
@@ -270,6 +280,7 @@ void SpawnManager::RaceStarted() {
 }
 
 void SpawnManager::SpawnTrafficRandomly(float startDistance, int32_t quantity, float distanceBetween) {
+    quantity = static_cast<int32_t>(std::lround(static_cast<float>(quantity) * std::clamp(trafficDensity, 0.0f, 1.0f)));
     for (int32_t i = 0; i < quantity; ++i) {
         SpawnableObjectClass row(ObjType::TrafficVehicle, 0, 0.0f, 0.0f, 0.0f, 0.0f);
         SpawnObject(row, 1, 0.0f, -1,

@@ -109,6 +109,9 @@ public:
     engine::Handle<OpponentMovement> lastOpponentSpawn;
     float nextCheckpointPosition = -1.0f;      // player z (m) at which the next checkpoint is placed
     float _nitroTrafficMultiplier = 1.0f;      // scales the traffic interval
+    // Free ride takes these from the player's settings at each start; other modes keep 1.
+    float trafficDensity = 1.0f;               // 0 spawns no traffic, 1 the table as authored
+    float trafficSpeedFactor = 1.0f;           // scales every traffic vehicle's top speed
     int32_t vehicleTrafficIndex = 0;           // the TrafficVehicle row in objectsToSpawn
     std::array<float, 4> backupTrafficValues{};  // that row's distances as configured
     // Not registered: membership lists the vehicles and pickups keep themselves; a copy of the

@@ -13,6 +13,7 @@
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
 #include "game/foundation/TimeManager.h"
+#include "game/frontend/GameSettings.h"
 #include "game/multi/MultiModeUI.h"
 #include "game/multi/RivalCar.h"
 #include "game/race/Configurations.h"
@@ -830,6 +831,51 @@ TEST_F(SpawnManagerTest, SteadyRaceAllocatesNothingPerStep) {
     EXPECT_GT(placed, 50) << "the measured stretch places traffic and coins";
     EXPECT_EQ(pools->InstancesCount(Type::TrafficVehicle) + pools->InstancesCount(Type::BonusCoin), instances);
     EXPECT_FALSE(log().ContainsSubstring(LogLevel::Info, "Pool limit exceeded"));
+}
+
+// Free ride takes the player's traffic settings at its start; the other modes keep the table.
+TEST_F(SpawnManagerTest, FreeRideTrafficFollowsTheDensityAndSpeedSettings) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        int density;
+        int speed;
+        int readyGoCars;
+        float factor;  // of every vehicle's top speed
+    };
+    const Case cases[] = {
+        {"free ride as authored", GameMode::FreeRide, 100, 100, 4, 1.0f},
+        {"free ride, half the traffic, fast", GameMode::FreeRide, 50, 150, 2, 1.5f},
+        {"free ride, empty road", GameMode::FreeRide, 0, 50, 0, 0.5f},
+        {"single ignores the sliders", GameMode::Single, 0, 50, 4, 1.0f},
+    };
+    MakeSpawner({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->gameMode = c.mode;
+        game::GameSettings::Current().trafficDensity = c.density;
+        game::GameSettings::Current().trafficSpeed = c.speed;
+        NewRace({SpawnableObjectClass(Type::TrafficVehicle, 0, 30.0f, 30.0f, 30.0f, 30.0f)});
+        SetPlayerZ(20.0f);
+        spawner->SpawnTrafficRandomly(0.0f, 4, 72.0f);
+        const std::vector<GameObject*> placed = PlacedObjects(Type::TrafficVehicle);
+        EXPECT_EQ(static_cast<int>(placed.size()), c.readyGoCars);
+        for (GameObject* g : placed) {
+            const auto* vehicle = g->GetComponent<OpponentMovement>();
+            const float authored = vehicle->forwardDirectionOnLane > 0 ? vehicle->maxSpeed : vehicle->maxSpeedBackwards;
+            EXPECT_FLOAT_EQ(vehicle->currentMaxSpeed, authored * c.factor);
+        }
+        // The schedule over a kilometre: an empty road stays empty, half density half as often.
+        for (float z = 20.0f; z < 1020.0f; z += 2.0f) {
+            SetPlayerZ(z);
+            Step();
+        }
+        const int scheduled = Placed(Type::TrafficVehicle) - c.readyGoCars;
+        if (c.mode == GameMode::FreeRide && c.density == 0) EXPECT_EQ(scheduled, 0);
+        else EXPECT_GT(scheduled, 0);
+        spawner->OnGameover();
+    }
+    game::GameSettings::Reload();
 }
 
 }  // namespace spawntest
