@@ -138,6 +138,22 @@ class BalanceReportOnATinyGrid(unittest.TestCase):
         self.assertEqual(row[2][0], f"{len(upgrades)} levels")
         self.assertEqual(int(row[4][1]), sum(u["cost"] for u in upgrades))
 
+    def test_hits_per_km_at_a_density_setting_are_the_free_rides_own(self):
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run(["/usr/bin/python3", TOOL, "--runs", "1", "--modes", "FreeRide", "--worlds", "0", "--cars",
+                            "0", "--drivers", "seek", "--densities", "50", "--seconds", SECONDS, "--career-hours", "0",
+                            "--program", PROGRAM, "--assets", ASSETS, "--out", out],
+                           capture_output=True, text=True, env=ENV, check=True)
+            page = Tables()
+            page.feed((Path(out) / "index.html").read_text(encoding="utf-8"))
+        ride = json.loads(subprocess.run([PROGRAM, "run", "--assets", ASSETS, "--mode", "FreeRide", "--driver", "seek",
+                                          "--seed", "1", "--seconds", SECONDS, "--density", "50"],
+                                         capture_output=True, text=True, env=ENV, check=True).stdout.splitlines()[-1])
+        row = rows_of(page.tables["hits-by-density"])[0]
+        self.assertEqual(int(row[1][1]), 50)
+        self.assertEqual(int(row[3][1]), ride["run"]["hits"])
+        self.assertAlmostEqual(float(row[4][1]), ride["run"]["hits"] / (ride["run"]["distance"] / 1000.0), places=3)
+
     def test_plots_are_pictures_beside_the_page(self):
         self.assertGreaterEqual(len(self.page.images), 6)
         for name in self.page.images:
