@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -77,6 +78,15 @@ int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::st
 
 }  // namespace
 
+std::string FrameHashesJson(const RaceReport& r) {
+    if (r.hashes.empty()) return {};
+    std::string out = R"(,"state_hashes":[)";
+    for (size_t i = 0; i < r.hashes.size(); ++i)
+        out += fmt::format(R"({}{{"frame":{},"hash":"{}"}})", i ? "," : "", r.hashes[i].frame,
+                           engine::StateHash::Hex(r.hashes[i].hash));
+    return out + "]";
+}
+
 void AddRunOptions(CLI::App& command, RunOptions& options) {
     AddRaceChoiceOptions(command, options.mode, options.world, options.car, true);
     command.add_option("--seed", options.seed, "Seed of the random sources");
@@ -94,6 +104,10 @@ void AddRunOptions(CLI::App& command, RunOptions& options) {
         ->check(CLI::Range(0.001, 1.0));
     command.add_option("--scene", options.scene, "Scene to load from the assets folder (default: Game)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    command.add_option("--hash-every", options.hashEvery, "Print the whole-state hash every N frames as well")
+        ->check(CLI::Range(int64_t{1}, int64_t{100000000}));
+    command.add_option("--record", options.record, "Write the run's replay to this file");
+    command.add_flag("--no-replay", options.noReplay, "Keep no replay of the run beside the profile");
 }
 
 std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, double peakResidentMb) {
@@ -117,12 +131,13 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
         R"("best_score_before":{},"best_score":{}}},)"
         R"("simulation":{{"frames":{},"simulated_seconds":{:.3f},"pools":{{{}}},)"
         R"("measured_frames":{},"allocations_after_warm_up":{},"allocations_per_frame":{},)"
-        R"("slow_motion_taps":{},"nitro_presses":{}}},)",
+        R"("slow_motion_taps":{},"nitro_presses":{},"state_hash":"{}"{}}},)",
         GameModeName(mode), options.world, options.car, options.seed, JsonText(options.driver), RunEndName(r.end),
         r.distance, r.overtakes, r.highSpeedSeconds, r.wrongLaneSeconds, r.coins, r.score, r.totalReward, r.health,
         r.checkpoints, r.hits, r.resurrections, r.raceSeconds, r.profileCoinsBefore, r.profileCoins, r.profileLevel,
         r.profileProgress, r.bestScoreBefore, r.bestScore, r.frames, r.simulatedSeconds, pools, r.measuredFrames,
-        r.measuredAllocations, perFrame, r.slowMotionTaps, r.nitroPresses);
+        r.measuredAllocations, perFrame, r.slowMotionTaps, r.nitroPresses, engine::StateHash::Hex(r.stateHash),
+        FrameHashesJson(r));
     out += fmt::format(
         R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f},"times_real_time":{:.1f},"peak_rss_mb":{:.1f}}})",
         r.wallSeconds, r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0.0,
@@ -190,6 +205,7 @@ int RunHeadless(const RunOptions& options) {
     race.seconds = options.seconds;
     race.maxFrames = options.frames;
     race.resurrections = options.resurrect;
+    race.hashEvery = options.hashEvery;
     if (process_stats::AllocationsCounted()) race.allocationCount = &process_stats::AllocationCount;
 
     // Information lines (checkpoints and the like) would drown the summary; warnings still show.

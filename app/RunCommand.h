@@ -23,10 +23,13 @@ struct RunOptions {
     double seconds = 300.0;  // cap on the live race time
     std::string driver = "survive";
     int resurrect = 0;  // resurrections to buy on the results page
+    int64_t hashEvery = 0;  // the state hash every this many frames, in the summary; 0: only at the end
+    std::string record;     // write the run's replay to this file as well
+    bool noReplay = false;  // keep no replay beside the profile
 };
 
 // --mode, --world, --car, --seed, --seconds, --profile, --driver, --resurrect, --frames,
-// --frame-time, --scene, --assets.
+// --frame-time, --scene, --assets, --hash-every, --record, --no-replay.
 void AddRunOptions(CLI::App& command, RunOptions& options);
 
 // Headless on the manual clock. A race scene is raced by the autopilot through the results page;
@@ -35,4 +38,6 @@ void AddRunOptions(CLI::App& command, RunOptions& options);
 int RunHeadless(const RunOptions& options);
 
 // The summary line of a race (everything but "performance" is the same for the same seed).
+// ,"state_hashes":[{"frame":N,"hash":"..."},...] when the run took them; empty otherwise.
+std::string FrameHashesJson(const RaceReport& report);
 std::string RaceSummaryJson(const RunOptions& options, const RaceReport& report, double peakResidentMb);
