@@ -28,6 +28,12 @@
 #include "engine/services/NotificationStore.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/race/GamePlay.h"
+#include "app/ReplayCommand.h"
+#include "engine/core/Application.h"
+#include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayCodec.h"
+#include "game/replay/ReplayLibrary.h"
+#include "game/replay/ReplayRecorder.h"
 
 namespace {
 
@@ -77,6 +83,24 @@ int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::st
 }
 
 }  // namespace
+
+// The recording goes to --record's file and, for a profile on disk, beside it; a replay that
+// cannot be written is reported and fails the run, as nothing else would show it.
+static bool KeepReplay(const RunOptions& options, const engine::PreferenceStore& profile, const game::Replay& replay) {
+    std::string problem;
+    if (!options.record.empty() &&
+        !game::ReplayLibrary::WriteAtomically(options.record, game::ReplayCodec::Encode(replay), problem)) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    if (options.noReplay || !profile.IsPersistent()) return true;
+    game::ReplayLibrary library(game::ReplayLibrary::FolderBeside(profile.Path()));
+    if (library.Keep(replay, problem).empty()) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    return true;
+}
 
 std::string FrameHashesJson(const RaceReport& r) {
     if (r.hashes.empty()) return {};
@@ -208,16 +232,34 @@ int RunHeadless(const RunOptions& options) {
     race.hashEvery = options.hashEvery;
     if (process_stats::AllocationsCounted()) race.allocationCount = &process_stats::AllocationCount;
 
+    game::Replay start;
+    start.contentVersion = game::ContentVersion::Current();
+    start.seed = options.seed;
+    start.mode = race.mode;
+    start.world = race.world;
+    start.car = race.car;
+    start.frameSeconds = options.frameSeconds;
+    start.seconds = race.seconds;
+    start.maxFrames = race.maxFrames;
+    start.resurrections = race.resurrections;
+    start.screenWidth = engine::Screen::width();
+    start.screenHeight = engine::Screen::height();
+    game::ReplayRecorder recorder(runtime, std::move(start), *profile);
+    race.afterFrame = [&recorder] { recorder.AfterFrame(); };
+
     // Information lines (checkpoints and the like) would drown the summary; warnings still show.
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     RaceRunner runner(runtime, race);
     const RaceReport report = runner.Run();
+    recorder.replay().summary = ReplaySummaryOf(report);
+    recorder.replay().finalHash = report.stateHash;
     if (runner.settingsRejected()) {
         std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
         return 2;
     }
     const double peakMb = static_cast<double>(process_stats::PeakResidentBytes()) / (1024.0 * 1024.0);
     std::printf("%s\n", RaceSummaryJson(options, report, peakMb).c_str());
+    if (!KeepReplay(options, *profile, recorder.replay())) return 1;
     if (report.end != RunEnd::Failed) return 0;
     std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
     return 1;
