@@ -9,8 +9,11 @@
 
 #include "app/Autopilot.h"
 #include "app/FrameBenchReport.h"
+#include "app/NumberOption.h"
+#include "app/ProfileSaveWatch.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
+#include "app/StartupTimings.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/QualityProbe.h"
 #include "desktop/audio/OpenAlOutput.h"
@@ -29,20 +32,21 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
 #include "engine/services/NotificationStore.h"
+#include "game/frontend/SplashLoader.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
 
 void AddWindowOptions(CLI::App& command, WindowOptions& options) {
-    command.add_option("--width", options.width, "Window width")->check(CLI::Range(64, 16384));
-    command.add_option("--height", options.height, "Window height")->check(CLI::Range(64, 16384));
+    AddNumberOption(command, "--width", options.width, "Window width", 64, 16384);
+    AddNumberOption(command, "--height", options.height, "Window height", 64, 16384);
     command.add_flag("--fullscreen", options.fullScreen, "Start in full screen (F11 toggles)");
     command
         .add_option("--msaa", options.msaa,
                     "Multisampling of the window: 0, 2, 4 or 8 samples (default: none; the quality level multisamples the scene)")
         ->check(CLI::IsMember({0, 2, 4, 8}));
     command.add_option("--screenshot", options.screenshot, "Write a PNG of frame --frames to this file and exit");
-    command.add_option("--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)")
-        ->check(CLI::Range(1, 100000000));
+    AddNumberOption(command, "--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)",
+                    1, 100000000);
 }
 
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
@@ -50,8 +54,11 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--scene", options.scene,
                        "Scene to play in the window (default: a race of one-way traffic in the first world)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
-    command.add_option("--seed", options.seed, "Seed of the random source (default: from the clock)");
+    AddNumberOption(command, "--seed", options.seed, "Seed of the random source (default: from the clock)", 0u);
     command.add_option("--profile", options.profile, "Profile database file");
+    command.add_flag("--timings", options.timings,
+                     "Print the seconds from the start to the landing menu drawn and from the mode button to the "
+                     "first race frame");
 }
 
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
@@ -121,8 +128,12 @@ int PlayInWindow(const PlayOptions& options) {
     struct NotificationsGuard {
         ~NotificationsGuard() { engine::NotificationStore::Install(nullptr); }
     } notificationsGuard;
+    const ProfileSaveWatch saveWatch(*profile);
 
     if (options.race) SeedRace(seed);
+    // The loader logs what it finds; the problems are printed once below, in the content's words.
+    const bool wasMuted = engine::Log::ConsoleMuted();
+    engine::Log::SetConsoleMuted(true);
     engine::LoadResult loaded = engine::ProjectSettings::Load();
     if (loaded) {
         std::string scene = options.scene;
@@ -131,6 +142,7 @@ int PlayInWindow(const PlayOptions& options) {
             scene = engine::ProjectSettings::Current().BuildScenes().front();
         loaded = engine::SceneManager::LoadScene(scene);
     }
+    engine::Log::SetConsoleMuted(wasMuted);
     if (!loaded) {
         for (const std::string& line : loaded.Lines()) std::fprintf(stderr, "%s\n", line.c_str());
         engine::PlayerPrefs::SetStore(nullptr);
@@ -146,14 +158,24 @@ int PlayInWindow(const PlayOptions& options) {
         runtime.AddSystem(&quality);
     }
 
+    StartupTimings timings;
     if (options.race) {
         // One frame wakes and starts the scene's managers (the screen manager opens its landing
         // page when it starts), then the choice is made as the menus would make it.
+        // The landing menu is drawn and shown before the presses go through the screens.
+        timings.BeforeFrame();
         runtime.Frame();
+        app.window().Swap();
+        timings.AfterFrame();
         std::string problem;
+        const auto frame = [&runtime, &timings] {
+            timings.BeforeFrame();
+            runtime.Frame();
+            timings.AfterFrame(false);
+        };
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem, [&runtime] { runtime.Frame(); });
+                                                     options.world, options.car, problem, frame);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();
@@ -177,6 +199,8 @@ int PlayInWindow(const PlayOptions& options) {
         run.recordFrames = true;
         run.warmupFrames = 60;
     }
+    run.beforeFrame = [&timings] { timings.BeforeFrame(); };
+    run.afterFrame = [&timings] { timings.AfterFrame(); };
     int status = app.Run(run);
     if (options.bench)
         std::printf("%s\n", FrameBenchJson("play", app,
@@ -184,6 +208,13 @@ int PlayInWindow(const PlayOptions& options) {
                                                        options.mode, options.world, seed,
                                                        engine::QualitySettings::GetQualityLevel()))
                                 .c_str());
+    if (options.timings) std::printf("%s\n", timings.Report().c_str());
+    // Broken content found while the splash loaded the game scene ends the program as broken
+    // content does at start-up.
+    if (!game::SplashLoader::LoadFailure().empty()) {
+        std::fprintf(stderr, "%s", game::SplashLoader::LoadFailure().c_str());
+        status = 2;
+    }
     // Closing the window sends the game to the background first, as a phone does: the profile
     // is saved there.
     runtime.NotifyApplicationPause(true);
@@ -191,5 +222,5 @@ int PlayInWindow(const PlayOptions& options) {
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::SetStore(nullptr);
     app.Detach();
-    return status;
+    return saveWatch.Finish(status);
 }

@@ -38,6 +38,7 @@ struct PlayOptions {
     int world = 0;
     int car = 0;
     std::string autopilot;  // empty: the player drives; "survive" or "seek": the autopilot does
+    bool timings = false;   // print the start-up and race-start waits at exit
     // A frame-time benchmark of the race: the autopilot drives on a fixed seed and a profile in
     // memory (unless named), frames are not paced, and one JSON line is printed at the end.
     bool bench = false;

@@ -9,6 +9,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/UIManager.h"
 #include "game/frontend/UIScreens.h"
 #include "game/race/Configurations.h"
@@ -60,7 +61,7 @@ RoadView RoadView::Open(const std::string& assets, int world, float speed) {
     game::GameCore* core = game::GameCore::Instance();
     engine::GameObject* player = engine::GameObject::FindWithTag("Player");
     if (!core || !player) {
-        view.problems = "scenes/Road.json: : the road scene needs a GameCore and an object tagged \"Player\"\n";
+        view.problems = "scenes/Road.json: the road scene needs a GameCore and an object tagged \"Player\"\n";
         return view;
     }
     int worlds = game::Configurations::Instance().WorldCount();
@@ -72,13 +73,13 @@ RoadView RoadView::Open(const std::string& assets, int world, float speed) {
     core->SetCurrentWorld(world);
     engine::GameObject* environment = core->CreateWorld(world);
     if (!environment) {
-        view.problems = "scenes/Road.json: : GameCore has no world environment to build\n";
+        view.problems = "scenes/Road.json: GameCore has no world environment to build\n";
         return view;
     }
     environment->SetActive(true);
     // The race's start: clear the last run, then start this one.
-    environment->BroadcastMessage("OnGameover", {}, engine::SendMessageOptions::DontRequireReceiver);
-    environment->BroadcastMessage("OnStartGame", {}, engine::SendMessageOptions::DontRequireReceiver);
+    environment->BroadcastMessage(game::msg::OnGameover, {}, engine::SendMessageOptions::DontRequireReceiver);
+    environment->BroadcastMessage(game::msg::OnStartGame, {}, engine::SendMessageOptions::DontRequireReceiver);
 
     auto* flyer = player->AddComponent<RoadFlyer>();
     flyer->speed = speed;

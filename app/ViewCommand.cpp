@@ -3,19 +3,25 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 #include <CLI/CLI.hpp>
 
 #include "app/FrameBenchReport.h"
+#include "app/NumberOption.h"
 #include "app/RoadView.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/OpenAlOutput.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/JsonText.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -550,15 +556,37 @@ engine::GameObject* SetUpViewScene(const ViewOptions& options, ViewResources& ke
     return cameraObject;
 }
 
+namespace {
+
+// The number of worlds in an assets folder's game configuration, 0 when it cannot be read; the
+// road itself reports a world the content lacks.
+int WorldsInContent(const std::string& assets) {
+    std::ifstream in(std::filesystem::path(assets) / "GameConfigs.json", std::ios::binary);
+    if (!in) return 0;
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json json;
+    std::string pointer;
+    std::string problem;
+    if (!engine::JsonText::Parse(text.str(), json, pointer, problem) || !json.is_object()) return 0;
+    const auto worlds = json.find("worldInfo");
+    return worlds != json.end() && worlds->is_array() ? static_cast<int>(worlds->size()) : 0;
+}
+
+}  // namespace
+
 void AddViewOptions(CLI::App& command, ViewOptions& options) {
     AddWindowOptions(command, options.window);
-    command.add_option("--speed", options.speed, "Speed of the camera along the road, m/s")
-        ->check(CLI::Range(0.0, 200.0));
+    AddNumberOption(command, "--speed", options.speed, "Speed of the camera along the road, m/s", 0.0, 200.0);
     command.add_flag("--bench", options.bench, "Fly without frame pacing and print frame time figures as one JSON line");
-    command.add_option("--bench-seconds", options.benchSeconds, "Length of the --bench flight, seconds")
-        ->check(CLI::Range(1.0, 3600.0));
+    AddNumberOption(command, "--bench-seconds", options.benchSeconds, "Length of the --bench flight, seconds", 1.0,
+                    3600.0);
     command.add_flag("!--no-overlay", options.overlay, "Hide the frame time overlay");
-    command.add_option("--world", options.world, "World whose road is streamed")->check(CLI::Range(0, 9));
+    const int worlds = WorldsInContent(InstallLayout::AssetsFolder());
+    const std::string worldHelp =
+        worlds > 0 ? fmt::format("World whose road is streamed: 0 to {} in the game's content", worlds - 1)
+                   : std::string("World whose road is streamed (0 is the first)");
+    AddNumberOption(command, "--world", options.world, worldHelp, 0);
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     command.add_flag("--test-road", options.testRoad, "Fly down the fixed test road instead of a world");
     command.add_option("--template", options.templateName,

@@ -174,6 +174,7 @@ int DesktopApp::Run(const RunSettings& settings) {
             continue;
         }
         SyncScreen();
+        if (settings.beforeFrame) settings.beforeFrame();
         const bool record = settings.recordFrames && frame >= settings.warmupFrames;
         if (record && frame == settings.warmupFrames) allocationsBefore = engine::AllocationCount();
         double runStart = Now();
@@ -195,6 +196,7 @@ int DesktopApp::Run(const RunSettings& settings) {
         if (last && !settings.screenshot.empty() && !TakeScreenshot(settings.screenshot)) status = 1;
         double swapStart = Now();
         _window.Swap();
+        if (settings.afterFrame) settings.afterFrame();
         double workEnd = Now();
         _phases.EndFrame(runEnd - runStart, workEnd - swapStart, record);
         if (record) _totals.allocations = engine::AllocationCount() - allocationsBefore;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct RunSettings {
     bool pace = true;           // hold frames to Application::targetFrameRate
     bool recordFrames = false;  // keep every frame's times (for benchmarks; a long session would pile them up)
     int warmupFrames = 0;       // frames left out of the record (first uploads, window mapping)
+    std::function<void()> beforeFrame;  // called before each frame runs
+    std::function<void()> afterFrame;   // called once each frame is presented
 };
 
 // The desktop platform around a Runtime: the window, the scene renderer, the UI pass (the game's

@@ -1,5 +1,7 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/ui/UiNavigator.h"
+
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
@@ -8,11 +10,13 @@
 namespace engine {
 
 struct SelectableReflection {
+    using Self = Selectable;
     static void Describe(TypeBuilder<Selectable>& t) {
-        t.Field("interactable", &Selectable::_interactable);
-        t.Field("transition", &Selectable::transition);
-        t.Field("colors", &Selectable::colors);
-        t.Field("targetGraphic", &Selectable::targetGraphic);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("interactable", &Self::_interactable);
+        TR_FIELD(transition);
+        TR_FIELD(colors);
+        TR_FIELD(targetGraphic);
     }
 };
 
@@ -39,6 +43,9 @@ SelectionState Selectable::StateFor(bool groupsAllow) const {
     if (!_interactable || !groupsAllow) return SelectionState::Disabled;
     if (_pointersDown > 0) return SelectionState::Pressed;
     if (_pointersInside > 0) return SelectionState::Highlighted;
+    // The keyboard's focus looks as the pointer's hover does.
+    if (const UiNavigator* nav = UiNavigator::current(); nav && nav->focused() == gameObject())
+        return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 

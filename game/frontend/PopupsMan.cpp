@@ -1,8 +1,10 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/PopupsMan.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "engine/input/Input.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
 #include "game/race/GamePlay.h"
@@ -11,16 +13,18 @@
 namespace game {
 
 TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
-    t.Field("popups", &PopupsMan::popups);
-    t.Field("gamePauseBtns", &PopupsMan::gamePauseBtns);
-    t.Field("controlDropDown", &PopupsMan::controlDropDown);
-    t.Field("qualityDropDown", &PopupsMan::qualityDropDown);
-    t.Field("_fromGame", &PopupsMan::_fromGame);
-    t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
-    t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
-    t.Handler<&PopupsMan::OnClickBack>("OnClickBack");
-    t.Handler<&PopupsMan::OnClickQuitResume>("OnClickQuitResume");
-    t.Handler<&PopupsMan::OnClickHome>("OnClickHome");
+    TR_FIELD(popups);
+    TR_FIELD(gamePauseBtns);
+    TR_FIELD(controlDropDown);
+    TR_FIELD(qualityDropDown);
+    TR_FIELD(tiltModeLabel);
+    TR_FIELD(keysModeLabel);
+    TR_STATE(_fromGame);
+    t.Handler<&PopupsMan::ChangeQualityLevel>(msg::ChangeQualityLevel);
+    t.Handler<&PopupsMan::OnClickInputMode>(msg::OnClickInputMode);
+    t.Handler<&PopupsMan::OnClickBack>(msg::OnClickBack);
+    t.Handler<&PopupsMan::OnClickQuitResume>(msg::OnClickQuitResume);
+    t.Handler<&PopupsMan::OnClickHome>(msg::OnClickHome);
 }
 
 namespace {
@@ -37,6 +41,10 @@ InGameUIPage* InGamePage() {
 }  // namespace
 
 void PopupsMan::OnEnable() {
+    if (Dropdown* control = controlDropDown.Get(); control && !control->options.empty()) {
+        control->options[0].text = Input::accelerometerPresent() ? tiltModeLabel : keysModeLabel;
+        control->RefreshShownValue();
+    }
     // Showing the stored choices must not count as the player choosing them.
     if (Dropdown* control = controlDropDown.Get())
         if (UIManager* ui = UIManager::Instance()) control->SetValueWithoutNotify(ui->InputMode());
@@ -64,7 +72,7 @@ void PopupsMan::ChangeQualityLevel(int index) {
         GamePlay* gamePlay = GamePlay::Instance();
         PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
         if (car)
-            car->gameObject()->BroadcastMessage("ActivateShadow", MessageArg(level != 5),
+            car->gameObject()->BroadcastMessage(msg::ActivateShadow, MessageArg(level != 5),
                                                 SendMessageOptions::DontRequireReceiver);
     }
     Log::Infof("Quality Level is {0}", QualityLevel());

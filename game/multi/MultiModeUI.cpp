@@ -8,10 +8,10 @@
 namespace game {
 
 TR_REGISTER_TYPE(MultiModeUI, MonoBehaviour) {
-    t.Field("player1", &MultiModeUI::player1);
-    t.Field("player2", &MultiModeUI::player2);
-    t.Field("gameOverMulti", &MultiModeUI::gameOverMulti);
-    t.Field("dummyPreview", &MultiModeUI::dummyPreview);
+    TR_FIELD(player1);
+    TR_FIELD(player2);
+    TR_STATE(gameOverMulti);
+    TR_STATE(dummyPreview);
 }
 
 MultiModeUI* MultiModeUI::Current() {

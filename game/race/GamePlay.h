@@ -160,7 +160,7 @@ private:
     engine::GameObject* SpawnCar(engine::GameObject* carTemplate);
     void StartClockAsExtension();
     void StartClockForRun();
-    static void BroadcastToLevel(engine::GameObject* environment, std::string_view message);
+    static void BroadcastToLevel(engine::GameObject* environment, engine::MessageId message);
 };
 
 }  // namespace game

@@ -59,8 +59,13 @@ TEST(Screenshot, WritesAPngThatReadsBackPixelForPixel) {
 TEST(Screenshot, ReportsWhatItCouldNotWrite) {
     std::string error;
     std::vector<uint8_t> rgb = Rows(2, 2);
-    EXPECT_FALSE(desktop::Screenshot::WritePng("/nonexistent-folder/x.png", 2, 2, rgb, error));
-    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+    // /dev/full opens and then refuses every byte, as a full disk does.
+    for (const char* path : {"/nonexistent-folder/x.png", "/dev/full", "/tmp"}) {
+        SCOPED_TRACE(path);
+        error.clear();
+        EXPECT_FALSE(desktop::Screenshot::WritePng(path, 2, 2, rgb, error));
+        EXPECT_NE(error.find(std::string("could not write ") + path), std::string::npos) << error;
+    }
     EXPECT_FALSE(desktop::Screenshot::WritePng("/tmp/never.png", 4, 4, rgb, error)) << "too few pixels";
     EXPECT_FALSE(desktop::Screenshot::WritePng("/tmp/never.png", 0, 0, rgb, error));
 }

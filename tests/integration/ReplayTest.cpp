@@ -222,4 +222,26 @@ TEST_F(ReplayTest, TheSameSeedGivesTheSameStateEverySixtyFramesInEveryMode) {
     }
 }
 
+// A short run of each mode ends in this state. When the game changes on purpose (its rules, its
+// content or what the state holds), these move: run
+//   traffic-racer run --mode MODE --seconds 10 --no-replay
+// for each mode and copy the summary's simulation.state_hash here, saying in the commit why.
+TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
+    struct Case {
+        const char* mode;
+        const char* hash;
+    };
+    const Case cases[] = {
+        {"Single", "6eb6288033037774"},
+        {"Double", "ad407b6df7cb1206"},
+        {"TimeTrial", "fe39d9e5973a4463"},
+        {"FreeRide", "0036a69ed07faa0c"},
+    };
+    for (const Case& c : cases) {
+        const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
+        ASSERT_TRUE(j.contains("simulation")) << c.mode;
+        EXPECT_EQ(j["simulation"]["state_hash"], c.hash) << c.mode;
+    }
+}
+
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Reflect.h"
+#include "engine/input/InputFeed.h"
+#include "engine/input/InputSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Dropdown.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/PopupsMan.h"
 #include "game/frontend/UIManager.h"
@@ -22,7 +25,7 @@ public:
     std::vector<bool> heard;
 };
 
-TR_REGISTER_TYPE(ShadowProbe, engine::MonoBehaviour) { t.Handler<&ShadowProbe::ActivateShadow>("ActivateShadow"); }
+TR_REGISTER_TYPE(ShadowProbe, engine::MonoBehaviour) { t.Handler<&ShadowProbe::ActivateShadow>(game::msg::ActivateShadow); }
 
 }  // namespace popups_test
 
@@ -131,6 +134,23 @@ TEST_F(PopupsManTest, ChangingQualitySetsThePlatformLevelAndTellsTheCarShadow) {
     EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
 }
 
+TEST_F(PopupsManTest, InputModeZeroIsNamedByTheDeviceItSteersWith) {
+    engine::InputSystem input;
+    runtime().AddSystem(&input);
+    Build();
+    popups->SetPanelActive(0, false);
+    EXPECT_EQ(control->options[0].text, "Keyboard / Gamepad") << "no tilt device: the keys steer in mode 0";
+    EXPECT_EQ(control->options[1].text, "Buttons") << "the other modes keep their names";
+    popups->gameObject()->SetActive(false);
+    engine::InputFeed::Acceleration(engine::Vector3(0.0f, 0.0f, -1.0f));
+    Frames(1);
+    popups->SetPanelActive(0, false);
+    EXPECT_EQ(control->options[0].text, "Tilt");
+    engine::InputFeed::ClearAcceleration();
+    Frames(1);
+    runtime().RemoveSystem(&input);
+}
+
 TEST_F(PopupsManTest, OpeningShowsTheStoredChoicesWithoutChoosingThem) {
     PlayerPrefs::SetInt(UIManager::INPUT_MODE, 1);
     QualitySettings::SetQualityLevel(5);
@@ -168,7 +188,7 @@ TEST_F(PopupsManTest, InputModeChoiceGoesToTheScreenManager) {
     EXPECT_EQ(ui->InputMode(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(UIManager::INPUT_MODE), 0);
     popups->gameObject()->SetActive(true);
-    popups->gameObject()->SendMessage("OnClickInputMode", engine::MessageArg(7));
+    popups->gameObject()->SendMessage(game::msg::OnClickInputMode, engine::MessageArg(7));
     EXPECT_EQ(ui->InputMode(), 2);
 }
 
