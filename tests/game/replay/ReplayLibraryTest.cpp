@@ -63,7 +63,9 @@ TEST(ReplayCodec, WhatIsWrittenReadsBackTheSame) {
 class ReplayLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / "tr-replay-library-test";
+        // ctest runs each case in a process of its own, side by side: one folder per case.
+        _dir = fs::temp_directory_path() /
+               ("tr-replay-library-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(_dir);
     }
     void TearDown() override { fs::remove_all(_dir); }
