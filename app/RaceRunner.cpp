@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -211,6 +212,8 @@ RaceRunner::RaceRunner(engine::Runtime& runtime, RaceSettings settings)
       _settings(std::move(settings)),
       _driver(_settings.driver) {
     _runtime.AddSystem(_input.get());
+    // Taken between frames without growing in the middle of a race.
+    if (_settings.hashEvery > 0) _report.hashes.reserve(1 << 14);
     if (!engine::PhysicsWorld::Current()) _physics = std::make_unique<engine::PhysicsWorld>(_runtime);
 }
 
@@ -379,6 +382,7 @@ bool RaceRunner::CloseResults() {
 
 void RaceRunner::Leave() {
     _driver.ReleaseAll();
+    _report.stateHash = engine::StateHash::Compute(_runtime);
     _runtime.NotifyApplicationPause(true);
     engine::PlayerPrefs::Save();
     ReadProfile();
@@ -386,12 +390,16 @@ void RaceRunner::Leave() {
 
 void RaceRunner::Frame() {
     const auto wallStart = std::chrono::steady_clock::now();
-    _driver.Drive();
+    if (_settings.beforeFrame) _settings.beforeFrame();
+    if (_settings.autopilot) _driver.Drive();
     _runtime.Frame();
+    if (_settings.afterFrame) _settings.afterFrame();
     SamplePools();
     _report.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     ++_report.frames;
+    if (_settings.hashEvery > 0 && _report.frames % _settings.hashEvery == 0)
+        _report.hashes.push_back({_report.frames, engine::StateHash::Compute(_runtime)});
     _report.simulatedSeconds = _runtime.clock().Now() - _clockStart;
     game::GamePlay* gp = game::GamePlay::Instance();
     game::PlayerMovement* car = gp ? gp->player.Get() : nullptr;

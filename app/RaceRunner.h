@@ -40,6 +40,13 @@ struct RaceSettings {
     double warmUpMetres = 1000.0;  // allocations are counted from here on
     // Counts the process's heap allocations; none: allocations are not measured.
     uint64_t (*allocationCount)() = nullptr;
+    // The whole-state hash after every this many frames (0: only at the end).
+    int64_t hashEvery = 0;
+    // False: nobody drives but what `beforeFrame` feeds (a replay).
+    bool autopilot = true;
+    // Around every frame the runner runs: a recorder or a replay hooks in here.
+    std::function<void()> beforeFrame;
+    std::function<void()> afterFrame;
 };
 
 // How the run ended.
@@ -91,6 +98,12 @@ struct RaceReport {
     std::array<int32_t, POOL_TYPES> poolPeakInUse{};  // of those handed out at once, at most
     int32_t slowMotionTaps = 0;
     int32_t nitroPresses = 0;
+    uint64_t stateHash = 0;  // after the last frame
+    struct FrameHash {
+        int64_t frame = 0;
+        uint64_t hash = 0;
+    };
+    std::vector<FrameHash> hashes;  // every settings.hashEvery frames
 };
 
 // "Single", "Double", "TimeTrial", "FreeRide" or "Multi" in any case, or the mode's number.
