@@ -63,6 +63,7 @@ TR_REGISTER_TYPE(GamePlay, MonoBehaviour) {
     t.Field("_gamePlayTime", &GamePlay::_gamePlayTime);
     t.Field("_nitroPressed", &GamePlay::_nitroPressed);
     t.Field("_slowmoed", &GamePlay::_slowmoed);
+    t.Field("countdown", &GamePlay::countdown);
     t.Handler<&GamePlay::OnGameover>("OnGameover");
     t.Handler<&GamePlay::OnBonusCollected>("OnBonusCollected");
 }
@@ -267,6 +268,7 @@ void GamePlay::SwitchToGameOver() {
 void GamePlay::SwitchToReadyToRace() { gameState = GameplayStates::ReadyToRace; }
 
 void GamePlay::SwitchToOffgame() {
+    StopReadyGo();
     if (SoundManager* sound = Sound()) {
         sound->ResetIngameMusic();
         sound->PlayOffGameMusic();
@@ -330,14 +332,36 @@ void GamePlay::InitializeGameplay() {
 }
 
 void GamePlay::StartReadyGoSequence() {
-    StartCoroutine(ReadyGoRoutine());
-    if (SpawnManager* spawner = spawnManager.Get()) spawner->SpawnTrafficRandomly(0.0f, 4, 72.0f);
+    StopReadyGo();
+    countdown = COUNTDOWN_FROM;
+    if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(countdown);
+    _readyGo = StartCoroutine(ReadyGoRoutine());
+}
+
+void GamePlay::StopReadyGo() {
+    if (_readyGo.Valid()) StopCoroutine(_readyGo);
+    _readyGo = {};
+    if (countdown > 0)
+        if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(-1);
+    countdown = 0;
 }
 
 Routine GamePlay::ReadyGoRoutine() {
     if (SoundManager* sound = Sound())
         if (!sound->IsInGameMusicPlaying()) sound->PlayInGameMusic();
+    while (countdown > 0) {
+        float left = COUNTDOWN_STEP;
+        while (left > 0.0f) {
+            co_await NextFrame();
+            left -= MasterDeltaTime();
+        }
+        --countdown;
+        if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(countdown);
+    }
+    // The first traffic is placed at "GO!", so that it lies where it always has when the car sets off.
+    if (SpawnManager* spawner = spawnManager.Get()) spawner->SpawnTrafficRandomly(0.0f, 4, 72.0f);
     co_await WaitForSeconds(READY_GO_DELAY);
+    _readyGo = {};
     RaceStarted();
 }
 

@@ -65,6 +65,7 @@ bool LaneInRange(int32_t lane) { return lane >= 0 && lane < GameCore::LANE_COUNT
 TR_REGISTER_TYPE(SpawnManager, MonoBehaviour) {
     t.Field("player", &SpawnManager::player);
     t.Field("checkpointDistance", &SpawnManager::checkpointDistance);
+    t.Field("timeTrialCheckpointGrowth", &SpawnManager::timeTrialCheckpointGrowth);
     t.Field("objectDistanceForRemoving", &SpawnManager::objectDistanceForRemoving);
     t.Field("objectsToSpawn", &SpawnManager::objectsToSpawn);
     t.Field("roadSheetSpawn", &SpawnManager::roadSheetSpawn);
@@ -96,6 +97,8 @@ void SpawnManager::FixedUpdate() {
     PlayerMovement* car = player.Get();
     if (!car || !started) return;
     float pz = car->transform()->position().z;
+    const GameCore* core = GameCore::Instance();
+    const bool timeTrial = core && core->gameMode == GameMode::TimeTrial && timeTrialCheckpointGrowth > 0.0f;
 
     for (size_t i = 0; i < objectsToSpawn.size(); ++i) {
         SpawnableObjectClass& row = objectsToSpawn[i];
@@ -108,7 +111,10 @@ void SpawnManager::FixedUpdate() {
             row.newObjectDistance = pz + d - SPAWN_AHEAD;
         else
             row.newObjectDistance = nd + d;
-        if (row.type == ObjType::Checkpoint) nextCheckpointPosition = row.newObjectDistance;
+        if (row.type == ObjType::Checkpoint) {
+            nextCheckpointPosition = row.newObjectDistance;
+            if (timeTrial) row.startMinSpawnDistance = row.endMinSpawnDistance = d * timeTrialCheckpointGrowth;
+        }
     }
 
     bool canSpawn = true;
