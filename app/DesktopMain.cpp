@@ -1,14 +1,21 @@
 #include "app/DesktopMain.h"
+#include "app/InstallLayout.h"
 
 #include <cstdio>
 #include <memory>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "app/Autopilot.h"
+#include "app/FrameBenchReport.h"
+#include "app/NumberOption.h"
+#include "app/ProfileSaveWatch.h"
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
+#include "app/StartupTimings.h"
 #include "desktop/DesktopApp.h"
+#include "desktop/QualityProbe.h"
 #include "desktop/audio/OpenAlOutput.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
@@ -24,20 +31,22 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
+#include "engine/services/NotificationStore.h"
+#include "game/frontend/SplashLoader.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
 
 void AddWindowOptions(CLI::App& command, WindowOptions& options) {
-    command.add_option("--width", options.width, "Window width")->check(CLI::Range(64, 16384));
-    command.add_option("--height", options.height, "Window height")->check(CLI::Range(64, 16384));
+    AddNumberOption(command, "--width", options.width, "Window width", 64, 16384);
+    AddNumberOption(command, "--height", options.height, "Window height", 64, 16384);
     command.add_flag("--fullscreen", options.fullScreen, "Start in full screen (F11 toggles)");
     command
         .add_option("--msaa", options.msaa,
-                    "Multisampling: 0, 2, 4 or 8 samples (default: 4, or none on a software renderer)")
+                    "Multisampling of the window: 0, 2, 4 or 8 samples (default: none; the quality level multisamples the scene)")
         ->check(CLI::IsMember({0, 2, 4, 8}));
     command.add_option("--screenshot", options.screenshot, "Write a PNG of frame --frames to this file and exit");
-    command.add_option("--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)")
-        ->check(CLI::Range(1, 100000000));
+    AddNumberOption(command, "--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)",
+                    1, 100000000);
 }
 
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
@@ -45,8 +54,11 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--scene", options.scene,
                        "Scene to play in the window (default: a race of one-way traffic in the first world)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
-    command.add_option("--seed", options.seed, "Seed of the random source (default: from the clock)");
+    AddNumberOption(command, "--seed", options.seed, "Seed of the random source (default: from the clock)", 0u);
     command.add_option("--profile", options.profile, "Profile database file");
+    command.add_flag("--timings", options.timings,
+                     "Print the seconds from the start to the landing menu drawn and from the mode button to the "
+                     "first race frame");
 }
 
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
@@ -54,6 +66,12 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     AddRaceChoiceOptions(command, options.mode, options.world, options.car, false);
     command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
         ->check(DriverCheck());
+    command.add_flag("--bench", options.bench,
+                     "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
+    command.add_option("--seconds", options.benchSeconds, "Length of the --bench race, seconds of wall time")
+        ->check(CLI::Range(1.0, 3600.0));
+    command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
+        ->check(CLI::Range(0, 5));
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {
@@ -73,9 +91,10 @@ int PlayInWindow(const PlayOptions& options) {
     if (!CheckWindowOptions(options.window)) return 2;
     std::string why = desktop::Window::DisplayProblem();
     if (!why.empty()) return ReportNoDisplay(why);
-    engine::AssetPaths::SetRoot(options.assets.empty() ? std::string(TR_DEFAULT_ASSETS) : options.assets);
+    engine::AssetPaths::SetRoot(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets);
 
     desktop::WindowSettings settings;
+    settings.iconPath = InstallLayout::IconsFolder() + "/traffic-racer-128.png";
     settings.width = options.window.width;
     settings.height = options.window.height;
     settings.fullScreen = options.window.fullScreen;
@@ -88,19 +107,33 @@ int PlayInWindow(const PlayOptions& options) {
         return 1;
     }
 
+    desktop::QualityProbe quality;
     engine::Runtime runtime(std::make_unique<engine::SystemClock>());
     engine::PhysicsWorld physics(runtime);
     uint32_t seed = options.seed;
+    if (seed == 0 && options.bench) seed = 1;
     if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
     engine::Random::InitState(seed);
 
-    std::string profilePath = engine::ProfilePath::Resolve(
-        options.profile.empty() ? std::nullopt : std::optional<std::string>(options.profile));
+    std::string profilePath =
+        options.bench && options.profile.empty()
+            ? std::string()
+            : engine::ProfilePath::Resolve(options.profile.empty() ? std::nullopt
+                                                                   : std::optional<std::string>(options.profile));
     std::unique_ptr<engine::PreferenceStore> profile =
         profilePath.empty() ? engine::PreferenceStore::OpenInMemory() : engine::PreferenceStore::OpenFile(profilePath);
     engine::PlayerPrefs::SetStore(profile.get());
+    std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
+    engine::NotificationStore::Install(notifications.get());
+    struct NotificationsGuard {
+        ~NotificationsGuard() { engine::NotificationStore::Install(nullptr); }
+    } notificationsGuard;
+    const ProfileSaveWatch saveWatch(*profile);
 
     if (options.race) SeedRace(seed);
+    // The loader logs what it finds; the problems are printed once below, in the content's words.
+    const bool wasMuted = engine::Log::ConsoleMuted();
+    engine::Log::SetConsoleMuted(true);
     engine::LoadResult loaded = engine::ProjectSettings::Load();
     if (loaded) {
         std::string scene = options.scene;
@@ -109,6 +142,7 @@ int PlayInWindow(const PlayOptions& options) {
             scene = engine::ProjectSettings::Current().BuildScenes().front();
         loaded = engine::SceneManager::LoadScene(scene);
     }
+    engine::Log::SetConsoleMuted(wasMuted);
     if (!loaded) {
         for (const std::string& line : loaded.Lines()) std::fprintf(stderr, "%s\n", line.c_str());
         engine::PlayerPrefs::SetStore(nullptr);
@@ -116,22 +150,39 @@ int PlayInWindow(const PlayOptions& options) {
     }
 
     app.Attach(runtime);
+    // A benchmark keeps the engine's default level unless told otherwise, and stores nothing.
+    if (options.quality >= 0 || options.bench) {
+        if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
+    } else {
+        quality.Start(app.window().softwareRenderer());
+        runtime.AddSystem(&quality);
+    }
 
+    StartupTimings timings;
     if (options.race) {
         // One frame wakes and starts the scene's managers (the screen manager opens its landing
         // page when it starts), then the choice is made as the menus would make it.
+        // The landing menu is drawn and shown before the presses go through the screens.
+        timings.BeforeFrame();
         runtime.Frame();
+        app.window().Swap();
+        timings.AfterFrame();
         std::string problem;
+        const auto frame = [&runtime, &timings] {
+            timings.BeforeFrame();
+            runtime.Frame();
+            timings.AfterFrame(false);
+        };
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem, [&runtime] { runtime.Frame(); });
+                                                     options.world, options.car, problem, frame);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();
             engine::PlayerPrefs::SetStore(nullptr);
             return 2;
         }
-        if (!options.autopilot.empty()) {
+        if (!options.autopilot.empty() || options.bench) {
             engine::GameObject* driver = engine::GameObject::Create("Autopilot");
             driver->AddComponent<autopilot::AutopilotDriver>()->pilot.SetMode(
                 autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
@@ -142,7 +193,28 @@ int PlayInWindow(const PlayOptions& options) {
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
+    if (options.bench) {
+        run.seconds = options.benchSeconds;
+        run.pace = false;
+        run.recordFrames = true;
+        run.warmupFrames = 60;
+    }
+    run.beforeFrame = [&timings] { timings.BeforeFrame(); };
+    run.afterFrame = [&timings] { timings.AfterFrame(); };
     int status = app.Run(run);
+    if (options.bench)
+        std::printf("%s\n", FrameBenchJson("play", app,
+                                           fmt::format(R"("mode":"{}","world":{},"seed":{},"quality":{},)",
+                                                       options.mode, options.world, seed,
+                                                       engine::QualitySettings::GetQualityLevel()))
+                                .c_str());
+    if (options.timings) std::printf("%s\n", timings.Report().c_str());
+    // Broken content found while the splash loaded the game scene ends the program as broken
+    // content does at start-up.
+    if (!game::SplashLoader::LoadFailure().empty()) {
+        std::fprintf(stderr, "%s", game::SplashLoader::LoadFailure().c_str());
+        status = 2;
+    }
     // Closing the window sends the game to the background first, as a phone does: the profile
     // is saved there.
     runtime.NotifyApplicationPause(true);
@@ -150,5 +222,5 @@ int PlayInWindow(const PlayOptions& options) {
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::SetStore(nullptr);
     app.Detach();
-    return status;
+    return saveWatch.Finish(status);
 }

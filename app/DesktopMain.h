@@ -12,7 +12,7 @@ struct WindowOptions {
     int width = 1280;  // window units
     int height = 720;
     bool fullScreen = false;
-    int msaa = -1;           // samples; 0 off, -1 four on graphics hardware and none in software
+    int msaa = -1;           // samples of the window; 0 or -1: none (the quality level may multisample the scene)
     std::string screenshot;  // PNG written after --frames frames, then the program exits
     int frames = 0;          // 0: run until the window is closed
 };
@@ -38,11 +38,18 @@ struct PlayOptions {
     int world = 0;
     int car = 0;
     std::string autopilot;  // empty: the player drives; "survive" or "seek": the autopilot does
+    bool timings = false;   // print the start-up and race-start waits at exit
+    // A frame-time benchmark of the race: the autopilot drives on a fixed seed and a profile in
+    // memory (unless named), frames are not paced, and one JSON line is printed at the end.
+    bool bench = false;
+    double benchSeconds = 30.0;
+    // 0..5 for this run only; below 0 the profile's level (chosen by a measurement at first start).
+    int quality = -1;
 };
 
 // The window options and --scene, --assets, --seed, --profile.
 void AddPlayOptions(CLI::App& command, PlayOptions& options);
-// AddPlayOptions and --mode, --world, --car, --autopilot.
+// AddPlayOptions and --mode, --world, --car, --autopilot, --bench, --seconds, --quality.
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options);
 
 // The game in a window: loads the scene from the assets and plays it until the window closes;

@@ -1,20 +1,26 @@
 #include "app/RaceOptions.h"
 
 #include "app/Autopilot.h"
+#include "app/NumberOption.h"
 #include "app/RaceRunner.h"
 
 void AddRaceChoiceOptions(CLI::App& command, std::string& mode, int& world, int& car, bool allowMulti) {
     auto modeCheck = CLI::Validator(
         [allowMulti](std::string& value) -> std::string {
             const auto parsed = ParseGameMode(value);
-            if (!parsed || (!allowMulti && *parsed == game::GameMode::Multi))
-                return "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
+            if (!parsed) return "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
+            if (!allowMulti && *parsed == game::GameMode::Multi) return MultiModeRefusal();
             return {};
         },
         "MODE");
     command.add_option("--mode", mode, "Game mode: Single, Double, TimeTrial or FreeRide")->check(modeCheck);
-    command.add_option("--world", world, "World index (0 is the first)")->check(CLI::NonNegativeNumber);
-    command.add_option("--car", car, "Car index in the race controller's car list")->check(CLI::NonNegativeNumber);
+    AddNumberOption(command, "--world", world, "World index (0 is the first)", 0);
+    AddNumberOption(command, "--car", car, "Car index in the race controller's car list", 0);
+}
+
+std::string MultiModeRefusal() {
+    return "Multi is raced through the multi-mode screens (bet and opponent search), which this version does not "
+           "have yet; races take Single, Double, TimeTrial or FreeRide";
 }
 
 CLI::Validator DriverCheck() {

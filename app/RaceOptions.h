@@ -9,3 +9,5 @@
 // message later.
 void AddRaceChoiceOptions(CLI::App& command, std::string& mode, int& world, int& car, bool allowMulti);
 CLI::Validator DriverCheck();
+// Why --mode Multi cannot be raced from the command line.
+std::string MultiModeRefusal();

@@ -60,7 +60,7 @@ struct RaceReport {
     float wrongLaneSeconds = 0.0f;
     int32_t coins = 0;
     int32_t score = 0;
-    int32_t totalReward = 0;  // the results page's total (shown, not paid)
+    int32_t totalReward = 0;  // the results page's total, which is paid into the profile
     int32_t health = 0;
     int32_t checkpoints = 0;
     int32_t hits = 0;  // contacts the car was slowed by

@@ -60,7 +60,7 @@ RoadView RoadView::Open(const std::string& assets, int world, float speed) {
     game::GameCore* core = game::GameCore::Instance();
     engine::GameObject* player = engine::GameObject::FindWithTag("Player");
     if (!core || !player) {
-        view.problems = "scenes/Road.json: : the road scene needs a GameCore and an object tagged \"Player\"\n";
+        view.problems = "scenes/Road.json: the road scene needs a GameCore and an object tagged \"Player\"\n";
         return view;
     }
     int worlds = game::Configurations::Instance().WorldCount();
@@ -72,7 +72,7 @@ RoadView RoadView::Open(const std::string& assets, int world, float speed) {
     core->SetCurrentWorld(world);
     engine::GameObject* environment = core->CreateWorld(world);
     if (!environment) {
-        view.problems = "scenes/Road.json: : GameCore has no world environment to build\n";
+        view.problems = "scenes/Road.json: GameCore has no world environment to build\n";
         return view;
     }
     environment->SetActive(true);

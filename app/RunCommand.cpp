@@ -9,7 +9,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Autopilot.h"
+#include "app/NumberOption.h"
 #include "app/ProcessStats.h"
+#include "app/ProfileSaveWatch.h"
 #include "app/RaceOptions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
@@ -24,6 +26,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/services/NotificationStore.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/race/GamePlay.h"
 
@@ -78,19 +81,22 @@ int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::st
 
 void AddRunOptions(CLI::App& command, RunOptions& options) {
     AddRaceChoiceOptions(command, options.mode, options.world, options.car, true);
-    command.add_option("--seed", options.seed, "Seed of the random sources");
-    command.add_option("--seconds", options.seconds, "Most seconds of live race time to simulate")
-        ->check(CLI::Range(0.1, 360000.0));
+    const RunOptions defaults;
+    AddNumberOption(command, "--seed", options.seed,
+                    fmt::format("Seed of the random sources (default: {})", defaults.seed), 0u);
+    AddNumberOption(command, "--seconds", options.seconds,
+                    fmt::format("Most seconds of live race time to simulate (default: {})", defaults.seconds), 0.1,
+                    360000.0);
     command.add_option("--profile", options.profile, "Profile database file (default: a throwaway in-memory profile)");
     command.add_option("--driver", options.driver, "Autopilot: survive (avoid traffic) or seek (drive into it)")
         ->check(DriverCheck());
-    command.add_option("--resurrect", options.resurrect, "Resurrections to buy on the results page (100 coins each)")
-        ->check(CLI::Range(0, 1000));
-    command
-        .add_option("--frames", options.frames, "Most frames to simulate (a scene without a race: the frames to step)")
-        ->check(CLI::Range(1, 100000000));
-    command.add_option("--frame-time", options.frameSeconds, "Seconds per frame of the manual clock")
-        ->check(CLI::Range(0.001, 1.0));
+    AddNumberOption(command, "--resurrect", options.resurrect,
+                    "Resurrections to buy on the results page (100 coins each; default: none)", 0, 1000);
+    AddNumberOption(command, "--frames", options.frames,
+                    "Most frames to simulate (default: no cap; a scene without a race steps 600)", 1, 100000000);
+    AddNumberOption(command, "--frame-time", options.frameSeconds,
+                    fmt::format("Seconds per frame of the manual clock (default: 1/60 = {:.4f})", defaults.frameSeconds),
+                    0.001, 1.0);
     command.add_option("--scene", options.scene, "Scene to load from the assets folder (default: Game)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
 }
@@ -136,13 +142,16 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
 int RunHeadless(const RunOptions& options) {
     const std::optional<game::GameMode> mode = ParseGameMode(options.mode);
     if (mode == game::GameMode::Multi) {
-        std::fprintf(stderr,
-                     "traffic-racer: --mode Multi is raced through the multi-mode screens (bet and opponent "
-                     "search); run takes Single, Double, TimeTrial or FreeRide\n");
+        std::fprintf(stderr, "traffic-racer: --mode %s\n", MultiModeRefusal().c_str());
         return 2;
     }
 
     engine::AssetPaths::SetRoot(options.assets);
+    if (!engine::AssetPaths::IsFile("ProjectSettings.json") && engine::AssetPaths::ListFiles("scenes").empty()) {
+        std::fprintf(stderr, "traffic-racer: no assets found in %s (neither ProjectSettings.json nor scenes/)\n",
+                     options.assets.c_str());
+        return 2;
+    }
     auto clock = std::make_unique<engine::ManualClock>(options.frameSeconds);
     engine::Runtime runtime(std::move(clock));
     SeedRace(options.seed);
@@ -155,9 +164,15 @@ int RunHeadless(const RunOptions& options) {
                                                            ? engine::PreferenceStore::OpenInMemory()
                                                            : engine::PreferenceStore::OpenFile(options.profile);
     engine::PlayerPrefs::SetStore(profile.get());
+    std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
+    engine::NotificationStore::Install(notifications.get());
     struct StoreGuard {
-        ~StoreGuard() { engine::PlayerPrefs::SetStore(nullptr); }
+        ~StoreGuard() {
+            engine::NotificationStore::Install(nullptr);
+            engine::PlayerPrefs::SetStore(nullptr);
+        }
     } storeGuard;
+    const ProfileSaveWatch saveWatch(*profile);
 
     // The loader logs what it finds; the runner reports it once, in the content's own words.
     const bool wasMuted = engine::Log::ConsoleMuted();
@@ -172,7 +187,7 @@ int RunHeadless(const RunOptions& options) {
     if (!game::GamePlay::Instance()) {
         const int status = StepScene(options, runtime, scene);
         engine::PlayerPrefs::Save();
-        return status;
+        return saveWatch.Finish(status);
     }
 
     RaceSettings race;
@@ -196,7 +211,7 @@ int RunHeadless(const RunOptions& options) {
     }
     const double peakMb = static_cast<double>(process_stats::PeakResidentBytes()) / (1024.0 * 1024.0);
     std::printf("%s\n", RaceSummaryJson(options, report, peakMb).c_str());
-    if (report.end != RunEnd::Failed) return 0;
+    if (report.end != RunEnd::Failed) return saveWatch.Finish(0);
     std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
     return 1;
 }

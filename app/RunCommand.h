@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/InstallLayout.h"
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,7 @@ struct RunOptions {
     int frames = 0;  // cap on the frames simulated; 0: none (a scene without a race steps 600)
     double frameSeconds = 1.0 / 60.0;
     std::string scene;  // empty: "Game" when the build list has it, else its first scene
-    std::string assets = TR_DEFAULT_ASSETS;
+    std::string assets = InstallLayout::AssetsFolder();
     uint32_t seed = 1;
     std::string profile;
     std::string mode = "Single";

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/InstallLayout.h"
 #include <string>
 #include <vector>
 
 #include "engine/content/ContentError.h"
 
 struct ValidateOptions {
-    std::string assets = TR_DEFAULT_ASSETS;
+    std::string assets = InstallLayout::AssetsFolder();
 };
 
 // What a check of the assets folder found.

@@ -1,19 +1,27 @@
 #include "app/ViewCommand.h"
+#include "app/InstallLayout.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 #include <CLI/CLI.hpp>
 
+#include "app/FrameBenchReport.h"
+#include "app/NumberOption.h"
 #include "app/RoadView.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/OpenAlOutput.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/JsonText.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -548,15 +556,37 @@ engine::GameObject* SetUpViewScene(const ViewOptions& options, ViewResources& ke
     return cameraObject;
 }
 
+namespace {
+
+// The number of worlds in an assets folder's game configuration, 0 when it cannot be read; the
+// road itself reports a world the content lacks.
+int WorldsInContent(const std::string& assets) {
+    std::ifstream in(std::filesystem::path(assets) / "GameConfigs.json", std::ios::binary);
+    if (!in) return 0;
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json json;
+    std::string pointer;
+    std::string problem;
+    if (!engine::JsonText::Parse(text.str(), json, pointer, problem) || !json.is_object()) return 0;
+    const auto worlds = json.find("worldInfo");
+    return worlds != json.end() && worlds->is_array() ? static_cast<int>(worlds->size()) : 0;
+}
+
+}  // namespace
+
 void AddViewOptions(CLI::App& command, ViewOptions& options) {
     AddWindowOptions(command, options.window);
-    command.add_option("--speed", options.speed, "Speed of the camera along the road, m/s")
-        ->check(CLI::Range(0.0, 200.0));
-    command.add_flag("--bench", options.bench, "Fly at 1280x720 and print frame time figures as one JSON line");
-    command.add_option("--bench-seconds", options.benchSeconds, "Length of the --bench flight, seconds")
-        ->check(CLI::Range(1.0, 3600.0));
+    AddNumberOption(command, "--speed", options.speed, "Speed of the camera along the road, m/s", 0.0, 200.0);
+    command.add_flag("--bench", options.bench, "Fly without frame pacing and print frame time figures as one JSON line");
+    AddNumberOption(command, "--bench-seconds", options.benchSeconds, "Length of the --bench flight, seconds", 1.0,
+                    3600.0);
     command.add_flag("!--no-overlay", options.overlay, "Hide the frame time overlay");
-    command.add_option("--world", options.world, "World whose road is streamed")->check(CLI::Range(0, 9));
+    const int worlds = WorldsInContent(InstallLayout::AssetsFolder());
+    const std::string worldHelp =
+        worlds > 0 ? fmt::format("World whose road is streamed: 0 to {} in the game's content", worlds - 1)
+                   : std::string("World whose road is streamed (0 is the first)");
+    AddNumberOption(command, "--world", options.world, worldHelp, 0);
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     command.add_flag("--test-road", options.testRoad, "Fly down the fixed test road instead of a world");
     command.add_option("--template", options.templateName,
@@ -570,8 +600,8 @@ int RunView(const ViewOptions& options) {
 
     desktop::WindowSettings settings;
     settings.title = "Traffic Racer - view";
-    settings.width = options.bench ? 1280 : options.window.width;
-    settings.height = options.bench ? 720 : options.window.height;
+    settings.width = options.window.width;
+    settings.height = options.window.height;
     settings.fullScreen = options.window.fullScreen && !options.bench;
     settings.msaaSamples = options.window.msaa;
 
@@ -603,7 +633,7 @@ int RunView(const ViewOptions& options) {
         flyer = SetUpViewScene(options, keep)->GetComponent<ViewFlyer>();
     } else {
         const bool standing = !options.templateName.empty();
-        road = RoadView::Open(options.assets.empty() ? std::string(TR_DEFAULT_ASSETS) : options.assets, options.world,
+        road = RoadView::Open(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets, options.world,
                               standing ? 0.0f : static_cast<float>(options.speed));
         if (road.problems.empty() && standing) road.problems = ShowTemplate(options.templateName, {0.0f, 0.0f, 30.0f});
         if (!road.problems.empty()) {
@@ -635,7 +665,7 @@ int RunView(const ViewOptions& options) {
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
-    run.pace = !fixedFrames;
+    run.pace = !fixedFrames && !options.bench;
     if (options.bench) {
         run.seconds = options.benchSeconds;
         run.recordFrames = true;
@@ -649,24 +679,7 @@ int RunView(const ViewOptions& options) {
                                         flyer ? "test road" : road.AmbientName())
                                 .c_str());
 
-    if (options.bench) {
-        const desktop::FrameStats& frames = app.frameTimes();
-        const desktop::FrameStats& work = app.workTimes();
-        double elapsed = 0.0;
-        for (double s : frames.samples()) elapsed += s;
-        double median = frames.Median() * 1000.0, p99 = frames.Quantile(0.99) * 1000.0;
-        std::printf(
-            "%s\n",
-            fmt::format(R"({{"bench":"view","width":{},"height":{},"frames":{},"seconds":{:.1f},)"
-                        R"("frame_ms_median":{:.2f},"frame_ms_p99":{:.2f},"fps_median":{:.1f},"fps":{:.1f},)"
-                        R"("work_ms_median":{:.2f},"work_ms_p99":{:.2f},"msaa":{},"vsync":{},"renderer":"{}"}})",
-                        engine::Screen::width(), engine::Screen::height(), frames.count(), elapsed, median, p99,
-                        median > 0 ? 1000.0 / median : 0.0,
-                        elapsed > 0 ? static_cast<double>(frames.count()) / elapsed : 0.0, work.Median() * 1000.0,
-                        work.Quantile(0.99) * 1000.0, app.window().msaaSamples(), app.window().vsync(),
-                        reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
-                .c_str());
-    }
+    if (options.bench) std::printf("%s\n", FrameBenchJson("view", app, "").c_str());
     app.Detach();
     return status;
 }

@@ -9,7 +9,7 @@
 struct ViewOptions {
     WindowOptions window;
     double speed = 40.0;         // m/s of the camera along +z
-    bool bench = false;          // fly at 1280x720 and print frame time figures as JSON
+    bool bench = false;          // fly unpaced and print frame time figures as JSON
     double benchSeconds = 60.0;  // length of the --bench flight
     bool overlay = true;
     int world = 0;             // the world whose road is streamed

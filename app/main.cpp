@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DesktopMain.h"
+#include "app/NotificationsCommand.h"
 #include "app/RunCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/ViewCommand.h"
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
     ValidateOptions validate;
     CLI::App* validateCmd = app.add_subcommand("validate", "Check all content and the invariants the game relies on");
     validateCmd->add_option("--assets", validate.assets, "Assets folder")->check(CLI::ExistingDirectory);
+
+    NotificationsOptions notifications;
+    CLI::App* notificationsCmd = app.add_subcommand(
+        "notifications", "List the pending reminders; --deliver shows the due ones on the desktop");
+    AddNotificationsOptions(*notificationsCmd, notifications);
 
     ViewOptions view;
     CLI::App* viewCmd = app.add_subcommand("view", "Fly down the road in a window (--bench: frame times as JSON)");
@@ -50,6 +56,7 @@ int main(int argc, char** argv) {
     if (runCmd->parsed()) return RunHeadless(run);
     if (validateCmd->parsed()) return RunValidate(validate);
     if (viewCmd->parsed()) return RunView(view);
+    if (notificationsCmd->parsed()) return RunNotifications(notifications);
     if (playCmd->parsed()) return PlayInWindow(race);
     // Without a command the game opens as a player knows it: the splash, then the landing menu.
     return PlayInWindow(play);

@@ -1,6 +1,13 @@
-# Warnings as errors for our own code only; Debian's headers are included as system headers.
+# Warnings as errors for our own code only (Debian's headers are included as system headers), and
+# only where asked: the presets and CI turn it on, so that a plain build with another compiler's
+# new warnings still builds.
+option(TR_WARNINGS_AS_ERRORS "Treat compiler warnings in the project's code as errors" OFF)
+
 function(tr_project_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TR_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # The engine, game and art libraries are object libraries: their translation units register

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "desktop/Screenshot.h"
+#include "engine/core/AllocationCount.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -20,6 +21,8 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 DesktopApp::~DesktopApp() { Detach(); }
 
 bool DesktopApp::Open(const WindowSettings& settings, std::string& error) {
+    _renderer.SetPhases(&_phases);
+    _ui.SetPhases(&_phases);
     if (!_window.Open(settings, error)) return false;
     if (!_renderer.Initialize(error, _window.softwareRenderer())) return false;
     if (!_ui.Initialize(_window, error)) return false;
@@ -34,6 +37,8 @@ void DesktopApp::Attach(engine::Runtime& runtime, bool withInput) {
     _runtime = &runtime;
     runtime.AddSystem(&_renderer);
     runtime.AddSystem(&_ui);
+    runtime.AddSystem(&_phases.physicsOpen());
+    runtime.AddSystem(&_phases.physicsClose());
     if (withInput) {
         _inputSystem = std::make_unique<engine::InputSystem>();
         runtime.AddSystem(_inputSystem.get());
@@ -48,6 +53,8 @@ void DesktopApp::Detach() {
     if (_runtime && engine::Runtime::Exists() && &engine::Runtime::Current() == _runtime) {
         _runtime->RemoveSystem(&_renderer);
         _runtime->RemoveSystem(&_ui);
+        _runtime->RemoveSystem(&_phases.physicsOpen());
+        _runtime->RemoveSystem(&_phases.physicsClose());
         _runtime->RemoveSystem(&_input);
         if (_inputSystem) _runtime->RemoveSystem(_inputSystem.get());
     }
@@ -153,6 +160,9 @@ int DesktopApp::Run(const RunSettings& settings) {
     int recentCount = 0;
     double recentStart = start;
     _pacer.Reset();
+    _totals = RecordTotals();
+    _phases.SetWaitForScene(settings.recordFrames);
+    uint64_t allocationsBefore = 0;
     while (!engine::Application::QuitRequested()) {
         PumpEvents();
         if (engine::Application::QuitRequested()) break;
@@ -164,8 +174,19 @@ int DesktopApp::Run(const RunSettings& settings) {
             continue;
         }
         SyncScreen();
+        if (settings.beforeFrame) settings.beforeFrame();
+        const bool record = settings.recordFrames && frame >= settings.warmupFrames;
+        if (record && frame == settings.warmupFrames) allocationsBefore = engine::AllocationCount();
+        double runStart = Now();
         _runtime->Frame();
+        double runEnd = Now();
         ++frame;
+        if (record) {
+            const SceneRenderer::FrameCounts& c = _renderer.lastFrame();
+            _totals.drawCalls += static_cast<uint64_t>(c.drawCalls + _ui.lastDrawCalls());
+            _totals.triangles += static_cast<uint64_t>(c.triangles + _ui.lastTriangles());
+            _totals.stateChanges += static_cast<uint64_t>(c.stateChanges);
+        }
 
         if (_screenshotPending) {
             _screenshotPending = false;
@@ -173,8 +194,12 @@ int DesktopApp::Run(const RunSettings& settings) {
         }
         bool last = settings.frames > 0 && frame >= settings.frames;
         if (last && !settings.screenshot.empty() && !TakeScreenshot(settings.screenshot)) status = 1;
+        double swapStart = Now();
         _window.Swap();
+        if (settings.afterFrame) settings.afterFrame();
         double workEnd = Now();
+        _phases.EndFrame(runEnd - runStart, workEnd - swapStart, record);
+        if (record) _totals.allocations = engine::AllocationCount() - allocationsBefore;
         if (last) break;
         if (settings.pace) _pacer.Wait(engine::Application::targetFrameRate());
 

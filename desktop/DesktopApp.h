@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "desktop/EventSink.h"
 #include "desktop/FramePacer.h"
+#include "desktop/FramePhases.h"
 #include "desktop/FrameStats.h"
 #include "desktop/ImGuiLayer.h"
 #include "desktop/InputBridge.h"
@@ -28,6 +30,8 @@ struct RunSettings {
     bool pace = true;           // hold frames to Application::targetFrameRate
     bool recordFrames = false;  // keep every frame's times (for benchmarks; a long session would pile them up)
     int warmupFrames = 0;       // frames left out of the record (first uploads, window mapping)
+    std::function<void()> beforeFrame;  // called before each frame runs
+    std::function<void()> afterFrame;   // called once each frame is presented
 };
 
 // The desktop platform around a Runtime: the window, the scene renderer, the UI pass (the game's
@@ -70,6 +74,16 @@ public:
     const FrameStats& frameTimes() const { return _frameTimes; }
     // Work of each frame (events, simulation, drawing, swap) without the pacing wait.
     const FrameStats& workTimes() const { return _workTimes; }
+    // Each recorded frame split by phase.
+    const FramePhases& phases() const { return _phases; }
+    // Sums over the recorded frames, for per-frame figures.
+    struct RecordTotals {
+        uint64_t drawCalls = 0;
+        uint64_t triangles = 0;
+        uint64_t stateChanges = 0;
+        uint64_t allocations = 0;
+    };
+    const RecordTotals& recordTotals() const { return _totals; }
     // Seconds per frame averaged over the last half second or so, for overlays.
     double recentFrameSeconds() const { return _recentFrame; }
     bool focused() const { return _focused; }
@@ -95,6 +109,8 @@ private:
     FramePacer _pacer;
     FrameStats _frameTimes;
     FrameStats _workTimes;
+    FramePhases _phases;
+    RecordTotals _totals;
     double _recentFrame = 1.0 / 60.0;
     bool _screenshotPending = false;
     std::string _screenshotPath;

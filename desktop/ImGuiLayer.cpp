@@ -6,6 +6,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include "desktop/FramePhases.h"
 #include "desktop/Window.h"
 
 namespace desktop {
@@ -100,13 +101,21 @@ void ImGuiLayer::RemovePanel(int id) {
 }
 
 void ImGuiLayer::Render() {
+    _drawCalls = _triangles = 0;
     if (!_started) return;
+    double start = FramePhases::Now();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     for (Entry& e : _panels) e.panel();
     ImGui::Render();
+    const ImDrawData* data = ImGui::GetDrawData();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    for (int i = 0; data && i < data->CmdListsCount; ++i) {
+        _drawCalls += data->CmdLists[i]->CmdBuffer.Size;
+        _triangles += data->CmdLists[i]->IdxBuffer.Size / 3;
+    }
+    if (_phases) _phases->Add(FramePhases::UI, FramePhases::Now() - start);
 }
 
 }  // namespace desktop

@@ -12,6 +12,8 @@ struct ImFont;
 
 namespace desktop {
 
+class FramePhases;
+
 class Window;
 
 // Dear ImGui on the window: the UI pass of step 6, drawn after the scene. Panels are callbacks
@@ -48,6 +50,10 @@ public:
     // The game UI's font in a style; styles whose file is missing fall back to the regular one.
     ImFont* UiFont(bool bold, bool italic) const;
     bool started() const { return _started; }
+    // The time of each pass goes to the UI phase.
+    void SetPhases(FramePhases* phases) { _phases = phases; }
+    int lastDrawCalls() const { return _drawCalls; }
+    int lastTriangles() const { return _triangles; }
 
 private:
     struct Entry {
@@ -59,6 +65,9 @@ private:
     ImFont* _font = nullptr;
     ImFont* _uiFonts[4] = {};  // regular, bold, italic, bold italic
     bool _started = false;
+    FramePhases* _phases = nullptr;
+    int _drawCalls = 0;
+    int _triangles = 0;
 };
 
 }  // namespace desktop

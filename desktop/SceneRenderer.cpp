@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "desktop/FramePhases.h"
 #include "desktop/SceneShaders.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -94,6 +95,17 @@ float NormalMatrix(const Matrix4x4& m, float out[9]) {
     return det;
 }
 
+// Long road and building meshes reach the camera from far away: sorting them by their centre
+// would draw them after what they hide.
+float NearestSqrDistance(const Bounds& b, const Vector3& p) {
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        float d = std::fabs(p[i] - b.center[i]) - b.extents[i];
+        if (d > 0.0f) sum += d * d;
+    }
+    return sum;
+}
+
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 void Uniform(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
@@ -125,10 +137,12 @@ bool SceneRenderer::Initialize(std::string& error, bool softwareRenderer) {
     _software = softwareRenderer;
     _textures.SetCheapFiltering(softwareRenderer);
     for (uint8_t v = 0; v < PROGRAM_COUNT; ++v) {
-        if ((v & PROGRAM_SPECULAR) && !(v & PROGRAM_LIT)) continue;
+        if (!ValidProgram(v)) continue;
         std::string defines;
         if (v & PROGRAM_LIT) defines += "#define TR_LIT 1\n";
         if (v & PROGRAM_SPECULAR) defines += "#define TR_SPECULAR 1\n";
+        if (v & PROGRAM_VERTEX_SPECULAR) defines += "#define TR_VERTEX_SPECULAR 1\n";
+        if (v & PROGRAM_TEXTURED) defines += "#define TR_TEXTURED 1\n";
         if (v & PROGRAM_CUTOUT) defines += "#define TR_CUTOUT 1\n";
         ShaderProgram& s = _surfaces[v];
         if (!s.Build("surface", SceneShaders::SURFACE_VERTEX, SceneShaders::SURFACE_FRAGMENT, error, defines.c_str()))
@@ -145,6 +159,7 @@ bool SceneRenderer::Initialize(std::string& error, bool softwareRenderer) {
     }
     if (!_sky.Build("sky", SceneShaders::SKY_VERTEX, SceneShaders::SKY_FRAGMENT, error)) return false;
     if (!_particles.Initialize(error)) return false;
+    if (!_target.Initialize(error)) return false;
     if (!_blob.Build("blob shadow", SceneShaders::BLOB_VERTEX, SceneShaders::BLOB_FRAGMENT, error)) return false;
 
     const ShaderProgram& k = _sky;
@@ -207,9 +222,9 @@ void SceneRenderer::MakeCloudTexture() {
 
 // Directions on a sphere, with rings crowded towards the horizon where the sky changes fastest.
 void SceneRenderer::MakeSkyDome() {
-    constexpr int SEGMENTS = 48;
-    const float rings[] = {-90,   -40, -15, -5, -1.5f, 0,  1,  2,  3.5f, 5,  7, 9.5f,
-                           12.5f, 16,  20,  25, 31,    38, 46, 56, 67,   78, 90};
+    // 1,088 triangles: the gradient is per vertex, and below the horizon the ground hides most of it.
+    constexpr int SEGMENTS = 32;
+    const float rings[] = {-90, -20, -5, -1.5f, 0, 1, 2.5f, 4.5f, 7, 10, 14, 19, 25, 33, 43, 56, 72, 90};
     constexpr int RINGS = static_cast<int>(sizeof(rings) / sizeof(rings[0]));
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
@@ -325,11 +340,14 @@ void SceneRenderer::SetFog(GLint mode, GLint params, GLint color) const {
 void SceneRenderer::Render() {
     _counts = FrameCounts();
     if (!_initialized) return;
+    const double start = FramePhases::Now();
+    _cullSeconds = 0.0;
     int width = engine::Screen::width(), height = engine::Screen::height();
     if (width <= 0 || height <= 0) return;
     _meshes.Sweep();
     _textures.Sweep();
-    _textures.SetMaxAnisotropy(!_software && engine::QualitySettings::GetQualityLevel() >= 3 ? 4.0f : 1.0f);
+    _shading = ShadingLevel::For(engine::QualitySettings::GetQualityLevel(), _software);
+    _textures.SetMaxAnisotropy(_shading.anisotropic ? 4.0f : 1.0f);
 
     const std::vector<engine::Camera*>& listed = engine::RenderRegistry::Cameras();
     _cameras.assign(listed.begin(), listed.end());
@@ -348,16 +366,37 @@ void SceneRenderer::Render() {
         return;
     }
     ReadEnvironment();
+    _scale = _shading.msaaSamples > 0 ? 1.0f : _shading.renderScale;
+    const bool offscreen =
+        (_scale < 1.0f || _shading.msaaSamples > 0) &&
+        _target.Bind(std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * _scale))),
+                     std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * _scale))),
+                     _shading.msaaSamples);
+    if (!offscreen) _scale = 1.0f;
     for (engine::Camera* camera : _cameras) RenderCamera(*camera);
+    if (offscreen)
+        _target.Present(width, height);
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (_phases) {
+        const double submitted = FramePhases::Now();
+        _phases->Add(FramePhases::CULLING, _cullSeconds);
+        _phases->Add(FramePhases::DRAW, submitted - start - _cullSeconds);
+        // A driver that draws behind the caller's back would bill the scene's pixels to whatever
+        // waits for them next (the UI's first upload): wait here, so that the split tells.
+        if (_phases->waitForScene()) {
+            glFinish();
+            _phases->Add(FramePhases::RASTER, FramePhases::Now() - submitted);
+        }
+    }
 }
 
 void SceneRenderer::RenderCamera(engine::Camera& camera) {
     engine::Rect r = camera.pixelRect();
+    r = engine::Rect(r.x * _scale, r.y * _scale, r.width * _scale, r.height * _scale);
     int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
     int w = static_cast<int>(std::lround(r.x + r.width)) - x, h = static_cast<int>(std::lround(r.y + r.height)) - y;
     if (w <= 0 || h <= 0 || !camera.transform()) return;
@@ -395,6 +434,7 @@ void SceneRenderer::RenderCamera(engine::Camera& camera) {
     _viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     _cameraPos = camera.transform()->position();
     _cameraForward = camera.transform()->forward();
+    const double gatherStart = FramePhases::Now();
     Gather(camera, _viewProj, _cameraPos);
 
     // Opaque first (queue, sorting order, near to far: the depth test then rejects hidden
@@ -409,6 +449,7 @@ void SceneRenderer::RenderCamera(engine::Camera& camera) {
     });
     size_t firstBlended = 0;
     while (firstBlended < _items.size() && !_items[firstBlended].blended) ++firstBlended;
+    _cullSeconds += FramePhases::Now() - gatherStart;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -431,7 +472,7 @@ void SceneRenderer::Gather(engine::Camera& camera, const Matrix4x4& viewProj, co
     _blobArea.clear();
     Plane planes[6];
     FrustumPlanes(viewProj, planes);
-    bool blobs = _blobShadows && _env.hasSun && engine::QualitySettings::GetQualityLevel() > 0;
+    bool blobs = _blobShadows && _env.hasSun && _shading.blobShadows;
 
     for (engine::MeshRenderer* renderer : engine::RenderRegistry::MeshRenderers()) {
         engine::GameObject* go = renderer->gameObject();
@@ -450,7 +491,7 @@ void SceneRenderer::Gather(engine::Camera& camera, const Matrix4x4& viewProj, co
         }
         if (renderer->shadowCastingMode == engine::ShadowCastingMode::ShadowsOnly) continue;
 
-        float distance = (world.center - cameraPos).sqrMagnitude();
+        float distance = NearestSqrDistance(world, cameraPos);
         const std::vector<engine::Handle<Material>>& slots = renderer->sharedMaterials();
         size_t count = slots.empty() ? 1 : slots.size();
         // A mesh has one triangle list: every material slot draws all of it, as extra passes.
@@ -463,11 +504,17 @@ void SceneRenderer::Gather(engine::Camera& camera, const Matrix4x4& viewProj, co
             bool blended = kind.blended || queue >= TRANSPARENT_FROM_QUEUE;
             if (blended && queue < TRANSPARENT_FROM_QUEUE) queue = Material::QUEUE_TRANSPARENT;
             float specular = 0.0f;
-            if (kind.lit)
-                specular = material->HasProperty(_glossId) ? 0.4f * material->GetFloat(_glossId) : kind.specular;
-            uint8_t program = (kind.lit ? PROGRAM_LIT : 0) | (specular > 0.01f ? PROGRAM_SPECULAR : 0) |
-                              (material->HasProperty(_cutoffId) ? PROGRAM_CUTOUT : 0);
-            _items.push_back(DrawItem{&model, gpu->vao, gpu->indexCount, material, &kind, queue, renderer->sortingOrder,
+            uint8_t program = kind.lit ? PROGRAM_LIT : 0;
+            if (kind.lit) {
+                const bool glossy = material->HasProperty(_glossId);
+                specular = glossy ? 0.4f * material->GetFloat(_glossId) : kind.specular;
+                const ShadingLevel::Stage stage = glossy ? _shading.glossySpecular : _shading.plainSpecular;
+                if (specular <= 0.01f || stage == ShadingLevel::Stage::OFF) specular = 0.0f;
+                else program |= stage == ShadingLevel::Stage::PIXEL ? PROGRAM_SPECULAR : PROGRAM_VERTEX_SPECULAR;
+            }
+            if (material->mainTexture()) program |= PROGRAM_TEXTURED;
+            if (material->HasProperty(_cutoffId)) program |= PROGRAM_CUTOUT;
+            _items.push_back(DrawItem{&model, gpu->vao, gpu->indexCount, material, kind.twoSided, queue, renderer->sortingOrder,
                                       distance, specular, blended, program});
         }
     }
@@ -547,6 +594,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
         if (item.program != program) {
             program = item.program;
             UseSurface(program);
+            ++_counts.stateChanges;
             u = &_su[program];
             lastMaterial = nullptr;
         }
@@ -559,16 +607,18 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
             glUniform4f(u->mainTexST, scale.x, scale.y, offset.x, offset.y);
             glUniform1f(u->specular, item.specular);
             glUniform1f(u->cutoff, (program & PROGRAM_CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
-            glUniform1i(u->opaque, item.blended ? 0 : 1);
-            GLuint texture = _textures.Get(m.mainTexture());
+            glUniform1f(u->opaque, item.blended ? 0.0f : 1.0f);
+            GLuint texture = (program & PROGRAM_TEXTURED) ? _textures.Get(m.mainTexture()) : boundTexture;
             if (texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, texture);
                 boundTexture = texture;
+                ++_counts.stateChanges;
             }
-            int wantCull = item.kind->twoSided ? 0 : 2;
+            int wantCull = item.twoSided ? 0 : 2;
             if (m.HasProperty(_cullId)) wantCull = engine::Mathf::Clamp(static_cast<int>(m.GetFloat(_cullId)), 0, 2);
             if (wantCull != cull) {
                 cull = wantCull;
+                ++_counts.stateChanges;
                 if (cull == 0) {
                     glDisable(GL_CULL_FACE);
                 } else {
@@ -578,6 +628,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
             }
             if (item.blended != blending) {
                 blending = item.blended;
+                ++_counts.stateChanges;
                 if (blending) {
                     glEnable(GL_BLEND);
                     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -594,6 +645,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
         bool cw = det >= 0.0f;
         if (cw != frontCw) {
             frontCw = cw;
+            ++_counts.stateChanges;
             glFrontFace(cw ? GL_CW : GL_CCW);
         }
         glUniformMatrix4fv(u->model, 1, GL_FALSE, item.model->m);
@@ -601,6 +653,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
         if (item.vao != boundVao) {
             glBindVertexArray(item.vao);
             boundVao = item.vao;
+            ++_counts.stateChanges;
         }
         glDrawElements(GL_TRIANGLES, item.indexCount, GL_UNSIGNED_INT, nullptr);
         ++_counts.drawCalls;
@@ -668,7 +721,7 @@ void SceneRenderer::DrawSky(engine::Camera& camera) {
     Uniform(_ku.tint, _env.skyTint);
     glUniform1f(_ku.rotation, _env.skyRotation);
     float clouds = m.HasProperty(_cloudsId) ? m.GetFloat(_cloudsId) : 0.45f;
-    glUniform1f(_ku.clouds, _clouds && engine::QualitySettings::GetQualityLevel() > 0 ? clouds : 0.0f);
+    glUniform1f(_ku.clouds, _clouds && _shading.clouds ? clouds : 0.0f);
     glUniform3f(_ku.sunDir, _env.lightDir.x, _env.lightDir.y, _env.lightDir.z);
     Uniform(_ku.sunColor, _env.hasSun ? _env.lightColor : Color(0, 0, 0));
     SetFog(_ku.fogMode, _ku.fogParams, _ku.fogColor);

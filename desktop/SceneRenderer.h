@@ -10,7 +10,9 @@
 #include "desktop/GpuMeshCache.h"
 #include "desktop/GpuTextureCache.h"
 #include "desktop/ParticleRenderer.h"
+#include "desktop/SceneTarget.h"
 #include "desktop/ShaderProgram.h"
+#include "desktop/ShadingLevel.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -23,6 +25,8 @@ class MeshRenderer;
 }  // namespace engine
 
 namespace desktop {
+
+class FramePhases;
 
 // Draws the engine's render data with OpenGL 3.3 in step 6 of the frame: for each camera by
 // depth, the opaque queues front to back, blob shadows, the sky, then the transparent queues
@@ -52,6 +56,9 @@ public:
     bool blobShadows() const { return _blobShadows; }
     void SetClouds(bool on) { _clouds = on; }
 
+    // What the current quality level turns on (read at the start of each frame).
+    const ShadingLevel& shading() const { return _shading; }
+
     struct FrameCounts {
         int cameras = 0;
         int drawCalls = 0;
@@ -59,8 +66,11 @@ public:
         int culled = 0;
         int shadows = 0;
         int particles = 0;
+        int stateChanges = 0;  // programs, textures, vertex arrays, culling, blending and winding set
     };
     const FrameCounts& lastFrame() const { return _counts; }
+    // Gathering and sorting go to the culling phase, the rest of the pass to draw submission.
+    void SetPhases(FramePhases* phases) { _phases = phases; }
     GpuMeshCache& meshes() { return _meshes; }
     GpuTextureCache& textures() { return _textures; }
 
@@ -79,22 +89,30 @@ private:
         GLuint vao;
         GLsizei indexCount;
         const engine::Material* material;
-        const ShaderKind* kind;
+        // Copied, not pointed to: a shader first seen later in the same frame grows `_kinds`.
+        bool twoSided;
         int32_t queue;
         int32_t sortingOrder;
-        float distance;  // squared, camera to the bounds' centre
+        float distance;  // squared, camera to the nearest point of the bounds
         float specular;
         bool blended;
-        uint8_t program;  // PROGRAM_LIT | PROGRAM_SPECULAR | PROGRAM_CUTOUT
+        uint8_t program;  // PROGRAM_* bits
     };
     struct BlobVertex {
         float position[3];
         float corner[3];  // x, y across the ellipse (-1..1), z strength
     };
     static constexpr uint8_t PROGRAM_LIT = 1;
-    static constexpr uint8_t PROGRAM_SPECULAR = 2;
+    static constexpr uint8_t PROGRAM_SPECULAR = 2;  // per pixel
     static constexpr uint8_t PROGRAM_CUTOUT = 4;
-    static constexpr int PROGRAM_COUNT = 8;
+    static constexpr uint8_t PROGRAM_TEXTURED = 8;
+    static constexpr uint8_t PROGRAM_VERTEX_SPECULAR = 16;
+    static constexpr int PROGRAM_COUNT = 32;
+    static bool ValidProgram(uint8_t v) {
+        bool specular = (v & (PROGRAM_SPECULAR | PROGRAM_VERTEX_SPECULAR)) != 0;
+        return !(specular && !(v & PROGRAM_LIT)) &&
+               (v & (PROGRAM_SPECULAR | PROGRAM_VERTEX_SPECULAR)) != (PROGRAM_SPECULAR | PROGRAM_VERTEX_SPECULAR);
+    }
     struct SurfaceUniforms {
         GLint viewProj, model, normalMatrix, mainTexST, mainTex, color, specular, cutoff, opaque, cameraPos,
             cameraForward, lightDir, lightColor, ambientSky, ambientEquator, ambientGround, fogMode, fogParams,
@@ -165,6 +183,11 @@ private:
     engine::Vector3 _cameraPos;
     engine::Vector3 _cameraForward;
     FrameCounts _counts;
+    FramePhases* _phases = nullptr;
+    SceneTarget _target;
+    ShadingLevel _shading;
+    float _scale = 1.0f;  // of the window's pixels, in the framebuffer being drawn
+    double _cullSeconds = 0.0;
     int32_t _cullId = 0;
     int32_t _cutoffId = 0;
     int32_t _glossId = 0;

@@ -3,9 +3,10 @@
 namespace desktop {
 
 // Fog shared by every program: mode 0 off, 1 linear, 2 exponential, 3 exponential squared;
-// params = (start, end, density). The vertex turns depth into a coordinate that interpolates
-// exactly (linear fog before its clamp, density times depth otherwise); the pixel finishes it.
-// 1 is clear, 0 is all fog.
+// params = (start, end, density). FogCoord turns depth along the view into linear fog before its
+// clamp or density times depth; FogFactor gives 1 for clear, 0 for all fog. Surfaces take the
+// factor per vertex: across a long road mesh it differs from the per-pixel curve by a little
+// haze, and saves an exponential on every pixel.
 #define TR_FOG_GLSL                                                                                    \
     "uniform int uFogMode;\n"                                                                          \
     "uniform vec3 uFogParams;\n"                                                                       \
@@ -19,9 +20,11 @@ namespace desktop {
     "    return uFogMode == 0 ? 1.0 : (uFogMode == 1 ? clamp(c, 0.0, 1.0) : e);\n"                     \
     "}\n"
 
-// Lighting is worked out per vertex (exact on flat faces, where the normal is constant) and only
-// the texture, fog and any specular per pixel: per-pixel work is what a software rasteriser
-// pays for. Variants: TR_LIT, TR_SPECULAR (with TR_LIT), TR_CUTOUT.
+// Lighting and fog are worked out per vertex (exact on flat faces, where the normal is constant);
+// per pixel only the texture, where there is one, and specular where it shows: per-pixel work is
+// what a software rasteriser pays for, so each of these is a variant of its own rather than a
+// branch. Variants: TR_LIT, TR_SPECULAR (per pixel, with TR_LIT), TR_VERTEX_SPECULAR (with
+// TR_LIT), TR_TEXTURED, TR_CUTOUT.
 const char* const SceneShaders::SURFACE_VERTEX = TR_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -39,11 +42,17 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
+uniform float uSpecular;
+#ifdef TR_TEXTURED
 out vec2 vUV;
+#endif
 out vec4 vColor;
 out float vFog;
 #ifdef TR_LIT
 out vec3 vLight;
+#endif
+#ifdef TR_VERTEX_SPECULAR
+out vec3 vShine;
 #endif
 #ifdef TR_SPECULAR
 out vec3 vNormal;
@@ -51,15 +60,21 @@ out vec3 vToCamera;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef TR_TEXTURED
     vUV = aUV * uMainTexST.xy + uMainTexST.zw;
+#endif
     vColor = aColor * uColor;
     vec3 toCamera = uCameraPos - world.xyz;
-    // Fog goes by depth along the view, which interpolates exactly across any triangle.
-    vFog = FogCoord(dot(-toCamera, uCameraForward));
+    vFog = FogFactor(FogCoord(dot(-toCamera, uCameraForward)));
 #ifdef TR_LIT
     vec3 n = normalize(uNormalMatrix * aNormal);
     vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-    vLight = ambient + uLightColor * max(dot(n, uLightDir), 0.0);
+    float diffuse = dot(n, uLightDir);
+    vLight = ambient + uLightColor * max(diffuse, 0.0);
+#ifdef TR_VERTEX_SPECULAR
+    vec3 h = normalize(uLightDir + normalize(toCamera));
+    vShine = uLightColor * (uSpecular * (diffuse > 0.0 ? 1.0 : 0.0) * pow(max(dot(n, h), 0.0), 40.0));
+#endif
 #endif
 #ifdef TR_SPECULAR
     vNormal = n;
@@ -69,12 +84,19 @@ void main() {
 }
 )";
 
-const char* const SceneShaders::SURFACE_FRAGMENT = TR_FOG_GLSL R"(
+const char* const SceneShaders::SURFACE_FRAGMENT = R"(
+uniform vec3 uFogColor;
+#ifdef TR_TEXTURED
 in vec2 vUV;
+uniform sampler2D uMainTex;
+#endif
 in vec4 vColor;
 in float vFog;
 #ifdef TR_LIT
 in vec3 vLight;
+#endif
+#ifdef TR_VERTEX_SPECULAR
+in vec3 vShine;
 #endif
 #ifdef TR_SPECULAR
 in vec3 vNormal;
@@ -83,18 +105,24 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uSpecular;
 #endif
-uniform sampler2D uMainTex;
 uniform float uCutoff;
-uniform int uOpaque;
+uniform float uOpaque;
 out vec4 fragColor;
 void main() {
+#ifdef TR_TEXTURED
     vec4 albedo = texture(uMainTex, vUV) * vColor;
+#else
+    vec4 albedo = vColor;
+#endif
 #ifdef TR_CUTOUT
     if (albedo.a < uCutoff) discard;
 #endif
     vec3 color = albedo.rgb;
 #ifdef TR_LIT
     color *= vLight;
+#endif
+#ifdef TR_VERTEX_SPECULAR
+    color += vShine;
 #endif
 #ifdef TR_SPECULAR
     vec3 n = normalize(vNormal);
@@ -103,9 +131,9 @@ void main() {
     float lit = dot(n, uLightDir) > 0.0 ? 1.0 : 0.0;
     color += uLightColor * (uSpecular * lit * pow(max(dot(n, h), 0.0), 40.0));
 #endif
-    color = mix(uFogColor, color, FogFactor(vFog));
-    // Opaque surfaces leave the picture opaque whatever their texture's alpha.
-    fragColor = vec4(color, uOpaque != 0 ? 1.0 : albedo.a);
+    color = mix(uFogColor, color, vFog);
+    // Opaque surfaces leave the picture opaque whatever their texture's alpha (uOpaque 1).
+    fragColor = vec4(color, max(albedo.a, uOpaque));
 }
 )";
 
@@ -175,19 +203,19 @@ out float vFog;
 void main() {
     vCorner = aCorner.xy;
     vStrength = aCorner.z;
-    vFog = FogCoord(dot(aPosition - uCameraPos, uCameraForward));
+    vFog = FogFactor(FogCoord(dot(aPosition - uCameraPos, uCameraForward)));
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-const char* const SceneShaders::BLOB_FRAGMENT = TR_FOG_GLSL R"(
+const char* const SceneShaders::BLOB_FRAGMENT = R"(
 in vec2 vCorner;
 in float vStrength;
 in float vFog;
 out vec4 fragColor;
 void main() {
     float r = length(vCorner);
-    float a = vStrength * (1.0 - smoothstep(0.7, 1.0, r)) * FogFactor(vFog);
+    float a = vStrength * (1.0 - smoothstep(0.7, 1.0, r)) * vFog;
     if (a < 0.004) discard;
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }

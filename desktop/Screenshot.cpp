@@ -1,5 +1,8 @@
 #include "desktop/Screenshot.h"
 
+#include <cstdlib>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -40,8 +43,30 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
         error = "there is no picture to write";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        error = "could not write " + path;
+    // The library's own file writer ignores failed writes, so a full disk would pass as written:
+    // the bytes go through our writer, and every write and the close are checked.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = fmt::format("could not write {}: {}", path, std::strerror(errno));
+        return false;
+    }
+    struct Sink {
+        std::FILE* file;
+        bool failed = false;
+    } sink{file};
+    const auto write = [](void* context, void* data, int size) {
+        auto* s = static_cast<Sink*>(context);
+        if (!s->failed && std::fwrite(data, 1, static_cast<size_t>(size), s->file) != static_cast<size_t>(size))
+            s->failed = true;
+    };
+    const bool encoded = stbi_write_png_to_func(write, &sink, width, height, 3, rgb.data(), width * 3) != 0;
+    if (std::fflush(file) != 0) sink.failed = true;
+    const int savedErrno = errno;
+    if (std::fclose(file) != 0) sink.failed = true;
+    if (!encoded || sink.failed) {
+        error = fmt::format("could not write {}: {}", path, encoded ? std::strerror(savedErrno) : "the picture could not be encoded");
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);  // no half a picture
         return false;
     }
     return true;
@@ -54,10 +79,28 @@ bool Screenshot::Capture(const std::string& path, int width, int height, std::st
     return WritePng(path, width, height, rgb, error);
 }
 
+std::string Screenshot::PicturesFolder() {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && pictures[0] == '/') {
+        base = pictures;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        base = fs::path(home) / "Pictures";
+    } else {
+        return {};
+    }
+    const fs::path folder = base / "traffic-racer";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec) ? folder.string() : std::string();
+}
+
 std::string Screenshot::TimestampedName() {
     engine::DateTime now = engine::DateTimeProvider::Current().NowLocal();
+    const std::string folder = PicturesFolder();
     std::string stem = fmt::format("traffic-racer-{:04}{:02}{:02}-{:02}{:02}{:02}", now.year, now.month, now.day,
                                    now.hour, now.minute, now.second);
+    if (!folder.empty()) stem = folder + "/" + stem;
     std::string name = stem + ".png";
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(name, ec) && n < 1000; ++n) name = fmt::format("{}-{}.png", stem, n);

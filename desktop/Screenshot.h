@@ -18,8 +18,12 @@ public:
                          std::string& error);
     // Reads, flips and writes in one go.
     static bool Capture(const std::string& path, int width, int height, std::string& error);
-    // "traffic-racer-YYYYMMDD-HHMMSS.png" in the working folder, with "-2", "-3"... when taken.
+    // "traffic-racer-YYYYMMDD-HHMMSS.png" in PicturesFolder() (the working folder when there is
+    // none), with "-2", "-3"... when taken.
     static std::string TimestampedName();
+    // $XDG_PICTURES_DIR/traffic-racer, else ~/Pictures/traffic-racer, made when missing; empty
+    // when neither can be found or made.
+    static std::string PicturesFolder();
 };
 
 }  // namespace desktop

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigator.h"
 
 namespace desktop {
 
@@ -53,6 +54,18 @@ void UiRenderer::Draw(float pixelScale) {
         if (item.clipped) list->PopClipRect();
     }
     DrawDropdown(list);
+    DrawFocus(list);
+}
+
+void UiRenderer::DrawFocus(ImDrawList* list) {
+    const engine::UiNavigator* nav = engine::UiNavigator::current();
+    Rect r;
+    if (!nav || !nav->FocusRect(r)) return;
+    // A frame just outside the widget, so that its own colours and text stay as they are.
+    const float pad = 3.0f * _scale;
+    const ImVec2 a((r.xMin() - pad) / _scale, (_height - r.yMax() - pad) / _scale);
+    const ImVec2 b((r.xMax() + pad) / _scale, (_height - r.yMin() + pad) / _scale);
+    list->AddRect(a, b, FOCUS_COLOR, 4.0f, 0, 3.0f);
 }
 
 void UiRenderer::DrawImage(ImDrawList* list, const engine::UiDrawItem& item) {

@@ -27,6 +27,7 @@ class ImGuiLayer;
 // UI pass, once per frame; a steady UI allocates nothing.
 class UiRenderer {
 public:
+    static constexpr uint32_t FOCUS_COLOR = 0xFF33D6FFu;  // ImGui's ABGR: amber
     UiRenderer(ImGuiLayer& layer, GpuTextureCache& textures) : _layer(layer), _textures(textures) {}
 
     // Screen pixels per ImGui unit (the drawable over the window).
@@ -49,6 +50,8 @@ private:
     void DrawImage(ImDrawList* list, const engine::UiDrawItem& item);
     void DrawText(ImDrawList* list, const engine::UiDrawItem& item);
     void DrawDropdown(ImDrawList* list);
+    // The keyboard and pad focus, as a bright frame around the focused widget or list row.
+    void DrawFocus(ImDrawList* list);
     void DrawString(ImDrawList* list, ImFont* font, float size, const char* begin, const char* end, engine::Rect box,
                     int32_t anchor, float lineSpacing, bool wrap, bool truncate, const engine::Color& color);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 namespace desktop {
 
@@ -13,15 +14,32 @@ std::string Window::DisplayProblem() {
     return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
+void Window::SetIcon(const std::string& path) {
+    if (path.empty()) return;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(_window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
 bool Window::Open(const WindowSettings& settings, std::string& error) {
-    if (!OpenWith(settings, settings.msaaSamples < 0 ? 4 : settings.msaaSamples, error)) return false;
-    if (settings.msaaSamples < 0 && _software && _samples > 0) return OpenWith(settings, 0, error);
-    return true;
+    // One window and context, as the driver gives them: asking for multisampling and then
+    // finding a software rasteriser would mean making both again.
+    return OpenWith(settings, settings.msaaSamples > 0 ? settings.msaaSamples : 0, error);
 }
 
 bool Window::OpenWith(const WindowSettings& settings, int msaa, std::string& error) {
     Close();
     _displayMissing = false;
+    if (!settings.windowClass.empty()) {
+        // SDL reads the class from its environment; one the user set stays.
+        ::setenv("SDL_VIDEO_X11_WMCLASS", settings.windowClass.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.windowClass.c_str(), 0);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL could not start its video subsystem: ") + SDL_GetError();
         _displayMissing = true;
@@ -57,6 +75,7 @@ bool Window::OpenWith(const WindowSettings& settings, int msaa, std::string& err
         Close();
         return false;
     }
+    SetIcon(settings.iconPath);
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();

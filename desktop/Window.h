@@ -8,12 +8,16 @@ namespace desktop {
 
 struct WindowSettings {
     std::string title = "Traffic Racer";
+    // A PNG for the window's icon; none when empty or unreadable.
+    std::string iconPath;
+    // The X11 window class, which desktops match against the program's .desktop file.
+    std::string windowClass = "traffic-racer";
     int width = 1280;  // window units (pixels unless the desktop scales)
     int height = 720;
     bool fullScreen = false;
     bool vsync = true;
-    // 0: no multisampling; below 0: 4 samples on graphics hardware, none on a software
-    // rasteriser (where they would halve the frame rate).
+    // Samples of the window's own framebuffer; 0 or below: none (the scene renderer
+    // multisamples the 3D scene itself at the quality levels that ask for it).
     int msaaSamples = -1;
 };
 
@@ -58,6 +62,7 @@ public:
     void Swap() { SDL_GL_SwapWindow(_window); }
 
 private:
+    void SetIcon(const std::string& path);
     bool OpenWith(const WindowSettings& settings, int samples, std::string& error);
 
     SDL_Window* _window = nullptr;

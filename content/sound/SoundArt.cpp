@@ -130,6 +130,12 @@ constexpr float MENU_BASS[4] = {45, 41, 48, 43};
 constexpr float RACE_CHORDS[4][3] = {{62, 65, 69}, {70, 74, 77}, {65, 69, 72}, {72, 76, 79}};  // Dm Bb F C
 constexpr float RACE_BASS[4] = {38, 46, 41, 48};
 
+// The other worlds' race songs: the same band in another key and feel.
+constexpr float COAST_CHORDS[4][3] = {{64, 67, 71}, {60, 64, 67}, {62, 66, 69}, {59, 62, 66}};  // Em C D Bm
+constexpr float COAST_BASS[4] = {40, 36, 38, 35};
+constexpr float NIGHT_CHORDS[4][3] = {{69, 72, 76}, {67, 70, 74}, {65, 69, 72}, {64, 68, 71}};  // Am Gm F E
+constexpr float NIGHT_BASS[4] = {45, 43, 41, 40};
+
 }  // namespace
 
 TR_REGISTER_ART(SoundEngineLoop, "engineLoop") { return EngineLoop(); }
@@ -145,6 +151,12 @@ TR_REGISTER_ART(SoundMenuMusic, "menuMusic") {
 }
 TR_REGISTER_ART(SoundRaceMusic, "raceMusic") {
     return MakeSong(Song{140.0f, 16, RACE_CHORDS, RACE_BASS, 0.15f, true}, "raceMusic", 37);
+}
+TR_REGISTER_ART(SoundRaceMusicCoast, "raceMusicCoast") {
+    return MakeSong(Song{140.0f, 16, COAST_CHORDS, COAST_BASS, 0.18f, false}, "raceMusicCoast", 41);
+}
+TR_REGISTER_ART(SoundRaceMusicNight, "raceMusicNight") {
+    return MakeSong(Song{140.0f, 16, NIGHT_CHORDS, NIGHT_BASS, 0.13f, true}, "raceMusicNight", 43);
 }
 
 }  // namespace content

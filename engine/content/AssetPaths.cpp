@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonText.h"
 #include "engine/content/LoadResult.h"
 
 namespace engine {
@@ -153,14 +154,9 @@ bool AssetPaths::ReadJson(std::string_view relative, nlohmann::json& out, LoadRe
         result.Add(file, "", "the file cannot be read");
         return false;
     }
-    try {
-        out = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's text reads "[json.exception.parse_error.101] parse error at line 3, column 1: ...".
-        std::string what = e.what();
-        size_t bracket = what.find("] ");
-        if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos) what = what.substr(bracket + 2);
-        result.Add(file, "", fmt::format("invalid JSON: {} (byte {})", what, e.byte));
+    std::string pointer;
+    if (!JsonText::Parse(text.str(), out, pointer, problem)) {
+        result.Add(file, pointer, problem);
         return false;
     }
     return true;

@@ -32,7 +32,7 @@ public:
     // Names of the regular files directly inside a folder, sorted; empty when there is no folder.
     static std::vector<std::string> ListFiles(std::string_view folder);
 
-    // Reads and parses a JSON file. Problems are added to `result` as "<relative>: : <problem>",
+    // Reads and parses a JSON file. Problems are added to `result` as "<relative>: <problem>",
     // bad JSON with its line, column and byte offset.
     static bool ReadJson(std::string_view relative, nlohmann::json& out, LoadResult& result);
 };

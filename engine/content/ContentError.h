@@ -10,8 +10,9 @@ struct ContentError {
     std::string pointer;  // JSON pointer of the offending value; "" for the whole file
     std::string problem;
 
-    // "<file>: <pointer>: <problem>", the form every content error is shown and logged in.
-    std::string Text() const { return file + ": " + pointer + ": " + problem; }
+    // "<file>: <pointer>: <problem>", the form every content error is shown and logged in; an
+    // error of the whole file reads "<file>: <problem>".
+    std::string Text() const { return pointer.empty() ? file + ": " + problem : file + ": " + pointer + ": " + problem; }
 };
 
 }  // namespace engine

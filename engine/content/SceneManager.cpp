@@ -126,7 +126,8 @@ std::shared_ptr<AsyncOperation> SceneManager::Prepare(std::string_view name, int
 void SceneManager::UpdateProgress(AsyncOperation& op, size_t unitsDone) {
     // Reading the file and resolving references count as one unit each, every root as one.
     size_t total = op._rootCount + 2;
-    op._progress = 0.9f * static_cast<float>(std::min(unitsDone, total)) / static_cast<float>(total);
+    // The fraction first: 0.9f * n / n rounds below 0.9 for some n, and a built scene must read 0.9.
+    op._progress = 0.9f * (static_cast<float>(std::min(unitsDone, total)) / static_cast<float>(total));
 }
 
 void SceneManager::Fail(AsyncOperation& op) {

@@ -12,6 +12,7 @@ struct LogState {
     int nextId = 1;
     LogLevel consoleLevel = LogLevel::Info;
     bool consoleMuted = false;
+    std::string consoleSkipPrefix;
 };
 
 LogState& State() {
@@ -32,7 +33,8 @@ const char* LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    if (!s.consoleMuted && level >= s.consoleLevel) {
+    const bool skipped = !s.consoleSkipPrefix.empty() && text.substr(0, s.consoleSkipPrefix.size()) == s.consoleSkipPrefix;
+    if (!s.consoleMuted && level >= s.consoleLevel && !skipped) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
     }
     for (auto& [id, sink] : s.sinks) sink(level, text);
@@ -57,6 +59,7 @@ void Log::RemoveSink(int id) {
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
 void Log::SetConsoleMuted(bool muted) { State().consoleMuted = muted; }
+void Log::SetConsoleSkip(std::string_view prefix) { State().consoleSkipPrefix = prefix; }
 bool Log::ConsoleMuted() { return State().consoleMuted; }
 
 LogCapture::LogCapture(bool muteConsole) : _muted(muteConsole) {

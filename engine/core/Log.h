@@ -34,6 +34,9 @@ public:
     // Lines below this level do not reach the console (sinks still see every line).
     static void SetConsoleLevel(LogLevel level);
     static void SetConsoleMuted(bool muted);
+    // Lines starting with this text do not reach the console (sinks still see them); empty: none
+    // skipped. For a failure already reported once that would otherwise repeat on every attempt.
+    static void SetConsoleSkip(std::string_view prefix);
     static bool ConsoleMuted();
 };
 

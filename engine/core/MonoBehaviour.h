@@ -8,7 +8,9 @@
 namespace engine {
 
 class Collider;
+class Collider2D;
 class Collision;
+struct Collision2D;
 
 // A behaviour with the engine's lifecycle: Awake once when its object is first active, OnEnable
 // at each enable, Start once before the first FixedUpdate or Update it receives, then the frame
@@ -37,6 +39,11 @@ public:
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // 2D contacts (PhysicsWorld2D), begun and ended, after the step.
+    virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 
     // Runs the routine at once up to its first wait; it then resumes in the frame loop until it
     // ends, is stopped, or this object is deactivated or destroyed.

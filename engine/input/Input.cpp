@@ -91,6 +91,7 @@ bool Input::simulateMouseWithTouches() { return S().simulateMouseWithTouches; }
 void Input::SetSimulateMouseWithTouches(bool value) { S().simulateMouseWithTouches = value; }
 
 Vector3 Input::acceleration() { return S().acceleration(); }
+bool Input::accelerometerPresent() { return S().hasSensor(); }
 
 int32_t Input::gamepadCount() {
     int32_t n = 0;

@@ -63,6 +63,8 @@ public:
     // The device's acceleration in g. Without a sensor, the "Steer" action rolls a device held
     // flat, so x follows the steering keys or the stick in -1..1 and the vector keeps length 1.
     static Vector3 acceleration();
+    // Whether a real acceleration sensor reports (the tilt is not played by the steering).
+    static bool accelerometerPresent();
 
     // Pads by slot (0..MAX_GAMEPADS-1); `pad` -1 reads the strongest of every connected pad.
     static int32_t gamepadCount();

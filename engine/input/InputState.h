@@ -99,6 +99,7 @@ public:
     float horizontalRaw() const { return _horizontalRaw; }
     float verticalRaw() const { return _verticalRaw; }
     Vector3 acceleration() const { return _acceleration; }
+    bool hasSensor() const { return _hasSensor; }
     bool focused() const { return _focused; }
 
     // The first control that went down this frame, for screens that rebind.

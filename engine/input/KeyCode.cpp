@@ -62,20 +62,28 @@ constexpr NamedKey FIXED_NAMES[] = {
     {KeyCode::Menu, "Menu"},
 };
 
+// Appending rather than `"F" + std::to_string(i)`: GCC 12 at -O3 warns falsely (-Wrestrict) on
+// the inlined operator+.
+std::string Numbered(std::string_view prefix, int i) {
+    std::string name(prefix);
+    name += std::to_string(i);
+    return name;
+}
+
 // Built once: every listed key's name by code; empty for gaps.
 const std::array<std::string, KEY_CODE_COUNT>& Names() {
     static const std::array<std::string, KEY_CODE_COUNT> names = [] {
         std::array<std::string, KEY_CODE_COUNT> n{};
         for (const NamedKey& k : FIXED_NAMES) n[static_cast<size_t>(k.key)] = k.name;
         for (int i = 0; i < 10; ++i) {
-            n[static_cast<size_t>(KeyCode::Alpha0) + i] = "Alpha" + std::to_string(i);
-            n[static_cast<size_t>(KeyCode::Keypad0) + i] = "Keypad" + std::to_string(i);
+            n[static_cast<size_t>(KeyCode::Alpha0) + i] = Numbered("Alpha", i);
+            n[static_cast<size_t>(KeyCode::Keypad0) + i] = Numbered("Keypad", i);
         }
         for (int i = 0; i < 26; ++i)
             n[static_cast<size_t>(KeyCode::A) + i] = std::string(1, static_cast<char>('A' + i));
-        for (int i = 0; i < 15; ++i) n[static_cast<size_t>(KeyCode::F1) + i] = "F" + std::to_string(i + 1);
+        for (int i = 0; i < 15; ++i) n[static_cast<size_t>(KeyCode::F1) + i] = Numbered("F", i + 1);
         for (int i = 0; i < MOUSE_BUTTON_COUNT; ++i)
-            n[static_cast<size_t>(KeyCode::Mouse0) + i] = "Mouse" + std::to_string(i);
+            n[static_cast<size_t>(KeyCode::Mouse0) + i] = Numbered("Mouse", i);
         return n;
     }();
     return names;

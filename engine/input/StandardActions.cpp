@@ -27,6 +27,12 @@ void StandardActions::Define(InputActionMap& map) {
     map.Define(PAUSE, T::Button, {K(KeyCode::Escape), B(GamepadButton::Start)});
     map.Define(FULL_SCREEN, T::Button, {K(KeyCode::F11)});
     map.Define(SCREENSHOT, T::Button, {K(KeyCode::F12)});
+    map.Define(UI_LEFT, T::Button, {K(KeyCode::LeftArrow), B(GamepadButton::DPadLeft)});
+    map.Define(UI_RIGHT, T::Button, {K(KeyCode::RightArrow), B(GamepadButton::DPadRight)});
+    map.Define(UI_UP, T::Button, {K(KeyCode::UpArrow), B(GamepadButton::DPadUp)});
+    map.Define(UI_DOWN, T::Button, {K(KeyCode::DownArrow), B(GamepadButton::DPadDown)});
+    map.Define(SUBMIT, T::Button, {K(KeyCode::Return), K(KeyCode::KeypadEnter), B(GamepadButton::South)});
+    map.Define(CANCEL, T::Button, {K(KeyCode::Escape), B(GamepadButton::East)});
 }
 
 }  // namespace engine

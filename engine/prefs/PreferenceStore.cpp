@@ -15,6 +15,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/SqliteDatabase.h"
+#include "engine/prefs/SqliteTransaction.h"
 
 namespace engine {
 
@@ -25,12 +27,23 @@ constexpr const char* CREATE_TABLE_SQL =
     "CREATE TABLE prefs (key TEXT NOT NULL PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID";
 // SQLite's side files; a damaged database takes them along so that none is replayed onto the fresh one.
 constexpr const char* SIDE_FILE_SUFFIXES[] = {"-journal", "-wal", "-shm"};
-constexpr int BUSY_TIMEOUT_MS = 2000;
 constexpr int MAX_ASIDE_NAMES = 10000;
+constexpr char SQLITE_MAGIC[] = "SQLite format 3";  // with its terminating zero: the file's first 16 bytes
 
-bool IsCorruptCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+// SQLite takes a file shorter than its first page for an empty database and writes over it; a
+// file that has bytes but not the header is someone's data and goes aside like a damaged one.
+bool IsNotADatabase(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;  // missing, or SQLite's own open will say why
+    struct stat st {};
+    char head[sizeof SQLITE_MAGIC] = {};
+    bool foreign = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const ssize_t n = ::pread(fd, head, sizeof head, 0);
+        foreign = n >= 0 && (static_cast<std::size_t>(n) < sizeof head || std::memcmp(head, SQLITE_MAGIC, sizeof head) != 0);
+    }
+    ::close(fd);
+    return foreign;
 }
 
 bool PathExists(const std::string& path) {
@@ -65,12 +78,18 @@ bool RenameAside(const std::string& from, std::string& target, std::string& erro
 struct PreferenceStore::LoadFailure {
     bool corrupt = false;
     std::string reason;
+
+    bool From(const SqliteError& error) {
+        corrupt = error.IsCorrupt();
+        reason = error.Reason();
+        return false;
+    }
 };
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     std::unique_ptr<PreferenceStore> store(new PreferenceStore());
     LoadFailure failure;
-    if (!store->OpenDatabase(":memory:", true) || !store->CheckAndLoad(failure)) {
+    if (!store->OpenDatabase(":memory:", true, failure) || !store->CheckAndLoad(failure)) {
         store->CloseDatabase();
         store->SetError("Cannot create the in-memory preference store: " + failure.reason);
     }
@@ -87,23 +106,25 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::string& pa
     if (ec || sqlitePath.empty() || sqlitePath[0] != '/') sqlitePath = "./" + path;
 
     LoadFailure failure;
-    if (store->OpenDatabase(sqlitePath, false) && store->CheckAndLoad(failure)) {
-        if (sqlite3_db_readonly(store->_db, "main") == 1) {
+    if (IsNotADatabase(sqlitePath)) {
+        failure.corrupt = true;
+        failure.reason = "file is not a database";
+    } else if (store->OpenDatabase(sqlitePath, false, failure) && store->CheckAndLoad(failure)) {
+        if (store->_db->IsReadOnly()) {
             store->SetError("Preference file " + path + " is read-only; changes will not be saved");
             return store;
         }
         store->_persistent = true;
         return store;
     }
-    if (failure.reason.empty() && store->_db) failure.reason = sqlite3_errmsg(store->_db);
     // Closing must not fold a write-ahead log into a damaged file: both are kept as found.
-    if (failure.corrupt && store->_db) sqlite3_db_config(store->_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (failure.corrupt && store->_db) store->_db->KeepFilesAsFoundOnClose();
     store->CloseDatabase();
     store->_values.clear();
 
     auto fallBackToMemory = [&](std::string message) {
         LoadFailure ignored;
-        if (!store->OpenDatabase(":memory:", true) || !store->CheckAndLoad(ignored)) store->CloseDatabase();
+        if (!store->OpenDatabase(":memory:", true, ignored) || !store->CheckAndLoad(ignored)) store->CloseDatabase();
         store->SetError(std::move(message));
     };
 
@@ -134,13 +155,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::string& pa
     }
 
     LoadFailure fresh;
-    if (store->OpenDatabase(sqlitePath, false) && store->CheckAndLoad(fresh)) {
+    if (store->OpenDatabase(sqlitePath, false, fresh) && store->CheckAndLoad(fresh)) {
         store->_persistent = true;
         store->SetError("Preference file " + path + " is damaged (" + failure.reason + "); moved it to " + target +
                         " and started a fresh profile");
         return store;
     }
-    if (fresh.reason.empty() && store->_db) fresh.reason = sqlite3_errmsg(store->_db);
     store->CloseDatabase();
     store->_values.clear();
     fallBackToMemory("Preference file " + path + " is damaged (" + failure.reason + "); moved it to " + target +
@@ -151,45 +171,46 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::string& pa
 
 PreferenceStore::~PreferenceStore() { CloseDatabase(); }
 
-bool PreferenceStore::OpenDatabase(const std::string& sqlitePath, bool inMemory) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (inMemory) flags |= SQLITE_OPEN_MEMORY;
-    int rc = sqlite3_open_v2(sqlitePath.c_str(), &_db, flags, nullptr);
-    if (rc != SQLITE_OK) return false;
-    sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, BUSY_TIMEOUT_MS);
+bool PreferenceStore::OpenDatabase(const std::string& sqlitePath, bool inMemory, LoadFailure& failure) {
+    try {
+        _db = inMemory ? SqliteDatabase::OpenInMemory() : SqliteDatabase::OpenFile(sqlitePath);
+        return true;
+    } catch (const SqliteError& error) {
+        return failure.From(error);
+    }
+}
+
+bool PreferenceStore::CheckAndLoad(LoadFailure& failure) {
+    try {
+        CheckIntegrity();
+        CreateOrCheckTable();
+        LoadValues();
+        _upsert = _db->Prepare(
+            "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        _delete = _db->Prepare("DELETE FROM prefs WHERE key = ?1");
+        _deleteAll = _db->Prepare("DELETE FROM prefs");
+    } catch (const SqliteError& error) {
+        _values.clear();
+        return failure.From(error);
+    }
+    _dirty.clear();
+    _clearAll = false;
     return true;
 }
 
-bool PreferenceStore::Exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-bool PreferenceStore::CheckAndLoad(LoadFailure& failure) {
-    auto fail = [&](int rc, std::string reason) {
-        failure.corrupt = IsCorruptCode(rc);
-        failure.reason = std::move(reason);
-        return false;
-    };
-
-    if (!Exec("PRAGMA synchronous=FULL")) return fail(sqlite3_extended_errcode(_db), sqlite3_errmsg(_db));
-
+void PreferenceStore::CheckIntegrity() {
     // Reading the first page also rolls back a journal left by a crash, before anything is checked.
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(_db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(_db));
+    SqliteStatement check = _db->Prepare("PRAGMA integrity_check");
     std::string problem;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(stmt, 0);
-        std::string line = text ? reinterpret_cast<const char*>(text) : "";
+    while (check.Step()) {
+        const std::string line = check.Text(0);
         if (line != "ok" && problem.empty()) problem = "integrity check: " + line;
     }
-    if (rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(_db);
-        sqlite3_finalize(stmt);
-        return fail(rc, message);
-    }
-    sqlite3_finalize(stmt);
-    if (!problem.empty()) return fail(SQLITE_CORRUPT, problem);
+    if (!problem.empty()) throw SqliteError(SQLITE_CORRUPT, problem, _db->Name());
+}
 
+void PreferenceStore::CreateOrCheckTable() {
     // The table's columns, compared with ours; other tables in the file belong to others.
     struct Column {
         const char* name;
@@ -198,107 +219,67 @@ bool PreferenceStore::CheckAndLoad(LoadFailure& failure) {
         int pk;
     };
     static constexpr Column EXPECTED[] = {{"key", "TEXT", 1, 1}, {"type", "INTEGER", 1, 0}, {"value", "", 0, 0}};
-    rc = sqlite3_prepare_v2(_db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid", -1,
-                            &stmt, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(_db));
-    sqlite3_bind_text(stmt, 1, TABLE_NAME, -1, SQLITE_STATIC);
+    SqliteStatement info =
+        _db->Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
+    info.Bind(1, TABLE_NAME);
     std::size_t columns = 0;
     bool layoutMatches = true;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        auto text = [&](int i) {
-            const unsigned char* t = sqlite3_column_text(stmt, i);
-            return std::string(t ? reinterpret_cast<const char*>(t) : "");
-        };
+    while (info.Step()) {
         if (columns < std::size(EXPECTED)) {
             const Column& want = EXPECTED[columns];
-            if (text(0) != want.name || strcasecmp(text(1).c_str(), want.type) != 0 ||
-                sqlite3_column_int(stmt, 2) != want.notNull || sqlite3_column_int(stmt, 3) != want.pk)
+            if (info.Text(0) != want.name || strcasecmp(info.Text(1).c_str(), want.type) != 0 ||
+                info.Int(2) != want.notNull || info.Int(3) != want.pk)
                 layoutMatches = false;
         }
         ++columns;
     }
-    if (rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(_db);
-        sqlite3_finalize(stmt);
-        return fail(rc, message);
-    }
-    sqlite3_finalize(stmt);
-
     if (columns == 0) {
-        if (!Exec("BEGIN IMMEDIATE")) return fail(sqlite3_extended_errcode(_db), sqlite3_errmsg(_db));
-        if (!Exec(CREATE_TABLE_SQL) || !Exec("COMMIT")) {
-            int code = sqlite3_extended_errcode(_db);
-            std::string message = sqlite3_errmsg(_db);
-            if (!sqlite3_get_autocommit(_db)) Exec("ROLLBACK");
-            return fail(code, message);
-        }
+        SqliteTransaction create(*_db);
+        _db->Exec(CREATE_TABLE_SQL);
+        create.Commit();
     } else if (!layoutMatches || columns != std::size(EXPECTED)) {
-        return fail(SQLITE_CORRUPT, "its prefs table has an unexpected layout");
+        throw SqliteError(SQLITE_CORRUPT, "its prefs table has an unexpected layout", _db->Name());
     }
+}
 
-    rc = sqlite3_prepare_v2(_db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(_db));
+void PreferenceStore::LoadValues() {
+    using Column = SqliteStatement::ColumnType;
+    SqliteStatement read = _db->Prepare("SELECT key, type, value FROM prefs");
     _values.clear();
     int skipped = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-        int64_t type = sqlite3_column_int64(stmt, 1);
-        int storage = sqlite3_column_type(stmt, 2);
-        if (type == static_cast<int64_t>(ValueType::Int) && storage == SQLITE_INTEGER) {
-            int64_t v = sqlite3_column_int64(stmt, 2);
+    while (read.Step()) {
+        std::string key = read.Text(0);
+        const int64_t type = read.Int(1);
+        const Column storage = read.Type(2);
+        if (type == static_cast<int64_t>(ValueType::Int) && storage == Column::Integer) {
+            const int64_t v = read.Int(2);
             if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
                 _values.insert_or_assign(std::move(key), Value(static_cast<int32_t>(v)));
                 continue;
             }
-        } else if (type == static_cast<int64_t>(ValueType::Float) && storage == SQLITE_FLOAT) {
-            _values.insert_or_assign(std::move(key), Value(static_cast<float>(sqlite3_column_double(stmt, 2))));
+        } else if (type == static_cast<int64_t>(ValueType::Float) && storage == Column::Real) {
+            _values.insert_or_assign(std::move(key), Value(static_cast<float>(read.Real(2))));
             continue;
-        } else if (type == static_cast<int64_t>(ValueType::Float) && storage == SQLITE_NULL) {
+        } else if (type == static_cast<int64_t>(ValueType::Float) && storage == Column::Null) {
             // SQLite keeps NaN as NULL.
             _values.insert_or_assign(std::move(key), Value(std::numeric_limits<float>::quiet_NaN()));
             continue;
-        } else if (type == static_cast<int64_t>(ValueType::String) && storage == SQLITE_TEXT) {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            std::string text(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
-            _values.insert_or_assign(std::move(key), Value(std::move(text)));
+        } else if (type == static_cast<int64_t>(ValueType::String) && storage == Column::Text) {
+            _values.insert_or_assign(std::move(key), Value(read.Text(2)));
             continue;
         }
         ++skipped;
     }
-    if (rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(_db);
-        sqlite3_finalize(stmt);
-        _values.clear();
-        return fail(rc, message);
-    }
-    sqlite3_finalize(stmt);
     if (skipped > 0)
         Log::Warningf("Preference file {}: ignored {} entries with unreadable values",
                       _path.empty() ? ":memory:" : _path, skipped);
-
-    if (!PrepareStatements()) return fail(sqlite3_extended_errcode(_db), sqlite3_errmsg(_db));
-    _dirty.clear();
-    _clearAll = false;
-    return true;
-}
-
-bool PreferenceStore::PrepareStatements() {
-    return sqlite3_prepare_v2(_db,
-                              "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                              "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                              -1, &_upsert, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(_db, "DELETE FROM prefs WHERE key = ?1", -1, &_delete, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(_db, "DELETE FROM prefs", -1, &_deleteAll, nullptr) == SQLITE_OK;
 }
 
 void PreferenceStore::CloseDatabase() {
-    for (sqlite3_stmt** stmt : {&_upsert, &_delete, &_deleteAll}) {
-        sqlite3_finalize(*stmt);
-        *stmt = nullptr;
-    }
-    if (_db) sqlite3_close_v2(_db);
-    _db = nullptr;
+    _upsert.reset();
+    _delete.reset();
+    _deleteAll.reset();
+    _db.reset();
 }
 
 void PreferenceStore::SetError(std::string message) {
@@ -376,42 +357,29 @@ bool PreferenceStore::Save() {
         Log::Errorf("Could not save preferences to {}: no database is open", where);
         return false;
     }
-
-    auto stepReset = [](sqlite3_stmt* stmt) {
-        int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        return rc == SQLITE_DONE;
-    };
-
-    bool ok = Exec("BEGIN IMMEDIATE");
-    if (ok && _clearAll) ok = stepReset(_deleteAll);
-    for (auto key = _dirty.begin(); ok && key != _dirty.end(); ++key) {
-        auto it = _values.find(*key);
-        if (it == _values.end()) {
-            sqlite3_bind_text(_delete, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-            ok = stepReset(_delete);
-            continue;
+    try {
+        SqliteTransaction save(*_db);
+        if (_clearAll) _deleteAll->Run();
+        for (const std::string& key : _dirty) {
+            auto it = _values.find(key);
+            if (it == _values.end()) {
+                _delete->Bind(1, key).Run();
+                continue;
+            }
+            _upsert->Bind(1, key);
+            const Value& value = it->second;
+            if (const int32_t* i = std::get_if<int32_t>(&value)) {
+                _upsert->Bind(2, static_cast<int32_t>(ValueType::Int)).Bind(3, *i);
+            } else if (const float* f = std::get_if<float>(&value)) {
+                _upsert->Bind(2, static_cast<int32_t>(ValueType::Float)).Bind(3, static_cast<double>(*f));
+            } else {
+                _upsert->Bind(2, static_cast<int32_t>(ValueType::String)).Bind(3, std::get<std::string>(value));
+            }
+            _upsert->Run();
         }
-        sqlite3_bind_text(_upsert, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-        const Value& value = it->second;
-        if (const int32_t* i = std::get_if<int32_t>(&value)) {
-            sqlite3_bind_int(_upsert, 2, static_cast<int>(ValueType::Int));
-            sqlite3_bind_int(_upsert, 3, *i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-            sqlite3_bind_int(_upsert, 2, static_cast<int>(ValueType::Float));
-            sqlite3_bind_double(_upsert, 3, static_cast<double>(*f));
-        } else {
-            const std::string& s = std::get<std::string>(value);
-            sqlite3_bind_int(_upsert, 2, static_cast<int>(ValueType::String));
-            sqlite3_bind_text(_upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-        ok = stepReset(_upsert);
-    }
-    if (ok) ok = Exec("COMMIT");
-    if (!ok) {
-        Log::Errorf("Could not save preferences to {}: {}", where, sqlite3_errmsg(_db));
-        if (!sqlite3_get_autocommit(_db)) Exec("ROLLBACK");
+        save.Commit();
+    } catch (const SqliteError& error) {
+        Log::Errorf("Could not save preferences to {}: {}", where, error.Reason());
         return false;
     }
     _dirty.clear();

@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <variant>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/prefs/SqliteStatement.h"
 
 namespace engine {
+
+class SqliteDatabase;
 
 // Integers, floats and texts by key, held in memory and written to an SQLite database on Save.
 //
@@ -22,7 +24,8 @@ namespace engine {
 // "prefs" table is renamed to "<file>.corrupt-<n>" (with its journal side files), the error is
 // logged and kept for the screen, and the store starts empty on a fresh file at the same path.
 //
-// Other tables in the same database file are left alone; the profile database may be shared.
+// Other tables in the same database file are left alone: the profile's other keepers (game
+// services, notifications) share this store's connection through Database().
 class PreferenceStore {
 public:
     // Keys and texts beyond these sizes are refused (the setter returns false, logs, and the
@@ -72,6 +75,10 @@ public:
     // The line written to the error log at open, for the game to show; empty when all was well.
     const std::string& ErrorMessage() const { return _errorMessage; }
 
+    // The store's connection (the profile file's, or the in-memory one); null only when not even
+    // an in-memory database could be made.
+    const std::shared_ptr<SqliteDatabase>& Database() const { return _db; }
+
 private:
     using Value = std::variant<int32_t, float, std::string>;
     enum class ValueType : int32_t { Int = 0, Float = 1, String = 2 };
@@ -80,19 +87,20 @@ private:
 
     PreferenceStore() = default;
 
-    bool OpenDatabase(const std::string& sqlitePath, bool inMemory);
-    // Returns false with `failure` filled in when the database cannot be used.
+    // Each returns false with `failure` filled in when the database cannot be used.
+    bool OpenDatabase(const std::string& sqlitePath, bool inMemory, LoadFailure& failure);
     bool CheckAndLoad(LoadFailure& failure);
-    bool PrepareStatements();
+    void CheckIntegrity();
+    void CreateOrCheckTable();
+    void LoadValues();
     void CloseDatabase();
-    bool Exec(const char* sql);
     bool SetValue(std::string_view key, Value value);
     void SetError(std::string message);
 
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _upsert = nullptr;
-    sqlite3_stmt* _delete = nullptr;
-    sqlite3_stmt* _deleteAll = nullptr;
+    std::shared_ptr<SqliteDatabase> _db;
+    std::optional<SqliteStatement> _upsert;
+    std::optional<SqliteStatement> _delete;
+    std::optional<SqliteStatement> _deleteAll;
 
     std::map<std::string, Value, std::less<>> _values;
     // Keys set or deleted since the last Save.

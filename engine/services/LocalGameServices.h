@@ -5,23 +5,22 @@
 
 #include "engine/services/GameServices.h"
 
-struct sqlite3;
-
 namespace engine {
 
 class PreferenceStore;
+class SqliteDatabase;
 
 // Game services kept on this machine, in the profile database beside the preference store's
 // "prefs" table (tables "services_state", "achievements" and "leaderboard_scores", made when
-// missing). The services open a connection of their own to the store's file, so each keeps its
-// own transactions. A damaged file is the preference store's to move aside before this opens it.
+// missing), through the store's own connection. A damaged file is the preference store's to move
+// aside before this uses it.
 //
 // The local user is the configured name, or the operating system's user name when none is set.
 // Signing in is remembered in the database until signing out.
 class LocalGameServices final : public GameServices {
 public:
-    // The database of the store's file; an in-memory one for a store without a file or one that
-    // cannot keep its file. `configuredUser` empty: the operating system's user name.
+    // The store's connection to its file; an in-memory database for a store without a file or one
+    // that cannot keep its file. `configuredUser` empty: the operating system's user name.
     static std::unique_ptr<LocalGameServices> OpenBeside(const PreferenceStore& store, std::string configuredUser = {});
     // Falls back to an in-memory database (and logs why) when the file cannot be used.
     static std::unique_ptr<LocalGameServices> OpenFile(const std::string& path, std::string configuredUser = {});
@@ -50,15 +49,14 @@ public:
     static std::string SystemUserName();
 
 private:
-    explicit LocalGameServices(std::string configuredUser) : _configuredUser(std::move(configuredUser)) {}
+    LocalGameServices(std::shared_ptr<SqliteDatabase> db, std::string configuredUser);
+    static std::unique_ptr<LocalGameServices> InMemory(std::string configuredUser);
 
-    bool Open(const std::string& sqlitePath, bool inMemory);
     bool CreateTables();
     void LoadSignIn();
     bool WriteSignedInUser(const std::string& user);
-    void Close();
 
-    sqlite3* _db = nullptr;
+    std::shared_ptr<SqliteDatabase> _db;
     bool _persistent = false;
     std::string _configuredUser;
     std::string _user;  // empty while signed out

@@ -1,5 +1,7 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/ui/UiNavigator.h"
+
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
@@ -39,6 +41,9 @@ SelectionState Selectable::StateFor(bool groupsAllow) const {
     if (!_interactable || !groupsAllow) return SelectionState::Disabled;
     if (_pointersDown > 0) return SelectionState::Pressed;
     if (_pointersInside > 0) return SelectionState::Highlighted;
+    // The keyboard's focus looks as the pointer's hover does.
+    if (const UiNavigator* nav = UiNavigator::current(); nav && nav->focused() == gameObject())
+        return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 

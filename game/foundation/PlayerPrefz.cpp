@@ -340,14 +340,15 @@ std::vector<bool> PlayerPrefz::GetBoolArray(const std::string& key) {
     }
     Initialize();
     const int32_t count = ConvertBytesToInt32(block);
-    if (count < 0) {  // no array has a negative size
+    // A count the stored bits cannot hold is damage, not an array: believing it would allocate
+    // up to 2^31 flags from eight characters of text.
+    const std::size_t storedBits = (block.size() - 5) * 8;
+    if (count < 0 || static_cast<std::size_t>(count) > storedBits) {
         LogCorrupt(key);
         return {};
     }
     std::vector<bool> result(static_cast<std::size_t>(count), false);
-    const std::size_t storedBits = (block.size() - 5) * 8;
-    const std::size_t readable = std::min(result.size(), storedBits);
-    for (std::size_t i = 0; i < readable; ++i) result[i] = (block[5 + i / 8] >> (i % 8)) & 1u;
+    for (std::size_t i = 0; i < result.size(); ++i) result[i] = (block[5 + i / 8] >> (i % 8)) & 1u;
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "engine/input/Input.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
 #include "game/race/GamePlay.h"
@@ -15,6 +16,8 @@ TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
     t.Field("gamePauseBtns", &PopupsMan::gamePauseBtns);
     t.Field("controlDropDown", &PopupsMan::controlDropDown);
     t.Field("qualityDropDown", &PopupsMan::qualityDropDown);
+    t.Field("tiltModeLabel", &PopupsMan::tiltModeLabel);
+    t.Field("keysModeLabel", &PopupsMan::keysModeLabel);
     t.Field("_fromGame", &PopupsMan::_fromGame);
     t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
     t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
@@ -37,6 +40,10 @@ InGameUIPage* InGamePage() {
 }  // namespace
 
 void PopupsMan::OnEnable() {
+    if (Dropdown* control = controlDropDown.Get(); control && !control->options.empty()) {
+        control->options[0].text = Input::accelerometerPresent() ? tiltModeLabel : keysModeLabel;
+        control->RefreshShownValue();
+    }
     // Showing the stored choices must not count as the player choosing them.
     if (Dropdown* control = controlDropDown.Get())
         if (UIManager* ui = UIManager::Instance()) control->SetValueWithoutNotify(ui->InputMode());

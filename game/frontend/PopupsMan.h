@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -33,6 +34,10 @@ public:
     std::vector<engine::Handle<engine::GameObject>> gamePauseBtns;  // the in-race buttons
     engine::Handle<engine::Dropdown> controlDropDown;               // input mode choice
     engine::Handle<engine::Dropdown> qualityDropDown;               // graphics quality choice
+    // Names of input mode 0: steering by tilt needs a tilt device; without one the same mode
+    // steers by the keys or a pad's stick with no on-screen steering.
+    std::string tiltModeLabel = "Tilt";
+    std::string keysModeLabel = "Keyboard / Gamepad";
     bool _fromGame = false;
 };
 

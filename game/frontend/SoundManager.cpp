@@ -10,6 +10,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "game/foundation/TimeManager.h"
+#include "game/frontend/CustomToggle.h"
+#include "game/race/PlayerSounds.h"
 #include "game/track/LevelManager.h"
 
 namespace game {
@@ -34,6 +36,9 @@ TR_REGISTER_TYPE(SoundManager, MonoBehaviour) {
     t.Field("offGameBaseVolume", &SoundManager::offGameBaseVolume);
     t.Field("pauseMusic", &SoundManager::pauseMusic);
     t.Field("useLevelRootToFindSources", &SoundManager::useLevelRootToFindSources);
+    t.Field("musicTgl", &SoundManager::musicTgl);
+    t.Field("soundTgl", &SoundManager::soundTgl);
+    t.Field("playerEngineSound", &SoundManager::playerEngineSound);
     t.Handler<&SoundManager::OnPause>("OnPause");
     t.Handler<&SoundManager::OnResume>("OnResume");
     t.Handler<&SoundManager::PlayerIsDead>("PlayerIsDead");
@@ -50,7 +55,8 @@ AudioSource* SoundManager::MakeSource(float volume, bool loop) {
 void SoundManager::Awake() {
     musicOn = PlayerPrefs::GetInt(MUSIC_KEY, 1) == 1;
     soundsOn = PlayerPrefs::GetInt(SOUNDS_KEY, 1) == 1;
-    // The music and sound switch buttons of the options page show these once that page exists.
+    if (CustomToggle* toggle = musicTgl.Get()) toggle->SetEnable(musicOn);
+    if (CustomToggle* toggle = soundTgl.Get()) toggle->SetEnable(soundsOn);
 
     fxSources.clear();
     for (int32_t i = 0; i < fxSourcesNum; ++i) {
@@ -306,12 +312,16 @@ void SoundManager::UpdateMusicOnOff() {
 void SoundManager::ToggleMusicOnOff() {
     musicOn = !musicOn;
     PlayerPrefs::SetInt(MUSIC_KEY, musicOn ? 1 : 0);
+    PlayerPrefs::Save();
+    if (CustomToggle* toggle = musicTgl.Get()) toggle->SetEnable(musicOn);
     UpdateMusicOnOff();
 }
 
 void SoundManager::ToggleSoundsOnOff() {
     soundsOn = !soundsOn;
     PlayerPrefs::SetInt(SOUNDS_KEY, soundsOn ? 1 : 0);
+    PlayerPrefs::Save();
+    if (CustomToggle* toggle = soundTgl.Get()) toggle->SetEnable(soundsOn);
     for (AudioSource* s : CollectSources())
         if (s->clip && !IsMusic(s)) s->mute = !soundsOn;
 }
@@ -328,7 +338,6 @@ void SoundManager::bgVolumeControl(bool down) {
 
 void SoundManager::Update() {
     if (!changeBgVolume || RaceClockPaused() || !bgSource) return;
-    // The car's engine follows the music volume here once the car's sound component exists.
     float elapsed = Time::time() - fadeStartTime;
     float volume = isMusicDownActive ? startVolume - FADE_SPEED * elapsed : startVolume + FADE_SPEED * elapsed;
     if ((isMusicDownActive && volume <= finalVolume) || (!isMusicDownActive && volume >= finalVolume)) {
@@ -336,6 +345,13 @@ void SoundManager::Update() {
         changeBgVolume = false;
     }
     bgSource->volume = volume;
+    UpdatePlayerEngine(volume);
+}
+
+void SoundManager::UpdatePlayerEngine(float volume) {
+    if (!playerEngineSound)
+        if (GameObject* car = GameObject::FindWithTag("Player")) playerEngineSound = car->GetComponent<PlayerSounds>();
+    if (PlayerSounds* engineSound = playerEngineSound.Get()) engineSound->UpdatePlayerEngineVolume(volume);
 }
 
 // ---- pausing ----

@@ -14,6 +14,11 @@
 #include "game/frontend/FxSoundSource.h"
 
 namespace game {
+class CustomToggle;
+class PlayerSounds;
+}  // namespace game
+
+namespace game {
 
 // Every game-wide audio channel: menu music, race music with its ducking fade, short effects
 // and the ending-time warning, and the player's music and sound switches (stored under "sm_mu"
@@ -78,6 +83,8 @@ public:
     void PauseMusicForced();
     void ResumeForced() { OnResume(); }
     void PlayerIsDead() {}
+    // The race music's volume is carried to the car's engine.
+    void UpdatePlayerEngine(float volume);
 
     float MusicVolume() const { return musicVol; }
     void SetMusicVolume(float v) { musicVol = v; }
@@ -109,6 +116,12 @@ public:
     float offGameBaseVolume = 1.0f;
     bool pauseMusic = true;
     bool useLevelRootToFindSources = true;
+
+    // The options pop-up's switches; they show the two settings.
+    engine::Handle<CustomToggle> musicTgl;
+    engine::Handle<CustomToggle> soundTgl;
+    // The car's engine, which follows the race music's fade; found by the tag "Player" when missing.
+    engine::Handle<PlayerSounds> playerEngineSound;
 
     // Channels, made at creation.
     std::vector<FxSoundSource> fxSources;

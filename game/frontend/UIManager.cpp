@@ -64,6 +64,7 @@ void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MOD
 
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
+    PlayerDataPersistant::Instance().RefreshScreens();  // the profile was loaded before the screens existed
     ShowPage(UIScreens::FirstLand);
     // The counters start from the profile as loaded, not from what the scene was authored with.
     UpdateCoinsCount();

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/PlayerPrefz.h"
+#include "game/frontend/UIManager.h"
+#include "game/progression/SpinManager.h"
+#include "game/race/GameUtils.h"
 #include "game/race/Configurations.h"
 
 namespace game {
@@ -145,6 +152,11 @@ void PlayerDataPersistant::SaveCar(const PlayerCustomizeData& data) {
 }
 
 void PlayerDataPersistant::SaveGameData() {
+    WriteGameData();
+    engine::PlayerPrefs::Save();
+}
+
+void PlayerDataPersistant::WriteGameData() {
     // Every car, the first one included: its owned flag and the levels UpdateValues copies are
     // written nowhere else. Fitted items are written when they change.
     for (const CatalogueCar& car : _catalogue) {
@@ -157,17 +169,39 @@ void PlayerDataPersistant::SaveGameData() {
     engine::PlayerPrefs::SetInt(LEVEL_KEY, _level);
     engine::PlayerPrefs::SetInt(COINS_KEY, _coins);
     engine::PlayerPrefs::SetInt(TICKETS_KEY, _spinTicket);
-    engine::PlayerPrefs::Save();
 }
 
-// The front end's coin counters, the spin wheel's ticket label and the level text and bar are
-// refreshed by the screens (UIManager, the spin wheel) when they come; the profile only keeps
-// the values.
-void PlayerDataPersistant::SetCoins(int32_t value) { _coins = value; }
+// Each setter refreshes what shows the value: every coin counter, the spin wheel's ticket label,
+// the level text and the level bar. Screens that are not in the scene are skipped.
+void PlayerDataPersistant::SetCoins(int32_t value) {
+    _coins = value;
+    if (UIManager* ui = UIManager::Instance()) ui->UpdateCoinsCount();
+}
 
-void PlayerDataPersistant::SetTicketSpin(int32_t value) { _spinTicket = value; }
+void PlayerDataPersistant::RefreshScreens() {
+    SetCoins(_coins);
+    SetTicketSpin(_spinTicket);
+    SetLevel(_level);
+    SetLevelProgress(_progressNextLevel);
+}
 
-void PlayerDataPersistant::SetLevel(int32_t value) { _level = value; }
+void PlayerDataPersistant::BuyItem(int32_t cost) {
+    SetCoins(_coins - cost);
+    engine::PlayerPrefs::SetInt(COINS_KEY, _coins);
+}
+
+void PlayerDataPersistant::SetTicketSpin(int32_t value) {
+    _spinTicket = value;
+    if (SpinManager* spin = SpinManager::Instance())
+        if (engine::Text* label = spin->spinsText.Get()) label->SetNumber(value);
+}
+
+void PlayerDataPersistant::SetLevel(int32_t value) {
+    _level = value;
+    if (UIManager* ui = UIManager::Instance())
+        if (engine::Text* label = ui->playerLevelText.Get())
+            label->SetText(fmt::format("Level {0}", GameUtils::GetValueFormated(value)));
+}
 
 void PlayerDataPersistant::SetLevelProgress(float value) {
     _progressNextLevel = value;
@@ -175,6 +209,9 @@ void PlayerDataPersistant::SetLevelProgress(float value) {
         _progressNextLevel = 0.0f;
         SetLevel(_level + 1);
     }
+    if (UIManager* ui = UIManager::Instance())
+        if (engine::Image* bar = ui->levelProgressBar.Get())
+            bar->SetFillAmount(_progressNextLevel / static_cast<float>(NEXT_LEVEL));
 }
 
 PlayerCustomizeData& PlayerDataPersistant::GetPlayerData(CarID carId) {

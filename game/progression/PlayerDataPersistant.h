@@ -45,16 +45,21 @@ public:
 
     // Cars already in memory stay as they are; coins, tickets, progress and level are read again.
     void Load();
+    // Shows the coins, tickets, level and progress on the screens that are there now.
+    void RefreshScreens();
     // Writes every car and the globals, then flushes the store.
     void SaveGameData();
+    // The same writes without the flush, for a change that must land in one save with others.
+    void WriteGameData();
 
     std::map<CarID, PlayerCustomizeData>& CarList() { return playerDataList; }
 
     int32_t Coins() const { return _coins; }
     void SetCoins(int32_t value);
     bool CanAfford(float cost) const { return static_cast<float>(_coins) >= cost; }
-    // No check: callers ask CanAfford first.
-    void BuyItem(int32_t cost) { SetCoins(_coins - cost); }
+    // No check: callers ask CanAfford first. The new balance is written to the store (not
+    // flushed), so that the flush that stores the bought item stores the payment with it.
+    void BuyItem(int32_t cost);
 
     int32_t TicketSpin() const { return _spinTicket; }
     void SetTicketSpin(int32_t value);

@@ -1,13 +1,18 @@
 #include "game/progression/UIGaragePage.h"
 
+#include <string>
+
 #include "engine/core/Reflect.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Animator.h"
 #include "game/frontend/LandingPage.h"
 #include "game/frontend/MorePanels.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/UIManager.h"
-#include "game/progression/CarData.h"
+#include "game/progression/CarCustomizeManager.h"
+#include "game/progression/CarPreview.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/race/CameraOrbit.h"
 #include "game/race/GameCore.h"
 #include "game/race/GamePlay.h"
 #include "game/race/GameUtils.h"
@@ -17,13 +22,19 @@ namespace game {
 
 TR_REGISTER_TYPE(UIGaragePage, MonoBehaviour) {
     t.Field("PrevNum", &UIGaragePage::PrevNum);
+    t.Field("BlueButton", &UIGaragePage::BlueButton);
+    t.Field("GreyButton", &UIGaragePage::GreyButton);
     t.Field("button", &UIGaragePage::button);
     t.Field("Car", &UIGaragePage::Car);
+    t.Field("SpecImage", &UIGaragePage::SpecImage);
+    t.Field("garageCam", &UIGaragePage::garageCam);
     t.Field("UICanvas", &UIGaragePage::UICanvas);
     t.Field("purchaseUI", &UIGaragePage::purchaseUI);
     t.Field("priceTxt", &UIGaragePage::priceTxt);
+    t.Field("carCustomize", &UIGaragePage::carCustomize);
     t.Field("_carID", &UIGaragePage::_carID);
     t.Handler<&UIGaragePage::MoveLeftRightGarage>("MoveLeftRightGarage");
+    t.Handler<&UIGaragePage::VehiclleSelect>("VehiclleSelect");
     t.Handler<&UIGaragePage::OnClickBuy>("OnClickBuy");
     t.Handler<&UIGaragePage::OnClickNextScreen>("OnClickNextScreen");
     t.Handler<&UIGaragePage::OnClickBackBtn>("OnClickBackBtn");
@@ -31,26 +42,48 @@ TR_REGISTER_TYPE(UIGaragePage, MonoBehaviour) {
 
 namespace {
 
-void PlayClick() {
-    if (SoundManager* sound = SoundManager::Instance()) sound->Click();
-}
+// The stat bars of the first four cars; other cars leave the bars as they are.
+constexpr float SPEC_FILLS[4][UIGaragePage::SPEC_BARS] = {
+    {0.2f, 0.1f, 0.1f}, {0.4f, 0.3f, 0.5f}, {0.3f, 0.5f, 0.5f}, {0.5f, 0.4f, 0.6f}};
 
-void Show(const Handle<GameObject>& object, bool shown) {
-    if (GameObject* go = object.Get()) go->SetActive(shown);
-}
+// "Text2" .. "Text4": cars 1 to 3 bought, as the car-selection strip reads it.
+constexpr const char* BOUGHT_KEYS[] = {"Text2", "Text3", "Text4"};
 
-GameObject* At(const std::vector<Handle<GameObject>>& list, int32_t index) {
-    return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(index)].Get() : nullptr;
+SoundManager* Sound() { return SoundManager::Instance(); }
+
+void Click() {
+    if (SoundManager* sound = Sound()) sound->Click();
 }
 
 }  // namespace
 
+UIGaragePage* UIGaragePage::GaragePage() { return UIManager::GaragePage(); }
+
+void UIGaragePage::Awake() {
+    // The stage's previews and camera are found when the page's layout does not name them.
+    CarCustomizeManager* customize = carCustomize.Get();
+    if (Car.empty() && customize) {
+        if (!customize->previewParent) customize->Awake();
+        for (const Handle<CarPreview>& preview : customize->carPreviews)
+            if (preview) Car.emplace_back(preview->gameObject());
+    }
+    if (!garageCam)
+        if (GameObject* stage = customize ? customize->previewParent.Get() : nullptr)
+            if (Transform* root = stage->transform()->parent()) garageCam = root->gameObject()->GetComponentInChildren<CameraOrbit>(true);
+}
+
 void UIGaragePage::OnEnable() { ChangeSelectedCar(); }
 
-CarData* UIGaragePage::SelectedCar() const {
-    GamePlay* race = GamePlay::Instance();
-    if (!race || _carID < 0 || _carID >= static_cast<int32_t>(race->playerCars.size())) return nullptr;
-    return &race->playerCars[static_cast<size_t>(_carID)];
+const CarData& UIGaragePage::SelectedCar() const {
+    static const CarData none;
+    const GamePlay* gamePlay = GamePlay::Instance();
+    if (!gamePlay || _carID < 0 || _carID >= static_cast<int32_t>(gamePlay->playerCars.size())) return none;
+    return gamePlay->playerCars[static_cast<size_t>(_carID)];
+}
+
+int32_t UIGaragePage::CarCount() const {
+    const GamePlay* gamePlay = GamePlay::Instance();
+    return gamePlay ? static_cast<int32_t>(gamePlay->playerCars.size()) : 0;
 }
 
 void UIGaragePage::SetCurrCarID(int32_t id) {
@@ -58,52 +91,78 @@ void UIGaragePage::SetCurrCarID(int32_t id) {
     ChangeSelectedCar();
 }
 
-bool UIGaragePage::SelectedCarOwned() const {
-    const CarData* car = SelectedCar();
-    return car && PlayerDataPersistant::Instance().GetPlayerData(car->carID()).owned;
+void UIGaragePage::SetButtonLook(GameObject* go, const Handle<Sprite>& look, bool animate) {
+    if (!go) return;
+    if (Animator* animator = go->GetComponent<Animator>()) animator->SetEnabled(animate);
+    if (Image* image = go->GetComponent<Image>()) image->sprite = look;
+}
+
+void UIGaragePage::SetCarShown(int32_t index, bool shown) {
+    if (index >= 0 && index < static_cast<int32_t>(Car.size()))
+        if (GameObject* car = Car[static_cast<size_t>(index)].Get()) car->SetActive(shown);
 }
 
 void UIGaragePage::MoveLeftRightGarage(int nextNum) {
-    Show(At(Car, PrevNum), false);
+    if (nextNum < 0 || nextNum >= CarCount()) return;
+    SetCarShown(PrevNum, false);
+    if (PrevNum >= 0 && PrevNum < static_cast<int32_t>(button.size()))
+        SetButtonLook(button[static_cast<size_t>(PrevNum)].Get(), GreyButton, false);
     PrevNum = nextNum;
     _carID = nextNum;
     ChangeSelectedCar();
-    if (GameObject* body = At(Car, nextNum)) body->SetActive(true);
+    SetCarShown(nextNum, true);
+    if (nextNum < static_cast<int32_t>(button.size()))
+        SetButtonLook(button[static_cast<size_t>(nextNum)].Get(), BlueButton, true);
+    if (nextNum < 4)
+        for (int bar = 0; bar < SPEC_BARS && bar < static_cast<int>(SpecImage.size()); ++bar)
+            if (Image* image = SpecImage[static_cast<size_t>(bar)].Get()) image->SetFillAmount(SPEC_FILLS[nextNum][bar]);
+}
+
+void UIGaragePage::VehiclleSelect(int i) {
+    Click();
+    _carID = i < CarCount() - 1 ? 1 : 0;
+    ChangeSelectedCar();
 }
 
 void UIGaragePage::ChangeSelectedCar() {
-    const CarData* car = SelectedCar();
-    if (!car) return;
-    if (Text* price = priceTxt.Get()) price->SetText(GameUtils::GetValueFormated(car->cost));
-    Show(purchaseUI, !SelectedCarOwned());
+    CarCustomizeManager* customize = carCustomize.Get();
+    if (customize) customize->Refresh();
+    const CarData& car = SelectedCar();
+    if (Text* price = priceTxt.Get()) price->SetText(GameUtils::GetValueFormated(car.cost));
+    const bool owned = PlayerDataPersistant::Instance().GetPlayerData(car.carID()).owned;
+    if (customize) customize->SetActive(owned);
+    if (GameObject* buy = purchaseUI.Get()) buy->SetActive(!owned);
 }
 
 void UIGaragePage::OnClickBuy() {
-    PlayClick();
-    CarData* car = SelectedCar();
-    if (!car) return;
+    Click();
+    const CarData& car = SelectedCar();
     PlayerDataPersistant& profile = PlayerDataPersistant::Instance();
-    if (!profile.CanAfford(static_cast<float>(car->cost))) {
+    if (!profile.CanAfford(static_cast<float>(car.cost))) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowPopup(1, false);
         return;
     }
-    profile.BuyItem(car->cost);
-    if (PlayerMovement* controller = car->car.Get()) profile.UpdateValues(controller->customizationData);
-    if (GameObject* strip = At(button, _carID))
-        if (strip->transform()->childCount() > 0)
-            if (Text* label = strip->transform()->GetChild(0)->gameObject()->GetComponent<Text>()) label->SetText("Open");
-    if (_carID >= 1 && _carID <= 3) PlayerPrefs::SetInt("Text" + std::to_string(_carID + 1), _carID + 1);
+    const PlayerMovement* controller = car.car.Get();
+    if (!controller) return;
+    profile.BuyItem(car.cost);
+    if (_carID >= 1 && _carID <= 3) engine::PlayerPrefs::SetInt(BOUGHT_KEYS[_carID - 1], _carID + 1);
+    // Marks the car owned and saves the whole profile: the payment and the marker go with it.
+    profile.UpdateValues(controller->customizationData);
+    if (_carID >= 0 && _carID < static_cast<int32_t>(button.size()))
+        if (GameObject* strip = button[static_cast<size_t>(_carID)].Get())
+            if (strip->transform()->childCount() > 0)
+                if (Text* label = strip->transform()->GetChild(0)->gameObject()->GetComponent<Text>())
+                    label->SetText("Open");
     ChangeSelectedCar();
 }
 
 void UIGaragePage::OnClickNextScreen() {
-    PlayClick();
+    Click();
+    if (CarCustomizeManager* customize = carCustomize.Get()) customize->RemoveUnownedCustomizations();
     PlayerDataPersistant::Instance().SaveGameData();
-    PlayClick();
-    const CarData* car = SelectedCar();
-    GameCore* core = GameCore::Instance();
-    if (core && car)
-        if (PlayerMovement* controller = car->car.Get()) core->selectedCar = controller->gameObject();
+    Click();
+    if (GameCore* core = GameCore::Instance())
+        if (const PlayerMovement* controller = SelectedCar().car.Get()) core->selectedCar = controller->gameObject();
     UIManager* ui = UIManager::Instance();
     MorePanels* panels = ui ? ui->morePanels.Get() : nullptr;
     if (!panels) return;
@@ -114,20 +173,23 @@ void UIGaragePage::OnClickNextScreen() {
 }
 
 void UIGaragePage::OnClickBackBtn() {
-    PlayClick();
+    Click();
+    if (CarCustomizeManager* customize = carCustomize.Get()) customize->RemoveUnownedCustomizations();
     if (UIManager* ui = UIManager::Instance()) ui->ShowPage(UIScreens::FirstLand);
 }
 
 void UIGaragePage::SetActive(bool ui, bool state) {
     gameObject()->SetActive(state);
     if (!state) return;
-    Show(UICanvas, ui);
+    if (CarCustomizeManager* customize = carCustomize.Get())
+        if (GameObject* previews = customize->previewParent.Get()) previews->SetActive(true);
+    if (GameObject* canvas = UICanvas.Get()) canvas->SetActive(ui);
     StopAllCoroutines();
 }
 
 void UIGaragePage::SetupObjectsForNewCamera() {
-    gameObject()->SetActive(true);
-    Show(UICanvas, false);
+    SetActive(false, true);
+    if (CameraOrbit* orbit = garageCam.Get()) orbit->SetEnabled(false);
 }
 
 }  // namespace game

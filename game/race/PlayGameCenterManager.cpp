@@ -53,8 +53,9 @@ void PlayGameCenterManager::UnlockAchievement(std::string_view achId, double pro
 
 void PlayGameCenterManager::PostToLeaderboard(int64_t score, std::string_view leaderboardID) {
     if (!Authenticated()) return;
-    engine::GameServices::Current().ReportScore(leaderboardID, score, [](bool success) {
-        engine::Log::Info(std::string("Posted ? ") + (success ? "True" : "False"));
+    // A post that went through is routine; only one that failed is worth a line.
+    engine::GameServices::Current().ReportScore(leaderboardID, score, [board = std::string(leaderboardID)](bool success) {
+        if (!success) engine::Log::Warning("The score could not be posted to the leaderboard '" + board + "'");
     });
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -105,10 +106,11 @@ TEST_F(DesktopAppTest, ClosingTheWindowQuitsAndEndsTheLoop) {
 TEST_F(DesktopAppTest, KeysReachTheSinksButF11AndF12AreTheWindowsOwn) {
     Keys keys;
     app().AddEventSink(&keys);
-    std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tr-f12-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    const char* oldPictures = std::getenv("XDG_PICTURES_DIR");
+    const std::string keptPictures = oldPictures ? oldPictures : "";
+    ::setenv("XDG_PICTURES_DIR", dir.c_str(), 1);
 
     MakeCamera({0, 0, 0}, {0, 0, 0}, Color::green());
     PushKey(SDLK_a);
@@ -120,10 +122,11 @@ TEST_F(DesktopAppTest, KeysReachTheSinksButF11AndF12AreTheWindowsOwn) {
     EXPECT_EQ(app().Run(run), 0);
     EXPECT_EQ(keys.down, (std::vector<SDL_Keycode>{SDLK_a, SDLK_SPACE}));
     int pictures = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "traffic-racer", ec))
         if (entry.path().filename().string().starts_with("traffic-racer-") && entry.path().extension() == ".png")
             ++pictures;
-    EXPECT_EQ(pictures, 1) << "F12 wrote a timestamped screenshot";
+    EXPECT_EQ(pictures, 1) << "F12 wrote a timestamped screenshot into the pictures folder";
 
     EXPECT_FALSE(Screen::fullScreen());
     PushKey(SDLK_F11);
@@ -136,7 +139,10 @@ TEST_F(DesktopAppTest, KeysReachTheSinksButF11AndF12AreTheWindowsOwn) {
     EXPECT_EQ(keys.down.size(), 2u);
 
     app().RemoveEventSink(&keys);
-    std::filesystem::current_path(old);
+    if (oldPictures)
+        ::setenv("XDG_PICTURES_DIR", keptPictures.c_str(), 1);
+    else
+        ::unsetenv("XDG_PICTURES_DIR");
     std::filesystem::remove_all(dir);
 }
 

@@ -5,19 +5,13 @@
 #include <vector>
 
 #include "engine/render/Color32.h"
+#include "support/ProgramProcess.h"
 
 namespace desktoptest {
 
-// The program under test (TR_TRAFFIC_RACER names another build or an installed one).
-std::string Binary();
-
-struct Outcome {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-// Runs the program with the arguments; `display` false takes every display out of its environment.
-Outcome RunProgram(const std::vector<std::string>& args, bool display = true);
+using testsupport::Binary;
+using testsupport::Outcome;
+using testsupport::RunProgram;
 
 struct Picture {
     int width = 0;

@@ -261,6 +261,32 @@ TEST_F(SceneRendererTest, BackFacesAreCulledUnlessTheMaterialSaysOtherwise) {
     }
 }
 
+// The renderer learns each shader the first time a frame meets it; one met late in the frame must
+// not disturb what it already knows of the surfaces gathered before it.
+TEST_F(SceneRendererTest, AShaderFirstMetLateInTheFrameLeavesEarlierSurfacesAsTheyAre) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    // Two-sided by its shader and seen from behind: drawn only while its kind is read right.
+    MakeRenderer("Sprite", MakeQuadMesh(0.5f, true), MakeMaterial("Sprites/Default", Color::yellow()), {-1, 0, 3});
+    MakeRenderer("Late", MakeQuadMesh(0.5f), MakeMaterial("Unlit/MetLateInTheFrame", Color::green()), {1, 0, 3});
+    Draw();
+    EXPECT_TRUE(Near(Pixel(WIDTH / 4, HEIGHT / 2), Color::yellow()));
+    EXPECT_TRUE(Near(Pixel(3 * WIDTH / 4, HEIGHT / 2), Color::green()));
+}
+
+TEST_F(SceneRendererTest, EveryQualityLevelDrawsTheSceneOverTheWholeWindow) {
+    MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+    MakeRenderer("Quad", MakeQuadMesh(0.5f), MakeMaterial("Unlit", Color::yellow()), {0, 0, 3});
+    for (int level = 0; level < QualitySettings::levelCount(); ++level) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
+        QualitySettings::SetQualityLevel(level);
+        Draw();
+        EXPECT_TRUE(Near(Centre(), Color::yellow(), 8));
+        EXPECT_TRUE(Near(Pixel(2, 2), Color::blue(), 8));
+        EXPECT_TRUE(Near(Pixel(WIDTH - 3, HEIGHT - 3), Color::blue(), 8));
+    }
+    QualitySettings::SetQualityLevel(3);
+}
+
 TEST_F(SceneRendererTest, AMirroringScaleKeepsTheVisibleSideVisible) {
     MakeCamera({0, 0, 0}, {0, 0, 0});
     GameObject* box = MakeRenderer("Box", MakeBoxMesh(), MakeMaterial("Unlit", Color::green()), {0, 0, 4});

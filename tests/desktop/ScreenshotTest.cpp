@@ -1,9 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <stb_image.h>
 
@@ -57,29 +59,70 @@ TEST(Screenshot, WritesAPngThatReadsBackPixelForPixel) {
 TEST(Screenshot, ReportsWhatItCouldNotWrite) {
     std::string error;
     std::vector<uint8_t> rgb = Rows(2, 2);
-    EXPECT_FALSE(desktop::Screenshot::WritePng("/nonexistent-folder/x.png", 2, 2, rgb, error));
-    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+    // /dev/full opens and then refuses every byte, as a full disk does.
+    for (const char* path : {"/nonexistent-folder/x.png", "/dev/full", "/tmp"}) {
+        SCOPED_TRACE(path);
+        error.clear();
+        EXPECT_FALSE(desktop::Screenshot::WritePng(path, 2, 2, rgb, error));
+        EXPECT_NE(error.find(std::string("could not write ") + path), std::string::npos) << error;
+    }
     EXPECT_FALSE(desktop::Screenshot::WritePng("/tmp/never.png", 4, 4, rgb, error)) << "too few pixels";
     EXPECT_FALSE(desktop::Screenshot::WritePng("/tmp/never.png", 0, 0, rgb, error));
 }
 
-TEST(Screenshot, TimestampedNamesComeFromTheClockAndNeverOverwrite) {
+// Sets an environment variable for the scope, and puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_old)
+            ::setenv(_name, _old->c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+TEST(Screenshot, TimestampedNamesGoToThePicturesFolderAndNeverOverwrite) {
     // 2026-03-04 05:06:07 UTC.
     auto fixed = std::make_shared<engine::FixedDateTimeProvider>(1772600767);
     engine::DateTimeProvider::Install(fixed);
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "tr-screenshot-names";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tr-screenshot-names";
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-
-    EXPECT_EQ(desktop::Screenshot::TimestampedName(), "traffic-racer-20260304-050607.png");
-    std::FILE* f = std::fopen("traffic-racer-20260304-050607.png", "w");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-    EXPECT_EQ(desktop::Screenshot::TimestampedName(), "traffic-racer-20260304-050607-2.png");
-
-    std::filesystem::current_path(old);
+    std::filesystem::create_directories(dir / "home");
+    struct Case {
+        const char* name;
+        std::optional<std::string> pictures;
+        std::filesystem::path folder;
+    };
+    const Case cases[] = {
+        {"XDG_PICTURES_DIR", (dir / "pics").string(), dir / "pics" / "traffic-racer"},
+        {"a relative XDG_PICTURES_DIR is ignored", std::string("relative"), dir / "home" / "Pictures" / "traffic-racer"},
+        {"no XDG_PICTURES_DIR", std::nullopt, dir / "home" / "Pictures" / "traffic-racer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv home("HOME", (dir / "home").c_str());
+        ScopedEnv pictures("XDG_PICTURES_DIR", c.pictures ? c.pictures->c_str() : nullptr);
+        const std::string first = (c.folder / "traffic-racer-20260304-050607.png").string();
+        EXPECT_EQ(desktop::Screenshot::TimestampedName(), first);
+        EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << "the folder is made";
+        std::FILE* f = std::fopen(first.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        EXPECT_EQ(desktop::Screenshot::TimestampedName(),
+                  (c.folder / "traffic-racer-20260304-050607-2.png").string());
+        std::filesystem::remove_all(c.folder);
+    }
     std::filesystem::remove_all(dir);
     engine::DateTimeProvider::Install(std::make_shared<engine::SystemDateTimeProvider>());
 }

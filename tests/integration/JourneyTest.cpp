@@ -63,7 +63,9 @@ protected:
 };
 
 TEST_F(JourneyTest, BuysTheCarAndTheWorldOnTheWayAndALaterProcessStillHasThem) {
-    GiveCoins(20000);
+    // Enough for car 1 and world 1 at any price the content sets.
+    constexpr int32_t START_COINS = 1000000;
+    GiveCoins(START_COINS);
     int32_t worldPrice = 0;
     int32_t carPrice = 0;
     {
@@ -74,14 +76,15 @@ TEST_F(JourneyTest, BuysTheCarAndTheWorldOnTheWayAndALaterProcessStillHasThem) {
         carPrice = game::GamePlay::Instance()->playerCars.at(1).cost;
         worldPrice = game::Configurations::Instance().worldInfo.at(1).coinsNeededToUnlock;
         ASSERT_TRUE(runner.StartRace()) << runner.report().problem;
-        EXPECT_EQ(game::PlayerDataPersistant::Instance().Coins(), 20000 - carPrice - worldPrice)
+        EXPECT_EQ(game::PlayerDataPersistant::Instance().Coins(), START_COINS - carPrice - worldPrice)
             << "the car and the world are paid for before the race";
         ASSERT_TRUE(runner.DriveUntilResults()) << runner.report().problem;
         ASSERT_TRUE(runner.CloseResults()) << runner.report().problem;
         runner.Leave();
         const std::vector<std::string> path = {"landing", "garage", "map", "mode", "race", "results", "garage"};
         EXPECT_EQ(runner.report().screens, path);
-        EXPECT_EQ(runner.report().profileCoins, 20000 - carPrice - worldPrice + runner.report().coins);
+        EXPECT_EQ(runner.report().profileCoins, START_COINS - carPrice - worldPrice + runner.report().totalReward)
+            << "the results pay the total they show";
     }
     ASSERT_GT(carPrice, 0);
     ASSERT_GT(worldPrice, 0);

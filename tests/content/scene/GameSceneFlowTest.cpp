@@ -36,84 +36,16 @@
 #include "game/race/GamePlay.h"
 #include "game/race/InGameUIPage.h"
 #include "support/HeadlessFixture.h"
+#include "tests/content/scene/GameSceneFixture.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::UiTestDriver;
 using game::GameMode;
+using namespace scenetest;
 
-constexpr std::string_view LANDING = "Canvas/LandingPage";
-constexpr std::string_view GARAGE = "Canvas/GaragePage";
-constexpr std::string_view PAGE = "Canvas/InGamePage";
-constexpr std::string_view STARTER = "Canvas/Init_Booster";
-constexpr std::string_view RESULTS = "Canvas/InGamePage/GameOverPage";
-constexpr std::string_view SAVE_ME = "Canvas/InGamePage/GameOverPage/SaveMePanel";
-constexpr std::string_view RESULTS_PANEL = "Canvas/InGamePage/GameOverPage/GameOverPanel";
-constexpr std::string_view POPUPS = "Canvas/Popups";
-constexpr std::string_view OPTIONS = "Canvas/Popups/OptionsPopup";
-constexpr std::string_view NO_COINS = "Canvas/Popups/NoCoinsPopup";
-
-std::string Path(std::string_view a, std::string_view b) { return std::string(a) + "/" + std::string(b); }
-
-class GameSceneFlowTest : public testsupport::HeadlessTest {
-protected:
-    void SetUp() override {
-        _previousRoot = engine::AssetPaths::Root();
-        engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
-        engine::ContentLibrary::Clear();
-        engine::PlayerPrefs::DeleteAll();
-        game::PlayerDataPersistant::ResetInstance();
-        game::Configurations::Reload();
-        engine::Screen::SetSize(1280, 720);
-        ASSERT_TRUE(engine::ProjectSettings::Load().ok());
-        const engine::LoadResult scene = engine::SceneManager::LoadScene("Game");
-        for (const std::string& line : scene.Lines()) ADD_FAILURE() << line;
-        ASSERT_TRUE(scene.ok());
-        Frames(2);
-    }
-    void TearDown() override {
-        engine::Screen::SetSize(1280, 720);
-        engine::ContentLibrary::Clear();
-        engine::PlayerPrefs::DeleteAll();
-        game::PlayerDataPersistant::ResetInstance();
-        engine::AssetPaths::SetRoot(_previousRoot);
-        game::Configurations::Reload();
-    }
-
-    static bool Shown(std::string_view path) { return UiTestDriver::IsShown(path); }
-    void Press(std::string_view path) {
-        const engine::UiPressResult r = UiTestDriver::Press(path);
-        ASSERT_TRUE(r.ok) << path << ": " << r.problem;
-    }
-    // From the landing page through the garage, the first world's tile and the mode screen to
-    // the moment the race clock runs.
-    void StartRun(std::string_view button) {
-        ASSERT_NO_FATAL_FAILURE(Press(Path(LANDING, "PlayButton")));
-        ASSERT_NO_FATAL_FAILURE(Press(Path(GARAGE, "GarageUI/NextButton")));
-        ASSERT_NO_FATAL_FAILURE(Press("Canvas/MorePanels/SingleMap/Tiles/Tile0"));
-        ASSERT_NO_FATAL_FAILURE(Press("Canvas/MorePanels/ModeScreen/Modes/" + std::string(button)));
-        for (int i = 0; i < 300; ++i) {  // the 3-2-1 countdown takes three seconds
-            Frames(1);
-            game::GamePlay* gp = game::GamePlay::Instance();
-            if (gp && gp->GamePlayStarted && Shown(PAGE)) break;
-        }
-        ASSERT_TRUE(Shown(PAGE)) << "the in-race display did not open";
-        Frames(30);  // past the ready-go moment, when the pause button becomes live
-    }
-    static bool MasterPaused() {
-        game::TimeManager* tm = game::TimeManager::Instance();
-        return tm && tm->MasterSource() && tm->MasterSource()->IsPaused();
-    }
-    void NoErrorsLogged() {
-        for (const auto& line : log().Lines()) {
-            if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
-        }
-    }
-
-private:
-    std::filesystem::path _previousRoot;
-};
+using GameSceneFlowTest = GameSceneFixture;
 
 TEST_F(GameSceneFlowTest, OpensOnTheLandingPageWithTheRaceHidden) {
     EXPECT_TRUE(Shown(LANDING));
@@ -301,7 +233,8 @@ TEST_F(GameSceneFlowTest, HudFitsOnScreensOfOtherShapes) {
     struct Size {
         int w, h;
     };
-    for (Size screen : {Size{1280, 720}, Size{1920, 1080}, Size{1024, 768}, Size{2560, 1080}, Size{800, 600}}) {
+    for (Size screen : {Size{1280, 720}, Size{1920, 1080}, Size{1024, 768}, Size{2560, 1080}, Size{800, 600},
+                        Size{600, 900}}) {
         engine::Screen::SetSize(screen.w, screen.h);
         for (int mode = 0; mode < 3; ++mode) {
             game::UIManager::Instance()->SetInputMode(mode);

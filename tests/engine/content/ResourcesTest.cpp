@@ -35,7 +35,7 @@ TEST_F(ResourcesTest, MissingAssetsAreNoneQuietlyAndBrokenOnesAreLogged) {
     EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
 
     EXPECT_EQ(Resources::LoadJson("Broken"), nullptr);
-    EXPECT_TRUE(log().ContainsSubstring(engine::LogLevel::Error, "Broken.json: : invalid JSON: parse error at line 1"));
+    EXPECT_TRUE(log().ContainsSubstring(engine::LogLevel::Error, "Broken.json: invalid JSON: parse error at line 1"));
     log().Clear();
     EXPECT_EQ(Resources::Load("../Secret"), nullptr);
     EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "the path '../Secret' leaves the assets folder"));

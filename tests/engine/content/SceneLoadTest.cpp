@@ -179,7 +179,7 @@ TEST_F(SceneLoadTest, UnknownSceneNamesAndIndicesChangeNothing) {
          "ProjectSettings.json: /scenes: no scene with build index 7 (the build list has 3)"},
         {[] { return SceneManager::LoadScene(-1); },
          "ProjectSettings.json: /scenes: no scene with build index -1 (the build list has 3)"},
-        {[] { return SceneManager::LoadScene("Missing"); }, "scenes/Missing.json: : file not found"},
+        {[] { return SceneManager::LoadScene("Missing"); }, "scenes/Missing.json: file not found"},
     };
     for (const Case& c : cases) {
         log().Clear();

@@ -44,23 +44,26 @@ TEST_F(InputBindingsTest, TheDesktopKeysDriveTheStandardActions) {
         KeyCode key;
         const char* action;
         float value;
+        const char* menuAction;  // what the key also does in the menus, or none
     };
     const Case cases[] = {
-        {KeyCode::LeftArrow, StandardActions::STEER, -1},
-        {KeyCode::A, StandardActions::STEER, -1},
-        {KeyCode::RightArrow, StandardActions::STEER, 1},
-        {KeyCode::D, StandardActions::STEER, 1},
-        {KeyCode::UpArrow, StandardActions::THROTTLE, 1},
-        {KeyCode::W, StandardActions::THROTTLE, 1},
-        {KeyCode::DownArrow, StandardActions::BRAKE, 1},
-        {KeyCode::S, StandardActions::BRAKE, 1},
-        {KeyCode::Space, StandardActions::NITRO, 1},
-        {KeyCode::LeftShift, StandardActions::SLOW_MOTION, 1},
-        {KeyCode::RightShift, StandardActions::SLOW_MOTION, 1},
-        {KeyCode::C, StandardActions::CAMERA, 1},
-        {KeyCode::Escape, StandardActions::PAUSE, 1},
-        {KeyCode::F11, StandardActions::FULL_SCREEN, 1},
-        {KeyCode::F12, StandardActions::SCREENSHOT, 1},
+        {KeyCode::LeftArrow, StandardActions::STEER, -1, StandardActions::UI_LEFT},
+        {KeyCode::A, StandardActions::STEER, -1, nullptr},
+        {KeyCode::RightArrow, StandardActions::STEER, 1, StandardActions::UI_RIGHT},
+        {KeyCode::D, StandardActions::STEER, 1, nullptr},
+        {KeyCode::UpArrow, StandardActions::THROTTLE, 1, StandardActions::UI_UP},
+        {KeyCode::W, StandardActions::THROTTLE, 1, nullptr},
+        {KeyCode::DownArrow, StandardActions::BRAKE, 1, StandardActions::UI_DOWN},
+        {KeyCode::S, StandardActions::BRAKE, 1, nullptr},
+        {KeyCode::Space, StandardActions::NITRO, 1, nullptr},
+        {KeyCode::LeftShift, StandardActions::SLOW_MOTION, 1, nullptr},
+        {KeyCode::RightShift, StandardActions::SLOW_MOTION, 1, nullptr},
+        {KeyCode::C, StandardActions::CAMERA, 1, nullptr},
+        {KeyCode::Escape, StandardActions::PAUSE, 1, StandardActions::CANCEL},
+        {KeyCode::F11, StandardActions::FULL_SCREEN, 1, nullptr},
+        {KeyCode::F12, StandardActions::SCREENSHOT, 1, nullptr},
+        {KeyCode::Return, StandardActions::SUBMIT, 1, nullptr},
+        {KeyCode::KeypadEnter, StandardActions::SUBMIT, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(KeyCodeName(c.key)) + " -> " + c.action);
@@ -68,8 +71,11 @@ TEST_F(InputBindingsTest, TheDesktopKeysDriveTheStandardActions) {
         Frame();
         EXPECT_TRUE(Input::GetActionDown(c.action));
         EXPECT_EQ(Input::GetActionAxis(c.action), c.value);
+        if (c.menuAction) {
+            EXPECT_TRUE(Input::GetActionDown(c.menuAction));
+        }
         for (const auto& other : Input::actions().Actions()) {
-            if (other.name != c.action) {
+            if (other.name != c.action && (!c.menuAction || other.name != c.menuAction)) {
                 EXPECT_FALSE(other.held) << other.name;
             }
         }

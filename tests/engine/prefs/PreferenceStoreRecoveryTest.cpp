@@ -92,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"RandomBytes", [](const TempDir&) { return RandomBytes(8192, 7); }},
         DamageCase{"RandomBytesShort", [](const TempDir&) { return RandomBytes(37, 8); }},
+        // SQLite alone takes a file shorter than a page for an empty database and writes over it.
+        DamageCase{"OneByte", [](const TempDir&) { return std::string("x"); }},
+        DamageCase{"OneZeroByte", [](const TempDir&) { return std::string(1, '\0'); }},
+        DamageCase{"ShortText", [](const TempDir&) { return std::string("coins=500\n"); }},
+        DamageCase{"HeaderCutShort", [](const TempDir&) { return std::string("SQLite format"); }},
         DamageCase{"TruncatedInTheHeader", [](const TempDir& d) { return ValidProfileBytes(d).substr(0, 60); }},
         DamageCase{"TruncatedToOnePage", [](const TempDir& d) { return ValidProfileBytes(d).substr(0, 4096); }},
         DamageCase{"TruncatedToHalf", [](const TempDir& d) { return Truncated(d, 0.5); }},

@@ -228,10 +228,29 @@ TEST_F(PlayerPrefzTest, AKeyHoldingANumberReadsAsACorruptArray) {
     EXPECT_EQ(PlayerPrefs::GetInt("k"), 5);
 }
 
-TEST_F(PlayerPrefzTest, BoolCountsBeyondTheStoredBitsReadFalse) {
-    PlayerPrefs::SetString("k", "AgoAAAD/");  // ten elements, one byte of bits
-    const std::vector<bool> expected = {true, true, true, true, true, true, true, true, false, false};
-    EXPECT_EQ(PlayerPrefz::GetBoolArray("k"), expected);
+TEST_F(PlayerPrefzTest, BoolCountsMustFitTheStoredBits) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<bool> expected;
+        bool corrupt;
+    };
+    const Case cases[] = {
+        {"eight flags in one byte", "AggAAAD/", std::vector<bool>(8, true), false},
+        {"three of eight bits used", "AgMAAAAF", {true, false, true}, false},
+        {"ten flags claimed, one byte of bits", "AgoAAAD/", {}, true},
+        {"the largest count, no bits", "Av///38=", {}, true},
+        {"the largest count, one byte of bits", "Av///3//", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.Clear();
+        PlayerPrefs::SetString("k", c.text);
+        EXPECT_EQ(PlayerPrefz::GetBoolArray("k"), c.expected);
+        EXPECT_EQ(PlayerPrefz::GetBoolArray("k", true, 2), c.expected);
+        EXPECT_EQ(capture.Count(LogLevel::Error, "Corrupt preference file for k"), c.corrupt ? 2 : 0);
+        EXPECT_EQ(PlayerPrefs::GetString("k"), c.text);
+    }
 }
 
 TEST_F(PlayerPrefzTest, StringsAreCutByUtf16Units) {

@@ -3,6 +3,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Reflect.h"
+#include "engine/input/InputFeed.h"
+#include "engine/input/InputSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Dropdown.h"
 #include "game/foundation/TimeManager.h"
@@ -129,6 +131,23 @@ TEST_F(PopupsManTest, ChangingQualitySetsThePlatformLevelAndTellsTheCarShadow) {
     QualitySettings::SetQualityLevel(0);
     popups->ChangeQualityLevel(2);
     EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(PopupsManTest, InputModeZeroIsNamedByTheDeviceItSteersWith) {
+    engine::InputSystem input;
+    runtime().AddSystem(&input);
+    Build();
+    popups->SetPanelActive(0, false);
+    EXPECT_EQ(control->options[0].text, "Keyboard / Gamepad") << "no tilt device: the keys steer in mode 0";
+    EXPECT_EQ(control->options[1].text, "Buttons") << "the other modes keep their names";
+    popups->gameObject()->SetActive(false);
+    engine::InputFeed::Acceleration(engine::Vector3(0.0f, 0.0f, -1.0f));
+    Frames(1);
+    popups->SetPanelActive(0, false);
+    EXPECT_EQ(control->options[0].text, "Tilt");
+    engine::InputFeed::ClearAcceleration();
+    Frames(1);
+    runtime().RemoveSystem(&input);
 }
 
 TEST_F(PopupsManTest, OpeningShowsTheStoredChoicesWithoutChoosingThem) {

@@ -12,7 +12,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "game/foundation/TimeManager.h"
+#include "game/frontend/CustomToggle.h"
 #include "game/frontend/SoundManager.h"
+#include "game/race/PlayerSounds.h"
 #include "game/track/LevelManager.h"
 #include "support/HeadlessFixture.h"
 
@@ -324,6 +326,56 @@ TEST(GameSoundClipsTest, EveryClipIsRegisteredAndTheLoopsJoin) {
             EXPECT_LE(std::fabs(data.back() - data.front()), largestStep);
         }
     }
+}
+
+TEST_F(SoundManagerTest, TheOptionSwitchesShowTheSettingsAndTheirClicksToggleThem) {
+    engine::GameObject* options = Make("Options");
+    engine::Sprite off("off"), on("on");
+    game::CustomToggle* toggles[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* go = Make(i == 0 ? "MusicToggle" : "SoundToggle", options);
+        toggles[i] = go->AddComponent<game::CustomToggle>();
+        toggles[i]->img = Make("Image", go)->AddComponent<engine::Image>();
+        toggles[i]->sp = {&off, &on};
+    }
+    PlayerPrefs::SetInt(SoundManager::SOUNDS_KEY, 0);
+    Make("Time")->AddComponent<game::TimeManager>();
+    engine::GameObject* go = Make("Sound");
+    go->SetActive(false);
+    auto* sm = go->AddComponent<SoundManager>();
+    sm->musicTgl = toggles[0];
+    sm->soundTgl = toggles[1];
+    go->SetActive(true);
+    EXPECT_EQ(toggles[0]->img->sprite.Get(), &on) << "music on: first launch";
+    EXPECT_EQ(toggles[1]->img->sprite.Get(), &off) << "sounds were stored off";
+
+    toggles[0]->gameObject()->SendMessage("ToggleMusicOnOff");
+    EXPECT_FALSE(sm->MusicOn());
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::MUSIC_KEY, 1), 0);
+    EXPECT_EQ(toggles[0]->img->sprite.Get(), &off);
+    toggles[1]->gameObject()->SendMessage("ToggleSoundsOnOff");
+    EXPECT_TRUE(sm->SoundsOn());
+    EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::SOUNDS_KEY, 0), 1);
+    EXPECT_EQ(toggles[1]->img->sprite.Get(), &on);
+}
+
+TEST_F(SoundManagerTest, DuckingLowersTheCarsEngineWithTheRaceMusic) {
+    SoundManager* sm = Build();
+    engine::GameObject* car = Make("Player");
+    car->SetTag("Player");
+    auto* sounds = car->AddComponent<game::PlayerSounds>();
+    sounds->engineSource = car->AddComponent<AudioSource>();
+    sounds->engineSource->volume = 1.0f;
+    sm->PlayInGameMusic();
+    sm->bgVolumeControl(true);
+    Frames(30);
+    EXPECT_NEAR(sounds->engineSource->volume, sm->bgSource->volume, 1e-6f);
+    EXPECT_LT(sounds->engineSource->volume, 0.8f);
+    Frames(70);
+    EXPECT_FLOAT_EQ(sounds->engineSource->volume, 0.1f);
+    sm->bgVolumeControl(false);
+    Frames(100);
+    EXPECT_FLOAT_EQ(sounds->engineSource->volume, 1.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Time.h"
 #include "game/race/GameUtils.h"
@@ -215,19 +216,29 @@ TEST_F(InGameUIPageTest, SlowMotionButtonTogglesAndSteeringButtonsDriveTheCar) {
     page->TriggerSlowMo();
     EXPECT_FALSE(race->slowmoed());
 
+    // Plain functions rather than member pointers: GCC 12's -fsanitize=undefined misreads a call
+    // through a pointer to a member function of this class as a call through the wrong type.
     struct Case {
-        void (game::InGameUIPage::*press)(bool);
-        bool game::PlayerMovement::*input;
+        const char* button;
+        std::function<void(game::InGameUIPage&, bool)> press;
+        std::function<bool(const game::PlayerMovement&)> input;
     };
-    const Case cases[] = {{&game::InGameUIPage::OnLeftPointer, &game::PlayerMovement::inputLeft},
-                          {&game::InGameUIPage::OnRightPointer, &game::PlayerMovement::inputRight},
-                          {&game::InGameUIPage::OnUpPointer, &game::PlayerMovement::inputUp},
-                          {&game::InGameUIPage::OnDownPointer, &game::PlayerMovement::inputDown}};
+    const Case cases[] = {
+        {"left", [](game::InGameUIPage& p, bool down) { p.OnLeftPointer(down); },
+         [](const game::PlayerMovement& m) { return m.inputLeft; }},
+        {"right", [](game::InGameUIPage& p, bool down) { p.OnRightPointer(down); },
+         [](const game::PlayerMovement& m) { return m.inputRight; }},
+        {"up", [](game::InGameUIPage& p, bool down) { p.OnUpPointer(down); },
+         [](const game::PlayerMovement& m) { return m.inputUp; }},
+        {"down", [](game::InGameUIPage& p, bool down) { p.OnDownPointer(down); },
+         [](const game::PlayerMovement& m) { return m.inputDown; }},
+    };
     for (const Case& c : cases) {
-        (page->*c.press)(true);
-        EXPECT_TRUE(movement->*c.input);
-        (page->*c.press)(false);
-        EXPECT_FALSE(movement->*c.input);
+        SCOPED_TRACE(c.button);
+        c.press(*page, true);
+        EXPECT_TRUE(c.input(*movement));
+        c.press(*page, false);
+        EXPECT_FALSE(c.input(*movement));
     }
 }
 

@@ -63,21 +63,22 @@ TEST_F(PlayGameCenterManagerTest, ScoresArePostedOnlyWhenSignedIn) {
     PlayGameCenterManager& manager = PlayGameCenterManager::Instance();
     const auto board = PlayGameCenterManager::LeaderboardFor(game::GameMode::Double);
     manager.PostToLeaderboard(583, board);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "Posted ? True"));
+    EXPECT_EQ(log.Count(LogLevel::Info) + log.Count(LogLevel::Warning), 0);
     EXPECT_EQ(services->BestScore(board), 583);
 
     log.Clear();
     services->SignOut();
     manager.PostToLeaderboard(9000, board);
-    EXPECT_FALSE(log.ContainsSubstring(LogLevel::Info, "Posted ?"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     services->SignIn();
     EXPECT_EQ(services->BestScore(board), 583);
 }
 
-TEST_F(PlayGameCenterManagerTest, AFailedPostSaysFalse) {
+TEST_F(PlayGameCenterManagerTest, OnlyAFailedPostIsLogged) {
     PlayGameCenterManager& manager = PlayGameCenterManager::Instance();
     manager.PostToLeaderboard(10, "");
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "Posted ? False"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "The score could not be posted to the leaderboard ''"));
+    EXPECT_EQ(log.Count(LogLevel::Info), 0);
 }
 
 TEST_F(PlayGameCenterManagerTest, AchievementsAreReportedOnlyWhenSignedIn) {

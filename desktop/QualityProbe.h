@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/EngineSystem.h"
+
+namespace desktop {
+
+// Keeps the player's quality level in the profile under "QualityLevel". At the first start (no
+// level stored) the first frames of play are measured at the engine's default level and the level
+// that should hold a smooth frame rate on this machine is chosen and stored; from then on the
+// stored level is applied at start, and a level changed in the options is stored again (written
+// with the profile's next save).
+class QualityProbe final : public engine::EngineSystem {
+public:
+    static constexpr const char* PREF_KEY = "QualityLevel";
+    static constexpr int SKIP_FRAMES = 30;  // first uploads and window mapping
+    static constexpr int MEASURE_FRAMES = 90;
+
+    // Applies the stored level, or starts measuring without one. Needs the profile installed.
+    void Start(bool softwareRenderer);
+    void LateFrame() override;
+    int Order() const override { return 900; }
+    bool measuring() const { return _measuring; }
+
+    // The level for a median frame time measured at the default level: the top level only where
+    // graphics hardware has time to spare, the lowest where even the default misses 50 fps.
+    static int LevelFor(double medianSeconds, bool softwareRenderer);
+
+private:
+    std::array<float, MEASURE_FRAMES> _frames{};
+    int _seen = 0;
+    int _stored = -1;
+    bool _measuring = false;
+    bool _software = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,33 @@
+#include "engine/physics2d/Collider2D.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+
+namespace engine {
+
+Collider2D::~Collider2D() {
+    if (_world) _world->Forget(*this);
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject() ? GetComponent<Rigidbody2D>() : nullptr; }
+
+void Collider2D::OnHierarchyActiveChanged(bool active) {
+    // Joining is enough: the world checks every step whether a collider is still active and enabled.
+    if (!active || _world) return;
+    if (PhysicsWorld2D* world = PhysicsWorld2D::Current()) world->Register(*this);
+}
+
+struct Collider2DReflection {
+    static void Describe(TypeBuilder<Collider2D>& t) {
+        t.Field("isTrigger", &Collider2D::_isTrigger);
+        t.Field("offset", &Collider2D::_offset);
+        t.Field("density", &Collider2D::_density);
+        t.Field("friction", &Collider2D::_friction);
+    }
+};
+
+TR_REGISTER_TYPE(Collider2D, Behaviour) { Collider2DReflection::Describe(t); }
+
+}  // namespace engine

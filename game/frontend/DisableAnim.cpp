@@ -1,0 +1,13 @@
+#include "game/frontend/DisableAnim.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(DisableAnim, MonoBehaviour) {
+    t.Handler<&DisableAnim::EndAnim>("EndAnim");
+    t.Handler<&DisableAnim::EndAnimMission>("EndAnimMission");
+}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "game/progression/StickerSet.h"
+
+#include "engine/core/Reflect.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(StickerSet, MonoBehaviour) { t.Field("decalType", &StickerSet::decalType); }
+
+}  // namespace game

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "desktop/QualityProbe.h"
+#include "desktop/ShadingLevel.h"
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "support/HeadlessFixture.h"
+
+using desktop::QualityProbe;
+using desktop::ShadingLevel;
+using engine::PlayerPrefs;
+using engine::QualitySettings;
+
+namespace {
+
+class QualityProbeTest : public testsupport::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        QualitySettings::SetQualityLevel(3);
+    }
+    void TearDown() override {
+        runtime().RemoveSystem(&probe);
+        QualitySettings::SetQualityLevel(3);
+        HeadlessTest::TearDown();
+    }
+    void StartWithFrames(double frameSeconds, bool software, int frames) {
+        clock().SetFrameTime(frameSeconds);
+        probe.Start(software);
+        runtime().AddSystem(&probe);
+        runtime().RunFrames(frames);
+    }
+    QualityProbe probe;
+};
+
+TEST_F(QualityProbeTest, TheFirstStartMeasuresTheDefaultLevelAndKeepsWhatItChose) {
+    struct Case {
+        const char* what;
+        double frameSeconds;
+        bool software;
+        int level;
+    };
+    const Case cases[] = {
+        {"hardware with time to spare", 1.0 / 144.0, false, 5},
+        {"software at 120 fps", 1.0 / 120.0, true, 2},
+        {"hardware at 60 fps", 1.0 / 60.0, false, 2},
+        {"software at 40 fps", 1.0 / 40.0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::DeleteKey(QualityProbe::PREF_KEY);
+        QualitySettings::SetQualityLevel(3);
+        StartWithFrames(c.frameSeconds, c.software, QualityProbe::SKIP_FRAMES + QualityProbe::MEASURE_FRAMES - 1);
+        EXPECT_TRUE(probe.measuring());
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), 3) << "the default level is measured";
+        runtime().RunFrames(1);
+        EXPECT_FALSE(probe.measuring());
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
+        EXPECT_EQ(PlayerPrefs::GetInt(QualityProbe::PREF_KEY, -1), c.level);
+        runtime().RemoveSystem(&probe);
+    }
+}
+
+TEST_F(QualityProbeTest, AStoredLevelIsAppliedWithoutMeasuringAndAChangedOneIsStoredAgain) {
+    PlayerPrefs::SetInt(QualityProbe::PREF_KEY, 1);
+    StartWithFrames(1.0 / 30.0, true, 1);
+    EXPECT_FALSE(probe.measuring());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    QualitySettings::SetQualityLevel(5);  // as the options pop-up does
+    runtime().RunFrames(1);
+    EXPECT_EQ(PlayerPrefs::GetInt(QualityProbe::PREF_KEY, -1), 5);
+}
+
+TEST_F(QualityProbeTest, AStoredLevelOutOfRangeIsClampedToTheLevelsThereAre) {
+    PlayerPrefs::SetInt(QualityProbe::PREF_KEY, 42);
+    StartWithFrames(1.0 / 60.0, true, 1);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+}
+
+TEST(ShadingLevelTest, LowerLevelsTakeWorkOffTheSoftwarePixelStage) {
+    using Stage = ShadingLevel::Stage;
+    struct Case {
+        int level;
+        bool software;
+        float scale;
+        Stage plain, glossy;
+        bool shadows;
+        int samples;
+    };
+    const Case cases[] = {
+        {0, true, 0.5f, Stage::OFF, Stage::VERTEX, false, 0},  {1, true, 0.75f, Stage::OFF, Stage::PIXEL, true, 0},
+        {3, true, 1.0f, Stage::VERTEX, Stage::PIXEL, true, 0}, {5, true, 1.0f, Stage::PIXEL, Stage::PIXEL, true, 4},
+        {0, false, 1.0f, Stage::OFF, Stage::VERTEX, false, 0}, {3, false, 1.0f, Stage::PIXEL, Stage::PIXEL, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.software ? " software" : " hardware"));
+        ShadingLevel s = ShadingLevel::For(c.level, c.software);
+        EXPECT_FLOAT_EQ(s.renderScale, c.scale);
+        EXPECT_EQ(s.plainSpecular, c.plain);
+        EXPECT_EQ(s.glossySpecular, c.glossy);
+        EXPECT_EQ(s.blobShadows, c.shadows);
+        EXPECT_EQ(s.msaaSamples, c.samples);
+    }
+}
+
+}  // namespace
