@@ -377,6 +377,9 @@ void GamePlay::RaceStarted() {
     SpawnManager* spawner = spawnManager.Get();
     if (!spawner) return;
     if (CurrentMode() == GameMode::Multi) {
+        // Both clocks start at "GO!": the rival's when it is placed, the player's here.
+        if (PlayerMovement* car = player.Get())
+            if (TimeTrackMulti* clock = car->GetComponent<TimeTrackMulti>()) clock->Restart();
         MultiModeUI* multi = MultiModeUI::Current();
         GameObject* rivalModel = multi ? multi->dummyPreview.Get() : nullptr;
         Sprite* avatar = nullptr;

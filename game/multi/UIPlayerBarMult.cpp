@@ -1,0 +1,19 @@
+#include "game/multi/UIPlayerBarMult.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflect.h"
+
+namespace game {
+
+TR_REGISTER_TYPE(UIPlayerBarMult, MonoBehaviour) {
+    t.Field("icon", &UIPlayerBarMult::icon);
+    t.Field("bar", &UIPlayerBarMult::bar);
+}
+
+void UIPlayerBarMult::SetProgress(int32_t level, engine::Sprite* sprite) {
+    if (engine::Image* fill = bar.Get()) fill->SetFillAmount(std::clamp(static_cast<float>(level) / MAX_LEVEL, 0.0f, 1.0f));
+    if (engine::Image* picture = icon.Get()) picture->sprite = sprite;
+}
+
+}  // namespace game
