@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "desktop/GpuTextureCache.h"
+#include "desktop/StreamBuffer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -192,12 +193,7 @@ void ParticleRenderer::Draw(const engine::Camera& camera, const engine::Matrix4x
     EnsureIndices(total);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    size_t bytes = _vertices.size() * sizeof(Vertex);
-    if (bytes > _vboBytes) {
-        _vboBytes = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboBytes), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
+    UploadStreamData(_vboBytes, _vertices.data(), _vertices.size() * sizeof(Vertex));
 
     _program.Use();
     glUniformMatrix4fv(_viewProj, 1, GL_FALSE, viewProj.m);

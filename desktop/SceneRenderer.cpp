@@ -8,6 +8,7 @@
 
 #include "desktop/FramePhases.h"
 #include "desktop/SceneShaders.h"
+#include "desktop/StreamBuffer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -676,12 +677,7 @@ void SceneRenderer::DrawBlobs() {
 
     glBindVertexArray(_blobVao);
     glBindBuffer(GL_ARRAY_BUFFER, _blobVbo);
-    size_t bytes = _blobs.size() * sizeof(BlobVertex);
-    if (bytes > _blobCapacity) {
-        _blobCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_blobCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _blobs.data());
+    UploadStreamData(_blobCapacity, _blobs.data(), _blobs.size() * sizeof(BlobVertex));
 
     _blob.Use();
     glUniformMatrix4fv(_bu.viewProj, 1, GL_FALSE, _viewProj.m);

@@ -13,17 +13,17 @@
 namespace engine {
 
 TR_REGISTER_TYPE(AudioSource, Behaviour) {
-    t.Field("clip", &AudioSource::clip);
-    t.Field("volume", &AudioSource::volume);
-    t.Field("pitch", &AudioSource::pitch);
-    t.Field("loop", &AudioSource::loop);
-    t.Field("mute", &AudioSource::mute);
-    t.Field("playOnAwake", &AudioSource::playOnAwake);
-    t.Field("spatialBlend", &AudioSource::spatialBlend);
-    t.Field("minDistance", &AudioSource::minDistance);
-    t.Field("maxDistance", &AudioSource::maxDistance);
-    t.Field("rolloffMode", &AudioSource::rolloffMode);
-    t.Field("priority", &AudioSource::priority);
+    TR_FIELD(clip);
+    TR_FIELD(volume);
+    TR_FIELD(pitch);
+    TR_FIELD(loop);
+    TR_FIELD(mute);
+    TR_FIELD(playOnAwake);
+    TR_FIELD(spatialBlend);
+    TR_FIELD(minDistance);
+    TR_FIELD(maxDistance);
+    TR_FIELD(rolloffMode);
+    TR_FIELD(priority);
 }
 
 AudioSource::~AudioSource() {

@@ -9,7 +9,7 @@ namespace engine {
 // of that mesh, so that it keeps its shape when the original goes.
 class MeshFilterMeshField final : public FieldInfo {
 public:
-    MeshFilterMeshField() : FieldInfo("sharedMesh") {}
+    MeshFilterMeshField() : FieldInfo("sharedMesh", FieldRole::Authored) {}
     void Copy(void* dst, const void* src) const override {
         MeshFilter* d = Self(dst);
         const MeshFilter* s = Self(src);

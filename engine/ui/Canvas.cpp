@@ -11,12 +11,12 @@
 namespace engine {
 
 TR_REGISTER_TYPE(Canvas, Behaviour) {
-    t.Field("uiScaleMode", &Canvas::uiScaleMode);
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.Field("constantScaleFactor", &Canvas::constantScaleFactor);
-    t.Field("sortingOrder", &Canvas::sortingOrder);
-    t.Field("overrideSorting", &Canvas::overrideSorting);
+    TR_FIELD(uiScaleMode);
+    TR_FIELD(referenceResolution);
+    TR_FIELD(matchWidthOrHeight);
+    TR_FIELD(constantScaleFactor);
+    TR_FIELD(sortingOrder);
+    TR_FIELD(overrideSorting);
 }
 
 namespace {

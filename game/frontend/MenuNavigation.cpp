@@ -16,8 +16,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(MenuNavigation, MonoBehaviour) {
-    t.Field("navigator", &MenuNavigation::navigator);
-    t.Field("backButtonNames", &MenuNavigation::backButtonNames);
+    TR_FIELD(navigator);
+    TR_FIELD(backButtonNames);
 }
 
 namespace {

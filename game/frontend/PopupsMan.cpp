@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/PopupsMan.h"
 
 #include "engine/core/Application.h"
@@ -12,18 +13,18 @@
 namespace game {
 
 TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
-    t.Field("popups", &PopupsMan::popups);
-    t.Field("gamePauseBtns", &PopupsMan::gamePauseBtns);
-    t.Field("controlDropDown", &PopupsMan::controlDropDown);
-    t.Field("qualityDropDown", &PopupsMan::qualityDropDown);
-    t.Field("tiltModeLabel", &PopupsMan::tiltModeLabel);
-    t.Field("keysModeLabel", &PopupsMan::keysModeLabel);
-    t.Field("_fromGame", &PopupsMan::_fromGame);
-    t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
-    t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
-    t.Handler<&PopupsMan::OnClickBack>("OnClickBack");
-    t.Handler<&PopupsMan::OnClickQuitResume>("OnClickQuitResume");
-    t.Handler<&PopupsMan::OnClickHome>("OnClickHome");
+    TR_FIELD(popups);
+    TR_FIELD(gamePauseBtns);
+    TR_FIELD(controlDropDown);
+    TR_FIELD(qualityDropDown);
+    TR_FIELD(tiltModeLabel);
+    TR_FIELD(keysModeLabel);
+    TR_STATE(_fromGame);
+    t.Handler<&PopupsMan::ChangeQualityLevel>(msg::ChangeQualityLevel);
+    t.Handler<&PopupsMan::OnClickInputMode>(msg::OnClickInputMode);
+    t.Handler<&PopupsMan::OnClickBack>(msg::OnClickBack);
+    t.Handler<&PopupsMan::OnClickQuitResume>(msg::OnClickQuitResume);
+    t.Handler<&PopupsMan::OnClickHome>(msg::OnClickHome);
 }
 
 namespace {
@@ -71,7 +72,7 @@ void PopupsMan::ChangeQualityLevel(int index) {
         GamePlay* gamePlay = GamePlay::Instance();
         PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
         if (car)
-            car->gameObject()->BroadcastMessage("ActivateShadow", MessageArg(level != 5),
+            car->gameObject()->BroadcastMessage(msg::ActivateShadow, MessageArg(level != 5),
                                                 SendMessageOptions::DontRequireReceiver);
     }
     Log::Infof("Quality Level is {0}", QualityLevel());

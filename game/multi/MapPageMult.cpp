@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/multi/MapPageMult.h"
 
 #include <fmt/format.h>
@@ -16,11 +17,11 @@
 namespace game {
 
 TR_REGISTER_TYPE(MapPageMult, MonoBehaviour) {
-    t.Field("worldItemList", &MapPageMult::worldItemList);
-    t.Field("notEnoughCoins", &MapPageMult::notEnoughCoins);
-    t.Field("scrollRect", &MapPageMult::scrollRect);
-    t.Handler<&MapPageMult::BtnClickedPlayBuy>("BtnClickedPlayBuy");
-    t.Handler<&MapPageMult::OnClickBack>("OnClickBack");
+    TR_STATE(worldItemList);
+    TR_FIELD(notEnoughCoins);
+    TR_FIELD(scrollRect);
+    t.Handler<&MapPageMult::BtnClickedPlayBuy>(msg::BtnClickedPlayBuy);
+    t.Handler<&MapPageMult::OnClickBack>(msg::OnClickBack);
 }
 
 void MapPageMult::Awake() {

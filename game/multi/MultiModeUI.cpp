@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/multi/MultiModeUI.h"
 
 #include <algorithm>
@@ -26,28 +27,27 @@
 namespace game {
 
 TR_REGISTER_TYPE(MultiModeUI, MonoBehaviour) {
-    using M = MultiModeUI;
-    t.Field("betCostText", &M::betCostText);
-    t.Field("player1", &M::player1);
-    t.Field("player2", &M::player2);
-    t.Field("featureUnderDev", &M::featureUnderDev);
-    t.Field("myCam", &M::myCam);
-    t.Field("chooseScreen", &M::chooseScreen);
-    t.Field("backBtn", &M::backBtn);
-    t.Field("vsIcon", &M::vsIcon);
-    t.Field("_animP1Coins", &M::_animP1Coins);
-    t.Field("_animP2Coins", &M::_animP2Coins);
-    t.Field("searchScreen", &M::searchScreen);
-    t.Field("player2Transform", &M::player2Transform);
-    t.Field("bgWinLooseInfo", &M::bgWinLooseInfo);
-    t.Field("gameOverMulti", &M::gameOverMulti);
-    t.Field("randomPlayerName", &M::randomPlayerName);
-    t.Field("randomCountryName", &M::randomCountryName);
-    t.Field("searh_delay", &M::searh_delay);
-    t.Field("dummyPreview", &M::dummyPreview);
-    t.Handler<&M::OnClickMatchRandom>("OnClickMatchRandom");
-    t.Handler<&M::OnClickBack>("OnClickBack");
-    t.Handler<&M::CancelSearch>("CancelSearch");
+    TR_FIELD(betCostText);
+    TR_FIELD(player1);
+    TR_FIELD(player2);
+    TR_FIELD(featureUnderDev);
+    TR_FIELD(myCam);
+    TR_FIELD(chooseScreen);
+    TR_FIELD(backBtn);
+    TR_FIELD(vsIcon);
+    TR_FIELD(_animP1Coins);
+    TR_FIELD(_animP2Coins);
+    TR_FIELD(searchScreen);
+    TR_FIELD(player2Transform);
+    TR_FIELD(bgWinLooseInfo);
+    TR_STATE(gameOverMulti);
+    TR_FIELD(randomPlayerName);
+    TR_FIELD(randomCountryName);
+    TR_STATE(searh_delay);
+    TR_STATE(dummyPreview);
+    t.Handler<&MultiModeUI::OnClickMatchRandom>(msg::OnClickMatchRandom);
+    t.Handler<&MultiModeUI::OnClickBack>(msg::OnClickBack);
+    t.Handler<&MultiModeUI::CancelSearch>(msg::CancelSearch);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/multi/SearchPlayer.h"
 
 #include "engine/content/Resources.h"
@@ -9,9 +10,9 @@
 namespace game {
 
 TR_REGISTER_TYPE(SearchPlayer, MonoBehaviour) {
-    t.Field("dummyImg", &SearchPlayer::dummyImg);
-    t.Field("globe", &SearchPlayer::globe);
-    t.Field("dummyAvatar", &SearchPlayer::dummyAvatar);
+    TR_FIELD(dummyImg);
+    TR_FIELD(globe);
+    TR_STATE(dummyAvatar);
 }
 
 void SearchPlayer::Awake() {

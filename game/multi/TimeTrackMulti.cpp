@@ -5,7 +5,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(TimeTrackMulti, MonoBehaviour) { t.Field("timer", &TimeTrackMulti::timer); }
+TR_REGISTER_TYPE(TimeTrackMulti, MonoBehaviour) { TR_STATE(timer); }
 
 void TimeTrackMulti::Restart() {
     timer = 0.0f;

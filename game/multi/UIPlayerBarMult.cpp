@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/multi/UIPlayerBarMult.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(UIPlayerBarMult, MonoBehaviour) {
-    t.Field("icon", &UIPlayerBarMult::icon);
-    t.Field("bar", &UIPlayerBarMult::bar);
+    TR_FIELD(icon);
+    TR_FIELD(bar);
 }
 
 void UIPlayerBarMult::SetProgress(int32_t level, engine::Sprite* sprite) {

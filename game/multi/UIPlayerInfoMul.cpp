@@ -14,16 +14,16 @@
 namespace game {
 
 TR_REGISTER_TYPE(UIPlayerInfoMul, MonoBehaviour) {
-    t.Field("pNameText", &UIPlayerInfoMul::pNameText);
-    t.Field("pCountryText", &UIPlayerInfoMul::pCountryText);
-    t.Field("pLevelText", &UIPlayerInfoMul::pLevelText);
-    t.Field("worldText", &UIPlayerInfoMul::worldText);
-    t.Field("multiTimeText", &UIPlayerInfoMul::multiTimeText);
-    t.Field("playerImg", &UIPlayerInfoMul::playerImg);
-    t.Field("playerUpgradeData", &UIPlayerInfoMul::playerUpgradeData);
-    t.Field("winnerScreen", &UIPlayerInfoMul::winnerScreen);
-    t.Field("winnderObj", &UIPlayerInfoMul::winnderObj);
-    t.Field("_timeReached", &UIPlayerInfoMul::_timeReached);
+    TR_FIELD(pNameText);
+    TR_FIELD(pCountryText);
+    TR_FIELD(pLevelText);
+    TR_FIELD(worldText);
+    TR_FIELD(multiTimeText);
+    TR_FIELD(playerImg);
+    TR_FIELD(playerUpgradeData);
+    TR_FIELD(winnerScreen);
+    TR_FIELD(winnderObj);
+    TR_STATE(_timeReached);
 }
 
 void UIPlayerInfoMul::SettimeReached(float seconds) {

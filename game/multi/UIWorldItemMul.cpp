@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/multi/UIWorldItemMul.h"
 
 #include "engine/core/Reflect.h"
@@ -6,13 +7,13 @@
 namespace game {
 
 TR_REGISTER_TYPE(UIWorldItemMul, MonoBehaviour) {
-    t.Field("worldTitle", &UIWorldItemMul::worldTitle);
-    t.Field("targetText", &UIWorldItemMul::targetText);
-    t.Field("priceText", &UIWorldItemMul::priceText);
-    t.Field("winnerPrizeText", &UIWorldItemMul::winnerPrizeText);
-    t.Field("onlinePlayersText", &UIWorldItemMul::onlinePlayersText);
-    t.Field("worldIcon", &UIWorldItemMul::worldIcon);
-    t.Handler<&UIWorldItemMul::OnClickWorldInfo>("OnClickWorldInfo");
+    TR_FIELD(worldTitle);
+    TR_FIELD(targetText);
+    TR_FIELD(priceText);
+    TR_FIELD(winnerPrizeText);
+    TR_FIELD(onlinePlayersText);
+    TR_FIELD(worldIcon);
+    t.Handler<&UIWorldItemMul::OnClickWorldInfo>(msg::OnClickWorldInfo);
 }
 
 void UIWorldItemMul::SetValues(int32_t id, const std::string& name, int32_t price, const std::string& distance,

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/progression/CarCustomizeManager.h"
 
 #include "engine/core/Reflect.h"
@@ -14,22 +15,22 @@
 namespace game {
 
 TR_REGISTER_TYPE(CarCustomizeManager, MonoBehaviour) {
-    t.Field("previewParent", &CarCustomizeManager::previewParent);
-    t.Field("customPanels", &CarCustomizeManager::customPanels);
-    t.Field("purchaseUI", &CarCustomizeManager::purchaseUI);
-    t.Field("backBtn", &CarCustomizeManager::backBtn);
-    t.Field("custCostText", &CarCustomizeManager::custCostText);
-    t.Field("upgradeIcon", &CarCustomizeManager::upgradeIcon);
-    t.Field("stickers", &CarCustomizeManager::stickers);
-    t.Field("rims", &CarCustomizeManager::rims);
-    t.Field("sp", &CarCustomizeManager::sp);
-    t.Field("spCust", &CarCustomizeManager::spCust);
-    t.Field("CUST_PRICE", &CarCustomizeManager::CUST_PRICE);
-    t.Field("custPanel", &CarCustomizeManager::custPanel);
-    t.Handler<&CarCustomizeManager::ResetValues>("ResetValues");
-    t.Handler<&CarCustomizeManager::ShowCustomizationUI>("ShowCustomizationUI");
-    t.Handler<&CarCustomizeManager::OnClickPurchaseCustomization>("OnClickPurchaseCustomization");
-    t.Handler<&CarCustomizeManager::BackFromPurchaseUI>("BackFromPurchaseUI");
+    TR_FIELD(previewParent);
+    TR_FIELD(customPanels);
+    TR_FIELD(purchaseUI);
+    TR_FIELD(backBtn);
+    TR_FIELD(custCostText);
+    TR_FIELD(upgradeIcon);
+    TR_FIELD(stickers);
+    TR_FIELD(rims);
+    TR_FIELD(sp);
+    TR_FIELD(spCust);
+    TR_FIELD(CUST_PRICE);
+    TR_FIELD(custPanel);
+    t.Handler<&CarCustomizeManager::ResetValues>(msg::ResetValues);
+    t.Handler<&CarCustomizeManager::ShowCustomizationUI>(msg::ShowCustomizationUI);
+    t.Handler<&CarCustomizeManager::OnClickPurchaseCustomization>(msg::OnClickPurchaseCustomization);
+    t.Handler<&CarCustomizeManager::BackFromPurchaseUI>(msg::BackFromPurchaseUI);
 }
 
 namespace {

@@ -5,9 +5,9 @@
 namespace game {
 
 TR_REGISTER_RECORD(CamMode) {
-    t.Field("source", &CamMode::source);
-    t.Field("target", &CamMode::target);
-    t.Field("foV", &CamMode::foV);
+    TR_FIELD(source);
+    TR_FIELD(target);
+    TR_FIELD(foV);
 }
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/FollowPlayer.h"
 
 #include <cmath>
@@ -14,40 +15,40 @@ namespace game {
 
 using ShakeData = FollowPlayer::ShakeData;
 TR_REGISTER_NAMED(FollowPlayer_ShakeData, ShakeData, void, "FollowPlayer.ShakeData") {
-    t.Field("duration", &ShakeData::duration);
-    t.Field("noise", &ShakeData::noise);
-    t.Field("smoothTime", &ShakeData::smoothTime);
+    TR_FIELD(duration);
+    TR_FIELD(noise);
+    TR_FIELD(smoothTime);
 }
 
 TR_REGISTER_TYPE(FollowPlayer, MonoBehaviour) {
-    t.Field("thisCam", &FollowPlayer::thisCam);
-    t.Field("camModes", &FollowPlayer::camModes);
-    t.Field("camSlowMo", &FollowPlayer::camSlowMo);
-    t.Field("noise", &FollowPlayer::noise);
-    t.Field("noiseStrength", &FollowPlayer::noiseStrength);
-    t.Field("noiseStrengthVel", &FollowPlayer::noiseStrengthVel);
-    t.Field("currentShakeData", &FollowPlayer::currentShakeData);
-    t.Field("interpolating", &FollowPlayer::interpolating);
-    t.Field("shakeCameraActive", &FollowPlayer::shakeCameraActive);
-    t.Field("shakeStartTime", &FollowPlayer::shakeStartTime);
-    t.Field("startEaseTime", &FollowPlayer::startEaseTime);
-    t.Field("easeTimeDuration", &FollowPlayer::easeTimeDuration);
-    t.Field("goalSourceOffset", &FollowPlayer::goalSourceOffset);
-    t.Field("goalTargetOffset", &FollowPlayer::goalTargetOffset);
-    t.Field("lastSourceOffset", &FollowPlayer::lastSourceOffset);
-    t.Field("lastTargetOffset", &FollowPlayer::lastTargetOffset);
-    t.Field("c_Index", &FollowPlayer::c_Index);
-    t.Field("cameraSwitchBtn", &FollowPlayer::cameraSwitchBtn);
-    t.Field("sloMoButton", &FollowPlayer::sloMoButton);
-    t.Handler<&FollowPlayer::OnFollowCharaEnter>("OnFollowCharaEnter");
-    t.Handler<&FollowPlayer::OnFollowCharaExec>("OnFollowCharaExec");
-    t.Handler<&FollowPlayer::OnFollowCharaExit>("OnFollowCharaExit");
-    t.Handler<&FollowPlayer::ChangeCameraMode>("ChangeCameraMode");
-    t.Handler<&FollowPlayer::StartShakeCamera>("StartShakeCamera");
-    t.Handler<&FollowPlayer::StopShakeCamera>("StopShakeCamera");
-    t.Handler<&FollowPlayer::OnSlowMoActive>("OnSlowMoActive");
-    t.Handler<&FollowPlayer::OnReset>("OnReset");
-    t.Handler<&FollowPlayer::NoFirstFrame>("NoFirstFrame");
+    TR_FIELD(thisCam);
+    TR_FIELD(camModes);
+    TR_FIELD(camSlowMo);
+    TR_FIELD(noise);
+    TR_STATE(noiseStrength);
+    TR_STATE(noiseStrengthVel);
+    TR_STATE(currentShakeData);
+    TR_STATE(interpolating);
+    TR_STATE(shakeCameraActive);
+    TR_STATE(shakeStartTime);
+    TR_STATE(startEaseTime);
+    TR_FIELD(easeTimeDuration);
+    TR_STATE(goalSourceOffset);
+    TR_STATE(goalTargetOffset);
+    TR_STATE(lastSourceOffset);
+    TR_STATE(lastTargetOffset);
+    TR_STATE(c_Index);
+    TR_FIELD(cameraSwitchBtn);
+    TR_FIELD(sloMoButton);
+    t.Handler<&FollowPlayer::OnFollowCharaEnter>(msg::OnFollowCharaEnter);
+    t.Handler<&FollowPlayer::OnFollowCharaExec>(msg::OnFollowCharaExec);
+    t.Handler<&FollowPlayer::OnFollowCharaExit>(msg::OnFollowCharaExit);
+    t.Handler<&FollowPlayer::ChangeCameraMode>(msg::ChangeCameraMode);
+    t.Handler<&FollowPlayer::StartShakeCamera>(msg::StartShakeCamera);
+    t.Handler<&FollowPlayer::StopShakeCamera>(msg::StopShakeCamera);
+    t.Handler<&FollowPlayer::OnSlowMoActive>(msg::OnSlowMoActive);
+    t.Handler<&FollowPlayer::OnReset>(msg::OnReset);
+    t.Handler<&FollowPlayer::NoFirstFrame>(msg::NoFirstFrame);
 }
 
 namespace {

@@ -12,13 +12,13 @@ namespace game {
 
 TR_REGISTER_TYPE(GameCore, MonoBehaviour) {
     GameCore::DescribeSingleton(t);
-    t.Field("gameWorldPrefab", &GameCore::gameWorldPrefab);
-    t.Field("defaultEndlessBlock", &GameCore::defaultEndlessBlock);
-    t.Field("gameMode", &GameCore::gameMode);
-    t.Field("_currWorld", &GameCore::_currWorld);
-    t.Field("selectedCar", &GameCore::selectedCar);
-    t.Field("previousWorldName", &GameCore::previousWorldName);
-    t.Field("CurrScaleValue", &GameCore::CurrScaleValue);
+    TR_FIELD(gameWorldPrefab);
+    TR_FIELD(defaultEndlessBlock);
+    TR_FIELD(gameMode);
+    TR_STATE(_currWorld);
+    TR_FIELD(selectedCar);
+    TR_STATE(previousWorldName);
+    TR_FIELD(CurrScaleValue);
 }
 
 std::array<float, GameCore::LANE_COUNT> GameCore::CalculateLanesNonPlayer() {

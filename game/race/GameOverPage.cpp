@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/GameOverPage.h"
 
 #include <algorithm>
@@ -22,22 +23,22 @@
 namespace game {
 
 TR_REGISTER_TYPE(GameOverPage, MonoBehaviour) {
-    t.Field("garage", &GameOverPage::garage);
-    t.Field("MainCamera", &GameOverPage::MainCamera);
-    t.Field("inGamePage", &GameOverPage::inGamePage);
-    t.Field("saveMeBtn", &GameOverPage::saveMeBtn);
-    t.Field("saveMePanel", &GameOverPage::saveMePanel);
-    t.Field("gameOverPanel", &GameOverPage::gameOverPanel);
-    t.Field("gameOverItemsParent", &GameOverPage::gameOverItemsParent);
-    t.Field("totalCurrencyWonText", &GameOverPage::totalCurrencyWonText);
-    t.Field("saveMeTimerText", &GameOverPage::saveMeTimerText);
-    t.Field("saveMeTimerBar", &GameOverPage::saveMeTimerBar);
-    t.Field("gameOverItems", &GameOverPage::gameOverItems);
-    t.Field("totalCurrency", &GameOverPage::totalCurrency);
-    t.Field("totalScore", &GameOverPage::totalScore);
-    t.Handler<&GameOverPage::OnClickAgainstCoins>("OnClickAgainstCoins");
-    t.Handler<&GameOverPage::DontContinue>("DontContinue");
-    t.Handler<&GameOverPage::OnClickQuitRestart>("OnClickQuitRestart");
+    TR_FIELD(garage);
+    TR_FIELD(MainCamera);
+    TR_FIELD(inGamePage);
+    TR_FIELD(saveMeBtn);
+    TR_FIELD(saveMePanel);
+    TR_FIELD(gameOverPanel);
+    TR_FIELD(gameOverItemsParent);
+    TR_FIELD(totalCurrencyWonText);
+    TR_FIELD(saveMeTimerText);
+    TR_FIELD(saveMeTimerBar);
+    TR_STATE(gameOverItems);
+    TR_STATE(totalCurrency);
+    TR_STATE(totalScore);
+    t.Handler<&GameOverPage::OnClickAgainstCoins>(msg::OnClickAgainstCoins);
+    t.Handler<&GameOverPage::DontContinue>(msg::DontContinue);
+    t.Handler<&GameOverPage::OnClickQuitRestart>(msg::OnClickQuitRestart);
 }
 
 namespace {

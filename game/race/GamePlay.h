@@ -168,7 +168,7 @@ private:
     engine::GameObject* SpawnCar(engine::GameObject* carTemplate);
     void StartClockAsExtension();
     void StartClockForRun();
-    static void BroadcastToLevel(engine::GameObject* environment, std::string_view message);
+    static void BroadcastToLevel(engine::GameObject* environment, engine::MessageId message);
 
     engine::RoutineHandle _readyGo;
 };

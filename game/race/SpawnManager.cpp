@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/SpawnManager.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ namespace game {
 namespace {
 
 using ObjType = ObjectsPool::ObjectType;
-
-const MessageId MSG_ON_RESET("OnReset");
-const MessageId MSG_RESET_BONUS("ResetBonus");
-const MessageId MSG_RESET_SHEET("ResetSheet");
-const MessageId MSG_PAUSE_CHANGE_LANE("OnPauseChangeLaneUpdate");
 constexpr std::string_view PLAYER_TAG = "Player";
 constexpr int32_t PRIORITY_NONE = 999;
 // Room for every row plus a held-over one, and for a race's worth of spawned objects, so that the
@@ -63,18 +59,30 @@ bool LaneInRange(int32_t lane) { return lane >= 0 && lane < GameCore::LANE_COUNT
 }  // namespace
 
 TR_REGISTER_TYPE(SpawnManager, MonoBehaviour) {
-    t.Field("player", &SpawnManager::player);
-    t.Field("checkpointDistance", &SpawnManager::checkpointDistance);
-    t.Field("timeTrialCheckpointGrowth", &SpawnManager::timeTrialCheckpointGrowth);
-    t.Field("objectDistanceForRemoving", &SpawnManager::objectDistanceForRemoving);
-    t.Field("objectsToSpawn", &SpawnManager::objectsToSpawn);
-    t.Field("roadSheetSpawn", &SpawnManager::roadSheetSpawn);
-    t.Field("_nitroTrafficMultiplier", &SpawnManager::_nitroTrafficMultiplier);
-    t.Field("carsEvaluatedPerFrame", &SpawnManager::carsEvaluatedPerFrame);
-    t.Handler<&SpawnManager::OnStartGame>("OnStartGame");
-    t.Handler<&SpawnManager::OnGameover>("OnGameover");
-    t.Handler<&SpawnManager::PlayerIsResurrected>("PlayerIsResurrected");
-    t.Handler<&SpawnManager::OnChangePlayerCar>("OnChangePlayerCar");
+    TR_FIELD(player);
+    TR_FIELD(checkpointDistance);
+    TR_FIELD(timeTrialCheckpointGrowth);
+    TR_FIELD(objectDistanceForRemoving);
+    TR_FIELD(objectsToSpawn);
+    TR_FIELD(roadSheetSpawn);
+    TR_FIELD(_nitroTrafficMultiplier);
+    TR_FIELD(carsEvaluatedPerFrame);
+    TR_STATE(opponents);
+    TR_STATE(spawnDelayed);
+    TR_STATE(wantToSpawn);
+    TR_STATE(freeLanes);
+    TR_STATE(started);
+    TR_STATE(lastPositionSpawn);
+    TR_STATE(lastOpponentSpawn);
+    TR_STATE(nextCheckpointPosition);
+    TR_STATE(vehicleTrafficIndex);
+    TR_STATE(backupTrafficValues);
+    TR_STATE(updateTimer);
+    TR_STATE(carCounter);
+    t.Handler<&SpawnManager::OnStartGame>(msg::OnStartGame);
+    t.Handler<&SpawnManager::OnGameover>(msg::OnGameover);
+    t.Handler<&SpawnManager::PlayerIsResurrected>(msg::PlayerIsResurrected);
+    t.Handler<&SpawnManager::OnChangePlayerCar>(msg::OnChangePlayerCar);
 }
 
 // ---- lifecycle ----
@@ -90,8 +98,8 @@ void SpawnManager::Awake() {
 }
 
 void SpawnManager::FixedUpdate() {
-    for (OpponentMovement* vehicle : __opponents) vehicle->MyFixedUpdate();
-    for (BonusActivity* bonus : __bonuses) bonus->MyFixedUpdate();
+    for (OpponentMovement* vehicle : liveOpponents) vehicle->MyFixedUpdate();
+    for (BonusActivity* bonus : liveBonuses) bonus->MyFixedUpdate();
 
     if (!player) OnChangePlayerCar();
     PlayerMovement* car = player.Get();
@@ -293,7 +301,7 @@ void SpawnManager::OnPauseChangeLaneUpdate() {
     for (size_t i = opponents.size(); i-- > 0;) {
         GameObject* object = opponents[i].Get();
         if (!object || !object->activeInHierarchy() || TypeOf(object) != ObjType::TrafficVehicle) continue;
-        object->SendMessage(MSG_PAUSE_CHANGE_LANE);
+        object->SendMessage(msg::OnPauseChangeLaneUpdate);
     }
 }
 
@@ -348,13 +356,13 @@ OpponentMovement* SpawnManager::SpawnObject(const SpawnableObjectClass& row, int
         OpponentMovement* vehicle = object->GetComponent<OpponentMovement>();
         if (type != ObjType::Checkpoint && vehicle) {
             vehicle->SetCurrentLane(lane);
-            object->SendMessage(MSG_ON_RESET);
+            object->SendMessage(msg::OnReset);
         }
         if (type == ObjType::BonusCoin) {
             if (LaneInRange(lane)) freeLanes[static_cast<size_t>(lane)] = LANE_BLOCK_TIME;
-            object->SendMessage(MSG_RESET_BONUS, lane);
+            object->SendMessage(msg::ResetBonus, lane);
         }
-        if (type == ObjType::RoadTimerSheet) object->SendMessage(MSG_RESET_SHEET, lane);
+        if (type == ObjType::RoadTimerSheet) object->SendMessage(msg::ResetSheet, lane);
         opponents.push_back(object);
         last = vehicle;
     }

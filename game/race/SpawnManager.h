@@ -115,8 +115,10 @@ public:
     float _nitroTrafficMultiplier = 1.0f;      // scales the traffic interval
     int32_t vehicleTrafficIndex = 0;           // the TrafficVehicle row in objectsToSpawn
     std::array<float, 4> backupTrafficValues{};  // that row's distances as configured
-    ListG<OpponentMovement> __opponents;       // live vehicles; they join and leave themselves
-    ListG<BonusActivity> __bonuses;            // live pickups; they join and leave themselves
+    // Not registered: membership lists the vehicles and pickups keep themselves; a copy of the
+    // spawner starts with none.
+    ListG<OpponentMovement> liveOpponents;     // live vehicles; they join and leave themselves
+    ListG<BonusActivity> liveBonuses;          // live pickups; they join and leave themselves
     float updateTimer = 0.1f;                  // s to the next removal pass
     int32_t carCounter = 0;                    // where the next removal pass starts in opponents
     int32_t carsEvaluatedPerFrame = 4;

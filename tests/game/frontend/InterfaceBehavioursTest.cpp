@@ -40,7 +40,7 @@ TEST_F(InterfaceBehavioursTest, TheEndOfAnAnimationHidesItsObject) {
     for (const char* event : {"EndAnim", "EndAnimMission"}) {
         GameObject* banner = Make(event);
         banner->AddComponent<game::DisableAnim>();
-        banner->SendMessage(event);
+        banner->SendMessage(engine::MessageId(event));  // as the animator sends its events
         EXPECT_FALSE(banner->activeSelf()) << event;
     }
 }

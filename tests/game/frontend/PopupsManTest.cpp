@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Dropdown.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/PopupsMan.h"
 #include "game/frontend/UIManager.h"
@@ -24,7 +25,7 @@ public:
     std::vector<bool> heard;
 };
 
-TR_REGISTER_TYPE(ShadowProbe, engine::MonoBehaviour) { t.Handler<&ShadowProbe::ActivateShadow>("ActivateShadow"); }
+TR_REGISTER_TYPE(ShadowProbe, engine::MonoBehaviour) { t.Handler<&ShadowProbe::ActivateShadow>(game::msg::ActivateShadow); }
 
 }  // namespace popups_test
 
@@ -187,7 +188,7 @@ TEST_F(PopupsManTest, InputModeChoiceGoesToTheScreenManager) {
     EXPECT_EQ(ui->InputMode(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(UIManager::INPUT_MODE), 0);
     popups->gameObject()->SetActive(true);
-    popups->gameObject()->SendMessage("OnClickInputMode", engine::MessageArg(7));
+    popups->gameObject()->SendMessage(game::msg::OnClickInputMode, engine::MessageArg(7));
     EXPECT_EQ(ui->InputMode(), 2);
 }
 

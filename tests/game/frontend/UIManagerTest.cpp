@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/MorePanels.h"
 #include "game/frontend/PopupsMan.h"
 #include "game/progression/UIGaragePage.h"
@@ -260,10 +261,10 @@ TEST_F(UIManagerTest, CheckpointIsLoggedWithoutARace) {
 TEST_F(UIManagerTest, ButtonsReachThePagesByMessage) {
     Build();
     Frames(1);
-    ui->gameObject()->SendMessage("ShowPage", engine::MessageArg(static_cast<int>(UIScreens::SpinUI)));
+    ui->gameObject()->SendMessage(game::msg::ShowPage, engine::MessageArg(static_cast<int>(UIScreens::SpinUI)));
     EXPECT_EQ(ui->currPage(), UIScreens::SpinUI);
     EXPECT_TRUE(spin->activeSelf());
-    ui->gameObject()->SendMessage("ShowPurchaseScreen");
+    ui->gameObject()->SendMessage(game::msg::ShowPurchaseScreen);
     EXPECT_TRUE(popups->popups[1]->activeSelf());
 }
 

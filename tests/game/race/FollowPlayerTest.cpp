@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/foundation/FiniteStateMachine.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
 #include "game/race/FollowPlayer.h"
 #include "game/race/GamePlay.h"
@@ -191,7 +192,7 @@ TEST_F(FollowPlayerTest, AWeakerShakeCannotReplaceAStrongerOne) {
 TEST_F(FollowPlayerTest, AShakeMovesTheCameraButNotItsAimAndThenEnds) {
     Settle();
     const Vector3 rest = follow->transform()->position();
-    follow->gameObject()->SendMessage("StartShakeCamera", MessageArg::Record(Shake(0.5f, 0.4f, 0.0f)));
+    follow->gameObject()->SendMessage(game::msg::StartShakeCamera, MessageArg::Record(Shake(0.5f, 0.4f, 0.0f)));
     ASSERT_TRUE(follow->shakeCameraActive);
     Frames(10);
     EXPECT_FLOAT_EQ(follow->noiseStrength, 0.4f) << "no smoothing: the amplitude at once";
@@ -274,7 +275,7 @@ TEST_F(FollowPlayerTest, ResetEndsTheEasingAndFreezesTheShake) {
     Frames(5);
     follow->ChangeCameraMode();  // easing towards mode 0
     Frames(5);
-    follow->gameObject()->SendMessage("OnReset");
+    follow->gameObject()->SendMessage(game::msg::OnReset);
     EXPECT_FALSE(follow->shakeCameraActive);
     const Vector3 noise = follow->noise;
     Frames(1);

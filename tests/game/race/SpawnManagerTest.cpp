@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
 #include "game/foundation/TimeManager.h"
@@ -23,7 +24,7 @@
 #include "game/race/SpawnableObjectClass.h"
 #include "game/race/SpawnableObjectType.h"
 #include "support/AllocationCounter.h"
-#include "support/HeadlessFixture.h"
+#include "TrafficRaceScene.h"
 
 namespace spawntest {
 
@@ -55,8 +56,8 @@ public:
 };
 
 TR_REGISTER_TYPE(SpawnLaneRecorder, MonoBehaviour) {
-    t.Handler<&SpawnLaneRecorder::ResetBonus>("ResetBonus");
-    t.Handler<&SpawnLaneRecorder::ResetSheet>("ResetSheet");
+    t.Handler<&SpawnLaneRecorder::ResetBonus>(game::msg::ResetBonus);
+    t.Handler<&SpawnLaneRecorder::ResetSheet>(game::msg::ResetSheet);
 }
 
 SpawnableObjectClass Row(Type type, int priority, float distance, bool always = false) {
@@ -65,31 +66,11 @@ SpawnableObjectClass Row(Type type, int priority, float distance, bool always = 
     return row;
 }
 
-// A race scene without a physics world: the master clock, the game core, the race controller
-// (switched off, it only points at the spawner), a player car whose body the test moves by hand,
-// pools of simple boxes and a spawner built from the rows each test gives it.
-class SpawnManagerTest : public testsupport::HeadlessTest {
+// The traffic scene without a physics world, pools of simple boxes and a spawner built from the
+// rows each test gives it.
+class SpawnManagerTest : public racetest::TrafficRaceScene {
 protected:
-    SpawnManagerTest() {
-        time = Make("Time")->AddComponent<game::TimeManager>();
-        core = Make("Core")->AddComponent<game::GameCore>();
-        core->gameMode = GameMode::Single;
-
-        GameObject* carObject = Make("Player");
-        carObject->SetTag("Player");
-        carObject->SetActive(false);
-        carObject->AddComponent<BoxCollider>()->SetSize(Vector3(2.0f, 1.5f, 4.5f));
-        carBody = carObject->AddComponent<Rigidbody>();
-        carBody->SetUseGravity(false);
-        car = carObject->AddComponent<game::PlayerMovement>();
-        car->SetEnabled(false);
-        carObject->SetActive(true);
-
-        race = Make("GamePlay")->AddComponent<game::GamePlay>();
-        race->SetEnabled(false);
-        race->player = car;
-
-        pools = Make("Pools")->AddComponent<ObjectsPool>();
+    SpawnManagerTest() : TrafficRaceScene(false) {
         AddRow(Type::TrafficVehicle, VehicleTemplate(), 30);
         AddRow(Type::BonusCoin, BoxTemplate("Coin", true, true), 60);
         AddRow(Type::Checkpoint, BoxTemplate("Checkpoint", true, false), 8);
@@ -101,22 +82,10 @@ protected:
         pools->FillPools();
     }
     ~SpawnManagerTest() override {
-        Object::DestroyImmediate(pools->gameObject());
         game::Configurations::Reload();
         game::MultiModeUI::multGameMode = 0;
     }
 
-    GameObject* VehicleTemplate() {
-        GameObject* t = MakeTemplate("Car");
-        t->SetTag("Traffic");
-        t->AddComponent<BoxCollider>()->SetSize(Vector3(2.0f, 1.5f, 4.0f));
-        auto* body = t->AddComponent<Rigidbody>();
-        body->SetMass(1000.0f);
-        body->SetUseGravity(false);
-        t->AddComponent<OpponentMovement>();
-        t->AddComponent<SpawnableObjectType>();
-        return t;
-    }
     GameObject* BoxTemplate(const std::string& name, bool body, bool recorder) {
         GameObject* t = MakeTemplate(name);
         auto* box = t->AddComponent<BoxCollider>();
@@ -126,25 +95,8 @@ protected:
         t->AddComponent<SpawnableObjectType>();
         return t;
     }
-    void AddRow(Type type, GameObject* t, int quantity) {
-        ObjectsPool::PoolData row;
-        row.objType = type;
-        row.quantity = quantity;
-        row.obj_Prefab.emplace_back(t);
-        pools->poolList.push_back(std::move(row));
-    }
-
-    // The spawner wakes with the rows in place, as it does when the scene loads.
     SpawnManager* MakeSpawner(std::vector<SpawnableObjectClass> rows) {
-        GameObject* go = Make("Spawner");
-        go->SetActive(false);
-        spawner = go->AddComponent<SpawnManager>();
-        spawner->objectsToSpawn = std::move(rows);
-        spawner->roadSheetSpawn = Row(Type::RoadTimerSheet, 3, 250.0f);
-        spawner->player = car;
-        race->spawnManager = spawner;
-        go->SetActive(true);
-        return spawner;
+        return TrafficRaceScene::MakeSpawner(std::move(rows), Row(Type::RoadTimerSheet, 3, 250.0f));
     }
     // Replaces the table of the running spawner and starts a new race with it.
     void NewRace(std::vector<SpawnableObjectClass> rows) {
@@ -154,7 +106,6 @@ protected:
         spawner->OnStartGame();
     }
 
-    void SetPlayerZ(float z) { carBody->SetPosition(Vector3(0.0f, 0.0f, z)); }
     void Step() { spawner->FixedUpdate(); }
 
     int Placed(Type type) const {
@@ -170,12 +121,6 @@ protected:
                 if (g->GetComponent<SpawnableObjectType>()->type == type) out.push_back(g);
         return out;
     }
-    bool IsFree(Type type, GameObject* object) const {
-        for (const auto& e : pools->PoolByType(type)->Objects())
-            if (e.Object() == object) return e.isFree;
-        ADD_FAILURE() << "not pooled";
-        return false;
-    }
     bool Listed(GameObject* object) const {
         return std::any_of(spawner->opponents.begin(), spawner->opponents.end(),
                            [object](const Handle<GameObject>& h) { return h.Get() == object; });
@@ -190,15 +135,7 @@ protected:
             g->transform()->SetPosition(p);
         return g;
     }
-    static float LaneX(int lane) { return game::GameCore::lanes[static_cast<size_t>(lane)] * game::GameCore::LANE_MULT; }
 
-    game::TimeManager* time = nullptr;
-    game::GameCore* core = nullptr;
-    game::GamePlay* race = nullptr;
-    game::PlayerMovement* car = nullptr;
-    Rigidbody* carBody = nullptr;
-    ObjectsPool* pools = nullptr;
-    SpawnManager* spawner = nullptr;
 };
 
 // ---- records ----
@@ -589,7 +526,7 @@ TEST_F(SpawnManagerTest, ReadyGoTrafficIsFourCars72MetresApartInFreeLanes) {
         EXPECT_TRUE(placed[i]->activeSelf());
     }
     EXPECT_EQ(spawner->lastOpponentSpawn.Get(), nullptr);
-    EXPECT_EQ(spawner->__opponents.Count(), 4) << "the cars joined the spawner's list";
+    EXPECT_EQ(spawner->liveOpponents.Count(), 4) << "the cars joined the spawner's list";
 }
 
 TEST_F(SpawnManagerTest, PlacedObjectsAreTypedAndToldTheirLane) {
