@@ -65,7 +65,7 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
 
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     AddPlayOptions(command, options);
-    AddRaceChoiceOptions(command, options.mode, options.world, options.car, false);
+    AddRaceChoiceOptions(command, options.mode, options.world, options.car, options.bet);
     command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
         ->check(DriverCheck());
     command.add_flag("--bench", options.bench,
@@ -179,7 +179,7 @@ int PlayInWindow(const PlayOptions& options) {
         };
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem, frame);
+                                                     options.world, options.car, problem, frame, nullptr, options.bet);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();

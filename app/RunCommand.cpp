@@ -116,7 +116,7 @@ std::string FrameHashesJson(const RaceReport& r) {
 }
 
 void AddRunOptions(CLI::App& command, RunOptions& options) {
-    AddRaceChoiceOptions(command, options.mode, options.world, options.car, true);
+    AddRaceChoiceOptions(command, options.mode, options.world, options.car, options.bet);
     const RunOptions defaults;
     AddNumberOption(command, "--seed", options.seed,
                     fmt::format("Seed of the random sources (default: {})", defaults.seed), 0u);
@@ -181,16 +181,18 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
     std::string screens;
     for (const std::string& screen : r.screens) screens += (screens.empty() ? "" : ",") + JsonText(screen);
     out += ",\"screens\":[" + screens + "]";
+    if (mode == game::GameMode::Multi)
+        out += fmt::format(R"(,"bet":{{"index":{},"stake":{},"player_seconds":{:.2f},"rival_seconds":{:.2f},)"
+                           R"("rival_finished":{},"winner":"{}","coins_before":{},"coins_after":{}}})",
+                           r.bet.index, r.bet.stake, r.bet.playerSeconds, r.bet.rivalSeconds,
+                           r.bet.rivalFinished ? "true" : "false", r.bet.playerWon ? "player" : "rival",
+                           r.profileCoinsBefore, r.profileCoins);
     if (!r.problem.empty()) out += ",\"problem\":" + JsonText(r.problem);
     return out + "}";
 }
 
 int RunHeadless(const RunOptions& options) {
     const std::optional<game::GameMode> mode = ParseGameMode(options.mode);
-    if (mode == game::GameMode::Multi) {
-        std::fprintf(stderr, "traffic-racer: --mode %s\n", MultiModeRefusal().c_str());
-        return 2;
-    }
 
     engine::AssetPaths::SetRoot(options.assets);
     if (!engine::AssetPaths::IsFile("ProjectSettings.json") && engine::AssetPaths::ListFiles("scenes").empty()) {
@@ -246,6 +248,7 @@ int RunHeadless(const RunOptions& options) {
     race.mode = mode.value_or(game::GameMode::Single);
     race.world = options.world;
     race.car = options.car;
+    race.bet = options.bet;
     race.driver = autopilot::ParseDriveMode(options.driver).value_or(autopilot::DriveMode::Survive);
     race.seconds = options.seconds;
     race.maxFrames = options.frames;

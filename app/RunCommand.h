@@ -20,6 +20,7 @@ struct RunOptions {
     std::string mode = "Single";
     int world = 0;
     int car = 0;
+    int bet = 0;  // Multi: the bet raced
     double seconds = 300.0;  // cap on the live race time
     std::string driver = "survive";
     int resurrect = 0;  // resurrections to buy on the results page
@@ -31,7 +32,7 @@ struct RunOptions {
     bool noReplay = false;  // keep no replay beside the profile
 };
 
-// --mode, --world, --car, --seed, --seconds, --profile, --driver, --resurrect, --frames,
+// --mode, --world, --car, --bet, --seed, --seconds, --profile, --driver, --resurrect, --frames,
 // --frame-time, --scene, --assets, --density, --traffic-speed, --hash-every, --record, --no-replay.
 void AddRunOptions(CLI::App& command, RunOptions& options);
 
