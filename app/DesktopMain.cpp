@@ -32,6 +32,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
 #include "engine/services/NotificationStore.h"
+#include "game/frontend/PopupsMan.h"
 #include "game/frontend/SplashLoader.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
@@ -68,7 +69,7 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
         ->check(DriverCheck());
     command.add_flag("--bench", options.bench,
                      "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
-    command.add_option("--seconds", options.benchSeconds, "Length of the --bench race, seconds of wall time")
+    command.add_option("--seconds", options.benchSeconds, "Length of the --bench record, seconds of wall time from the first kilometre on")
         ->check(CLI::Range(1.0, 3600.0));
     command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
         ->check(CLI::Range(0, 5));
@@ -155,6 +156,7 @@ int PlayInWindow(const PlayOptions& options) {
         if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
     } else {
         quality.Start(app.window().softwareRenderer());
+        quality.SetOnChosen(&game::PopupsMan::TellCarShadow);
         runtime.AddSystem(&quality);
     }
 
@@ -198,6 +200,15 @@ int PlayInWindow(const PlayOptions& options) {
         run.pace = false;
         run.recordFrames = true;
         run.warmupFrames = 60;
+        // Counted from where the headless race counts: past the first stretch, where pools, sound
+        // buffers and colliders meet their first use (or from the end of a race cut short).
+        run.steady = [started = false]() mutable {
+            const game::GamePlay* gamePlay = game::GamePlay::Instance();
+            const game::PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
+            const bool live = car && gamePlay->GamePlayStarted;
+            started = started || live;
+            return (live && car->distance >= RaceSettings().warmUpMetres) || (started && !live);
+        };
     }
     run.beforeFrame = [&timings] { timings.BeforeFrame(); };
     run.afterFrame = [&timings] { timings.AfterFrame(); };

@@ -41,6 +41,7 @@ struct PlayOptions {
     bool timings = false;   // print the start-up and race-start waits at exit
     // A frame-time benchmark of the race: the autopilot drives on a fixed seed and a profile in
     // memory (unless named), frames are not paced, and one JSON line is printed at the end.
+    // Frames are recorded from the first kilometre on, for benchSeconds of wall time.
     bool bench = false;
     double benchSeconds = 30.0;
     // 0..5 for this run only; below 0 the profile's level (chosen by a measurement at first start).

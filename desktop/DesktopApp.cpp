@@ -163,6 +163,8 @@ int DesktopApp::Run(const RunSettings& settings) {
     _totals = RecordTotals();
     _phases.SetWaitForScene(settings.recordFrames);
     uint64_t allocationsBefore = 0;
+    bool recording = false;
+    double recordStart = 0.0;
     while (!engine::Application::QuitRequested()) {
         PumpEvents();
         if (engine::Application::QuitRequested()) break;
@@ -175,8 +177,13 @@ int DesktopApp::Run(const RunSettings& settings) {
         }
         SyncScreen();
         if (settings.beforeFrame) settings.beforeFrame();
-        const bool record = settings.recordFrames && frame >= settings.warmupFrames;
-        if (record && frame == settings.warmupFrames) allocationsBefore = engine::AllocationCount();
+        if (settings.recordFrames && !recording && frame >= settings.warmupFrames &&
+            (!settings.steady || settings.steady())) {
+            recording = true;
+            recordStart = Now();
+            allocationsBefore = engine::AllocationCount();
+        }
+        const bool record = recording;
         double runStart = Now();
         _runtime->Frame();
         double runEnd = Now();
@@ -205,7 +212,7 @@ int DesktopApp::Run(const RunSettings& settings) {
 
         double next = Now();
         double interval = next - frameStart;
-        if (settings.recordFrames && frame > settings.warmupFrames) {
+        if (record) {
             _frameTimes.Add(interval);
             _workTimes.Add(workEnd - frameStart);
         }
@@ -218,7 +225,9 @@ int DesktopApp::Run(const RunSettings& settings) {
             recentStart = next;
         }
         frameStart = next;
-        if (settings.seconds > 0.0 && next - start >= settings.seconds) break;
+        if (settings.seconds > 0.0 && next - (settings.recordFrames ? recordStart : start) >= settings.seconds &&
+            (recording || !settings.recordFrames))
+            break;
     }
     return status;
 }

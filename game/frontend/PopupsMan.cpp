@@ -58,22 +58,25 @@ void PopupsMan::SetFromGamePlay(bool fromGame) {
 }
 
 int PopupsMan::QualityLevel() {
-    switch (QualitySettings::GetQualityLevel()) {
-        case 5: return 2;
-        case 2: return 1;
-        default: return 0;
-    }
+    // The choice offers three of the six levels; the others read as the nearest of them, so that
+    // the engine's default level 3 does not show as "Low".
+    const int level = QualitySettings::GetQualityLevel();
+    return level >= 4 ? 2 : (level >= 2 ? 1 : 0);
+}
+
+void PopupsMan::TellCarShadow(int level) {
+    GamePlay* gamePlay = GamePlay::Instance();
+    PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
+    if (car)
+        car->gameObject()->BroadcastMessage(msg::ActivateShadow, MessageArg(level != 5),
+                                            SendMessageOptions::DontRequireReceiver);
 }
 
 void PopupsMan::ChangeQualityLevel(int index) {
     const int level = index == 2 ? 5 : (index == 1 ? 2 : index);
     if (level != QualitySettings::GetQualityLevel()) {
         QualitySettings::SetQualityLevel(level);
-        GamePlay* gamePlay = GamePlay::Instance();
-        PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
-        if (car)
-            car->gameObject()->BroadcastMessage(msg::ActivateShadow, MessageArg(level != 5),
-                                                SendMessageOptions::DontRequireReceiver);
+        TellCarShadow(level);
     }
     Log::Infof("Quality Level is {0}", QualityLevel());
 }

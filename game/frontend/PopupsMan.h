@@ -21,8 +21,11 @@ public:
     // Shows the in-race buttons exactly when opened from the race.
     void SetFromGamePlay(bool fromGame);
 
-    // 0 low, 1 medium (platform level 2), 2 high (platform level 5).
+    // 0 low, 1 medium (platform level 2), 2 high (platform level 5); levels between read as the
+    // nearest.
     static int QualityLevel();
+    // "ActivateShadow" to the player car for a level just set, wherever it was set from.
+    static void TellCarShadow(int level);
     void ChangeQualityLevel(int index);
     void OnClickInputMode(int mode);
     void SetPanelActive(int index, bool fromGame);

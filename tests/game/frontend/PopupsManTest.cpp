@@ -82,8 +82,8 @@ private:
     int _quality = 3;
 };
 
-TEST_F(PopupsManTest, QualityLevelReadsThePlatformLevel) {
-    const int expected[] = {0, 0, 1, 0, 0, 2};
+TEST_F(PopupsManTest, QualityLevelReadsTheNearestOfferedLevel) {
+    const int expected[] = {0, 0, 1, 1, 2, 2};
     for (int level = 0; level <= 5; ++level) {
         QualitySettings::SetQualityLevel(level);
         EXPECT_EQ(PopupsMan::QualityLevel(), expected[level]) << level;
@@ -109,7 +109,7 @@ TEST_F(PopupsManTest, ChangingQualitySetsThePlatformLevelAndTellsTheCarShadow) {
         int heard;  // -1: nothing broadcast, else the flag
     };
     const Case cases[] = {
-        {0, 1, 2, 1, 1}, {0, 2, 5, 2, 0}, {5, 0, 0, 0, 1}, {2, 1, 2, 1, -1}, {5, 2, 5, 2, -1}, {0, 4, 4, 0, 1},
+        {0, 1, 2, 1, 1}, {0, 2, 5, 2, 0}, {5, 0, 0, 0, 1}, {2, 1, 2, 1, -1}, {5, 2, 5, 2, -1}, {0, 4, 4, 2, 1},
     };
     for (const Case& c : cases) {
         QualitySettings::SetQualityLevel(c.start);
