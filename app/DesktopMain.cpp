@@ -28,6 +28,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
@@ -111,6 +112,7 @@ int PlayInWindow(const PlayOptions& options) {
     desktop::QualityProbe quality;
     engine::Runtime runtime(std::make_unique<engine::SystemClock>());
     engine::PhysicsWorld physics(runtime);
+    engine::PhysicsWorld2D reelPhysics(runtime);  // the prize reel's pointer and tiles
     uint32_t seed = options.seed;
     if (seed == 0 && options.bench) seed = 1;
     if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);

@@ -160,6 +160,10 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
     };
     const auto coins = [] { return std::to_string(game::PlayerDataPersistant::Instance().Coins()); };
 
+    // The daily bonus greets a player whose prize of the day is due; collecting it closes it.
+    if (!autopilot::UiPresser::FindButton("DailyItemClicked").empty() &&
+        !press(autopilot::UiPresser::PressBound("DailyItemClicked"), "the daily bonus's collect"))
+        return false;
     visit("landing");
     if (!press(autopilot::UiPresser::PressBound("OnClickPlay"), "the landing menu's play")) return false;
     visit("garage");

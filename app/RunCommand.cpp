@@ -24,6 +24,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
@@ -158,6 +159,7 @@ int RunHeadless(const RunOptions& options) {
     // Headless, sounds still play on the timeline: clips end and sources stop as in a window.
     engine::AudioSystem::Install(runtime);
     engine::PhysicsWorld physics(runtime);
+    engine::PhysicsWorld2D reelPhysics(runtime);
 
     // Without --profile the run plays on a throwaway profile, so it never touches the player's.
     std::unique_ptr<engine::PreferenceStore> profile = options.profile.empty()

@@ -25,6 +25,7 @@ inline const engine::MessageId EndAnim{"EndAnim"};
 inline const engine::MessageId EndAnimMission{"EndAnimMission"};
 inline const engine::MessageId GoNow{"GoNow"};
 inline const engine::MessageId HideAllMorePanels{"HideAllMorePanels"};
+inline const engine::MessageId HideGetMoreSpins{"HideGetMoreSpins"};
 inline const engine::MessageId IncrementValue{"IncrementValue"};
 inline const engine::MessageId LevelLoaded{"LevelLoaded"};
 inline const engine::MessageId LoadScene{"LoadScene"};

@@ -12,7 +12,9 @@
 #include "game/frontend/MorePanels.h"
 #include "game/frontend/PopupsMan.h"
 #include "game/frontend/SoundManager.h"
+#include "game/frontend/UIDailyBonusPage.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/SpinManager.h"
 #include "game/progression/UIGaragePage.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameInitializer.h"
@@ -111,7 +113,7 @@ void UIManager::ShowPage(UIScreens screen) {
     _currPage = screen;
     switch (screen) {
         case UIScreens::FirstLand:
-            SetObjectActive(spinUIMan, false);
+            if (SpinManager* spin = spinUIMan.Get()) spin->gameObject()->SetActive(false);
             SetObjectActive(landingPage, true);
             HideMorePanels();
             ShowGarage(true, false);
@@ -140,7 +142,7 @@ void UIManager::ShowPage(UIScreens screen) {
             SetObjectActive(landingPage, false);
             SetInGamePageActive(false);
             ShowGarage(false, false);
-            SetObjectActive(spinUIMan, true);
+            if (SpinManager* spin = spinUIMan.Get()) spin->gameObject()->SetActive(true);
             break;
     }
 }

@@ -22,6 +22,8 @@ class GameServicesPage;
 class InGameUIPage;
 class MorePanels;
 class PopupsMan;
+class SpinManager;
+class UIDailyBonusPage;
 class UIGaragePage;
 
 // The one screen manager: switches the front end's pages, shows the pop-ups, keeps the coin
@@ -77,10 +79,10 @@ public:
     engine::Handle<MorePanels> morePanels;  // world maps and the mode screen
     engine::Handle<UIGaragePage> garagePage;
     engine::Handle<InGameUIPage> inGamePage;
-    engine::Handle<engine::GameObject> spinUIMan;
+    engine::Handle<SpinManager> spinUIMan;
     engine::Handle<GameInitializer> gameInitializer;
     engine::Handle<PopupsMan> popupsMan;
-    engine::Handle<engine::GameObject> dailyBonusPage;
+    engine::Handle<UIDailyBonusPage> dailyBonusPage;
     std::vector<engine::Handle<engine::Text>> coinCountText;  // every coin counter on screen
     engine::Handle<engine::Text> playerNameText;
     engine::Handle<engine::Text> playerLevelText;

@@ -51,6 +51,7 @@ TR_REGISTER_TYPE(SpinManager, MonoBehaviour) {
     t.Handler<&SpinManager::OnClickSpin>(msg::OnClickSpin);
     t.Handler<&SpinManager::OnClickBuySpin>(msg::OnClickBuySpin);
     t.Handler<&SpinManager::OnClickBack>(msg::OnClickBack);
+    t.Handler<&SpinManager::HideGetMoreSpins>(msg::HideGetMoreSpins);
 }
 
 namespace {
@@ -321,6 +322,10 @@ void SpinManager::OnClickBuySpin() {
     } else if (UIManager* ui = UIManager::Instance()) {
         ui->ShowPopup(1, false);
     }
+}
+
+void SpinManager::HideGetMoreSpins() {
+    if (GameObject* more = getMoreSpins.Get()) more->SetActive(false);
 }
 
 void SpinManager::OnClickBack() {

@@ -55,6 +55,11 @@ protected:
         for (const std::string& line : scene.Lines()) ADD_FAILURE() << line;
         ASSERT_TRUE(scene.ok());
         Frames(2);
+        // A new profile is greeted by the daily bonus over the landing menu.
+        ASSERT_TRUE(Shown("Canvas/DailyBonusPage"));
+        ASSERT_NO_FATAL_FAILURE(Press("Canvas/DailyBonusPage/Panel/CollectButton"));
+        Frames(1);
+        log().Clear();  // the reward package's own error-log line for a claim
     }
     void TearDown() override {
         engine::Screen::SetSize(1280, 720);

@@ -13,6 +13,7 @@
 #include "game/progression/UIGaragePage.h"
 #include "game/frontend/UIManager.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/SpinManager.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameInitializer.h"
 #include "game/race/InGameUIPage.h"
@@ -67,7 +68,7 @@ protected:
         ui->landingPage = landing;
         ui->morePanels = more->AddComponent<game::MorePanels>();
         ui->garagePage = garage->AddComponent<game::UIGaragePage>();
-        ui->spinUIMan = spin;
+        ui->spinUIMan = spin->AddComponent<game::SpinManager>();
         ui->inGamePage = inGame;
         ui->gameInitializer = starter;
         ui->popupsMan = popups;
