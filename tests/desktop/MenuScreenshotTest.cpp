@@ -72,6 +72,10 @@ protected:
         for (const std::string& line : scene.Lines()) ADD_FAILURE() << line;
         ASSERT_TRUE(scene.ok());
         Frames(2);
+        // A new profile is greeted by the daily bonus over the landing menu.
+        ASSERT_TRUE(UiTestDriver::IsShown("Canvas/DailyBonusPage"));
+        ASSERT_NO_FATAL_FAILURE(Press("Canvas/DailyBonusPage/Panel/CollectButton"));
+        Frames(30);
     }
     void TearDown() override {
         if (_open) _app.Detach();
@@ -154,8 +158,9 @@ protected:
         EXPECT_GE(static_cast<float>(CountNear(box, opaque, 70)), share * area) << path;
     }
     void ExpectCoinCounter() const {
-        EXPECT_EQ(TextOf(COIN_COUNT), game::GameUtils::GetValueFormated(COINS)) << "the counter shows the profile's coins";
-        EXPECT_EQ(game::PlayerDataPersistant::Instance().Coins(), COINS);
+        const int32_t coins = game::PlayerDataPersistant::Instance().Coins();
+        EXPECT_GT(coins, COINS) << "the profile's coins and the day's bonus";
+        EXPECT_EQ(TextOf(COIN_COUNT), game::GameUtils::GetValueFormated(coins)) << "the counter shows the profile's coins";
         ExpectTextDrawn(COIN_COUNT, 30);
     }
 
