@@ -270,7 +270,8 @@ void AddCareerOptions(CLI::App& command, CareerOptions& options) {
             [](std::string& value) -> std::string {
                 const auto parsed = ParseGameMode(value);
                 if (!parsed) return "unknown mode '" + value + "' (Single, Double, TimeTrial or FreeRide)";
-                if (*parsed == game::GameMode::Multi) return MultiModeRefusal();
+                if (*parsed == game::GameMode::Multi)
+                    return "the career races Single, Double, TimeTrial or FreeRide, not the bet race";
                 return {};
             },
             "MODE"));

@@ -56,7 +56,7 @@ void AddWindowOptions(CLI::App& command, WindowOptions& options) {
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     AddWindowOptions(command, options.window);
     command.add_option("--scene", options.scene,
-                       "Scene to play in the window (default: a race of one-way traffic in the first world)");
+                       "Scene to play in the window (default: the first scene of the build list, the splash that opens the menus)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     AddNumberOption(command, "--seed", options.seed, "Seed of the random source (default: from the clock)", 0u);
     command.add_option("--profile", options.profile, "Profile database file");
@@ -67,7 +67,7 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
 
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     AddPlayOptions(command, options);
-    AddRaceChoiceOptions(command, options.mode, options.world, options.car, false);
+    AddRaceChoiceOptions(command, options.mode, options.world, options.car, options.bet);
     command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
         ->check(DriverCheck());
     command.add_flag("--bench", options.bench,
@@ -192,7 +192,7 @@ int PlayInWindow(const PlayOptions& options) {
         };
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem, frame, nullptr,
+                                                     options.world, options.car, problem, frame, nullptr, options.bet,
                                                      options.open);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());

@@ -37,6 +37,7 @@ struct PlayOptions {
     std::string mode = "Single";
     int world = 0;
     int car = 0;
+    int bet = 0;  // Multi: the bet raced
     std::string autopilot;  // empty: the player drives; "survive" or "seek": the autopilot does
     bool timings = false;   // print the start-up and race-start waits at exit
     // A frame-time benchmark of the race: the autopilot drives on a fixed seed and a profile in

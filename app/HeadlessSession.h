@@ -34,7 +34,7 @@ public:
     const std::string& SceneName() const { return _scene; }
 
     engine::Runtime& runtime() { return *_runtime; }
-    const engine::PreferenceStore& profile() const { return *_profile; }
+    engine::PreferenceStore& profile() { return *_profile; }
 
 private:
     std::unique_ptr<engine::Runtime> _runtime;

@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -32,6 +33,12 @@
 #include "game/foundation/ObjectsPool.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GamePlay.h"
+#include "app/ReplayCommand.h"
+#include "engine/core/Application.h"
+#include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayCodec.h"
+#include "game/replay/ReplayLibrary.h"
+#include "game/replay/ReplayRecorder.h"
 
 namespace {
 
@@ -69,8 +76,35 @@ int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::st
 
 }  // namespace
 
+// The recording goes to --record's file and, for a profile on disk, beside it; a replay that
+// cannot be written is reported and fails the run, as nothing else would show it.
+static bool KeepReplay(const RunOptions& options, const engine::PreferenceStore& profile, const game::Replay& replay) {
+    std::string problem;
+    if (!options.record.empty() &&
+        !game::ReplayLibrary::WriteAtomically(options.record, game::ReplayCodec::Encode(replay), problem)) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    if (options.noReplay || !profile.IsPersistent()) return true;
+    game::ReplayLibrary library(game::ReplayLibrary::FolderBeside(profile.Path()));
+    if (library.Keep(replay, problem).empty()) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string FrameHashesJson(const RaceReport& r) {
+    if (r.hashes.empty()) return {};
+    std::string out = R"(,"state_hashes":[)";
+    for (size_t i = 0; i < r.hashes.size(); ++i)
+        out += fmt::format(R"({}{{"frame":{},"hash":"{}"}})", i ? "," : "", r.hashes[i].frame,
+                           engine::StateHash::Hex(r.hashes[i].hash));
+    return out + "]";
+}
+
 void AddRunOptions(CLI::App& command, RunOptions& options) {
-    AddRaceChoiceOptions(command, options.mode, options.world, options.car, true);
+    AddRaceChoiceOptions(command, options.mode, options.world, options.car, options.bet);
     const RunOptions defaults;
     AddNumberOption(command, "--seed", options.seed,
                     fmt::format("Seed of the random sources (default: {})", defaults.seed), 0u);
@@ -97,6 +131,10 @@ void AddRunOptions(CLI::App& command, RunOptions& options) {
                     "Free-ride traffic speed in percent, 50 to 150 (default: the profile's setting)", 50, 150);
     command.add_option("--scene", options.scene, "Scene to load from the assets folder (default: Game)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    command.add_option("--hash-every", options.hashEvery, "Print the whole-state hash every N frames as well")
+        ->check(CLI::Range(int64_t{1}, int64_t{100000000}));
+    command.add_option("--record", options.record, "Write the run's replay to this file");
+    command.add_flag("--no-replay", options.noReplay, "Keep no replay of the run beside the profile");
 }
 
 std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, double peakResidentMb) {
@@ -120,12 +158,13 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
         R"("best_score_before":{},"best_score":{}}},)"
         R"("simulation":{{"frames":{},"simulated_seconds":{:.3f},"pools":{{{}}},)"
         R"("measured_frames":{},"allocations_after_warm_up":{},"allocations_per_frame":{},)"
-        R"("slow_motion_taps":{},"nitro_presses":{}}},)",
+        R"("slow_motion_taps":{},"nitro_presses":{},"state_hash":"{}"{}}},)",
         GameModeName(mode), options.world, options.car, options.seed, JsonText(options.driver), RunEndName(r.end),
         r.distance, r.overtakes, r.highSpeedSeconds, r.wrongLaneSeconds, r.coins, r.score, r.totalReward, r.health,
         r.checkpoints, r.hits, r.resurrections, r.raceSeconds, r.profileCoinsBefore, r.profileCoins, r.profileLevel,
         r.profileProgress, r.bestScoreBefore, r.bestScore, r.frames, r.simulatedSeconds, pools, r.measuredFrames,
-        r.measuredAllocations, perFrame, r.slowMotionTaps, r.nitroPresses);
+        r.measuredAllocations, perFrame, r.slowMotionTaps, r.nitroPresses, engine::StateHash::Hex(r.stateHash),
+        FrameHashesJson(r));
     out += fmt::format(
         R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f},"times_real_time":{:.1f},"peak_rss_mb":{:.1f}}})",
         r.wallSeconds, r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0.0,
@@ -133,6 +172,12 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
     std::string screens;
     for (const std::string& screen : r.screens) screens += (screens.empty() ? "" : ",") + JsonText(screen);
     out += ",\"screens\":[" + screens + "]";
+    if (mode == game::GameMode::Multi)
+        out += fmt::format(R"(,"bet":{{"index":{},"stake":{},"player_seconds":{:.2f},"rival_seconds":{:.2f},)"
+                           R"("rival_finished":{},"winner":"{}","coins_before":{},"coins_after":{}}})",
+                           r.bet.index, r.bet.stake, r.bet.playerSeconds, r.bet.rivalSeconds,
+                           r.bet.rivalFinished ? "true" : "false", r.bet.playerWon ? "player" : "rival",
+                           r.profileCoinsBefore, r.profileCoins);
     std::string windows;
     for (const RaceReport::Window& w : r.windows)
         windows += fmt::format(R"({}{{"metres":{:.0f},"hits":{},"traffic":{:.2f}}})", windows.empty() ? "" : ",",
@@ -144,10 +189,6 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
 
 int RunHeadless(const RunOptions& options) {
     const std::optional<game::GameMode> mode = ParseGameMode(options.mode);
-    if (mode == game::GameMode::Multi) {
-        std::fprintf(stderr, "traffic-racer: --mode %s\n", MultiModeRefusal().c_str());
-        return 2;
-    }
 
     if (options.coins >= 0 && !options.profile.empty()) {
         std::fprintf(stderr, "traffic-racer: --coins sets the coins of the throwaway profile; a --profile keeps its own\n");
@@ -182,22 +223,42 @@ int RunHeadless(const RunOptions& options) {
     race.mode = mode.value_or(game::GameMode::Single);
     race.world = options.world;
     race.car = options.car;
+    race.bet = options.bet;
     race.driver = autopilot::ParseDriveMode(options.driver).value_or(autopilot::DriveMode::Survive);
     race.seconds = options.seconds;
     race.maxFrames = options.frames;
     race.resurrections = options.resurrect;
+    race.hashEvery = options.hashEvery;
     if (process_stats::AllocationsCounted()) race.allocationCount = &process_stats::AllocationCount;
+
+    game::Replay start;
+    start.contentVersion = game::ContentVersion::Current();
+    start.seed = options.seed;
+    start.mode = race.mode;
+    start.world = race.world;
+    start.car = race.car;
+    start.frameSeconds = options.frameSeconds;
+    start.seconds = race.seconds;
+    start.maxFrames = race.maxFrames;
+    start.resurrections = race.resurrections;
+    start.screenWidth = engine::Screen::width();
+    start.screenHeight = engine::Screen::height();
+    game::ReplayRecorder recorder(runtime, std::move(start), session.profile());
+    race.afterFrame = [&recorder] { recorder.AfterFrame(); };
 
     // Information lines (checkpoints and the like) would drown the summary; warnings still show.
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     RaceRunner runner(runtime, race);
     const RaceReport report = runner.Run();
+    recorder.replay().summary = ReplaySummaryOf(report);
+    recorder.replay().finalHash = report.stateHash;
     if (runner.settingsRejected()) {
         std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
         return 2;
     }
     const double peakMb = static_cast<double>(process_stats::PeakResidentBytes()) / (1024.0 * 1024.0);
     std::printf("%s\n", RaceSummaryJson(options, report, peakMb).c_str());
+    if (!KeepReplay(options, session.profile(), recorder.replay())) return saveWatch.Finish(1);
     if (report.end != RunEnd::Failed) return saveWatch.Finish(0);
     std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
     return 1;

@@ -29,6 +29,9 @@ public:
     std::string Describe(const void* obj) const override {
         return static_cast<const Behaviour*>(static_cast<const Component*>(obj))->enabled() ? "true" : "false";
     }
+    void Hash(const void* obj, StateHasher& h) const override {
+        h.Bool(static_cast<const Behaviour*>(static_cast<const Component*>(obj))->enabled());
+    }
 };
 
 }  // namespace

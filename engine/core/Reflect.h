@@ -35,6 +35,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Message.h"
+#include "engine/core/StateHash.h"
+#include "engine/core/StateHasher.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
@@ -187,6 +189,34 @@ struct FieldTraits {
             (void)table;
         }
     }
+    static void Hash(const T& v, StateHasher& h) {
+        if constexpr (std::is_same_v<T, bool>) {
+            h.Bool(v);
+        } else if constexpr (std::is_enum_v<T>) {
+            h.I64(static_cast<int64_t>(v));
+        } else if constexpr (std::is_integral_v<T>) {
+            if constexpr (sizeof(T) <= 4) h.U32(static_cast<uint32_t>(v));
+            else h.U64(static_cast<uint64_t>(v));
+        } else if constexpr (std::is_same_v<T, float>) {
+            h.F32(v);
+        } else if constexpr (std::is_same_v<T, double>) {
+            h.F64(v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            h.Text(v);
+        } else if constexpr (std::is_same_v<T, Vector2>) {
+            h.F32(v.x), h.F32(v.y);
+        } else if constexpr (std::is_same_v<T, Vector3>) {
+            h.F32(v.x), h.F32(v.y), h.F32(v.z);
+        } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
+            h.F32(v.x), h.F32(v.y), h.F32(v.z), h.F32(v.w);
+        } else if constexpr (std::is_same_v<T, Rect>) {
+            h.F32(v.x), h.F32(v.y), h.F32(v.width), h.F32(v.height);
+        } else if constexpr (std::is_same_v<T, Color>) {
+            h.F32(v.r), h.F32(v.g), h.F32(v.b), h.F32(v.a);
+        } else {
+            TypeOf<T>().HashFields(&v, h);
+        }
+    }
     static std::string Describe(const T& v) {
         if constexpr (std::is_same_v<T, bool>) {
             return v ? "true" : "false";
@@ -235,6 +265,7 @@ struct FieldTraits<Handle<T>> {
     static void Remap(Handle<T>& h, const RemapTable& table) {
         if (Object* o = h.Get()) h = reflect_detail::CastTarget<T>(table.Map(o));
     }
+    static void Hash(const Handle<T>& v, StateHasher& h) { HashObjectPlace(v.Get(), h); }
     static std::string Describe(const Handle<T>& h) {
         Object* o = h.Get();
         return o ? "-> " + o->name() : "none";
@@ -265,6 +296,13 @@ struct FieldTraits<std::vector<T, A>> {
         if constexpr (!std::is_same_v<T, bool>)
             for (auto& e : v) FieldTraits<T>::Remap(e, table);
     }
+    static void Hash(const std::vector<T, A>& v, StateHasher& h) {
+        h.U32(static_cast<uint32_t>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i) {
+            if constexpr (std::is_same_v<T, bool>) h.Bool(v[i]);
+            else FieldTraits<T>::Hash(v[i], h);
+        }
+    }
     static std::string Describe(const std::vector<T, A>& v) {
         std::string out = "[";
         for (size_t i = 0; i < v.size(); ++i) {
@@ -291,6 +329,9 @@ struct FieldTraits<std::array<T, N>> {
     static void Remap(std::array<T, N>& v, const RemapTable& table) {
         for (auto& e : v) FieldTraits<T>::Remap(e, table);
     }
+    static void Hash(const std::array<T, N>& v, StateHasher& h) {
+        for (const T& e : v) FieldTraits<T>::Hash(e, h);
+    }
     static std::string Describe(const std::array<T, N>& v) {
         std::string out = "[";
         for (size_t i = 0; i < N; ++i) out += (i ? ", " : "") + FieldTraits<T>::Describe(v[i]);
@@ -312,6 +353,7 @@ public:
         return FieldTraits<F>::Read(Self(obj)->*_member, value, ctx);
     }
     std::string Describe(const void* obj) const override { return FieldTraits<F>::Describe(Self(obj)->*_member); }
+    void Hash(const void* obj, StateHasher& h) const override { FieldTraits<F>::Hash(Self(obj)->*_member, h); }
 
 private:
     static C* Self(void* p) {

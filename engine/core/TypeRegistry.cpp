@@ -77,6 +77,11 @@ void TypeInfo::RemapFields(void* obj, const RemapTable& table) const {
     for (const auto& f : fields) f->Remap(obj, table);
 }
 
+void TypeInfo::HashFields(const void* obj, StateHasher& hasher) const {
+    if (base) base->HashFields(obj, hasher);
+    for (const auto& f : fields) f->Hash(obj, hasher);
+}
+
 void TypeRegistry::Add(TypeInfo& info) { Registry()[info.name] = &info; }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {

@@ -16,6 +16,7 @@ namespace engine {
 
 class Component;
 class Object;
+class StateHasher;
 
 // Old-to-new object map used when Instantiate remaps references inside a copied subtree.
 class RemapTable {
@@ -62,6 +63,8 @@ public:
     virtual void Remap(void* obj, const RemapTable& table) const = 0;
     virtual bool Read(void* obj, const nlohmann::json& value, FieldReadContext& ctx) const = 0;
     virtual std::string Describe(const void* obj) const = 0;
+    // Feeds the value to the whole-state hash; references by their target's place, never by address.
+    virtual void Hash(const void* obj, StateHasher& hasher) const = 0;
 
 private:
     std::string _name;
@@ -100,6 +103,8 @@ public:
 
     void CopyFields(void* dst, const void* src) const;
     void RemapFields(void* obj, const RemapTable& table) const;
+    // Every field, the base's first; no allocation.
+    void HashFields(const void* obj, StateHasher& hasher) const;
 
 private:
     MessageHandlerFn ResolveHandler(MessageId id) const;

@@ -28,6 +28,7 @@ struct FieldTraits<AnimationClip::Keyframe> {
     }
     static void Remap(AnimationClip::Keyframe&, const RemapTable&) {}
     static std::string Describe(const AnimationClip::Keyframe& v) { return fmt::format("[{}, {}]", v.time, v.value); }
+    static void Hash(const AnimationClip::Keyframe& v, StateHasher& h) { h.F32(v.time), h.F32(v.value); }
 };
 
 template <>
@@ -55,6 +56,13 @@ struct FieldTraits<AnimationClip::EventArgument> {
         return true;
     }
     static void Remap(A&, const RemapTable&) {}
+    static void Hash(const A& v, StateHasher& h) {
+        h.I32(static_cast<int32_t>(v.kind));
+        h.Bool(v.boolValue);
+        h.I32(v.intValue);
+        h.F32(v.floatValue);
+        h.Text(v.stringValue);
+    }
     static std::string Describe(const A& v) {
         switch (v.kind) {
             case A::Kind::None:

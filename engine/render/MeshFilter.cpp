@@ -30,6 +30,7 @@ public:
     std::string Describe(const void* obj) const override {
         return FieldTraits<Handle<Mesh>>::Describe(Self(obj)->_mesh);
     }
+    void Hash(const void* obj, StateHasher& h) const override { FieldTraits<Handle<Mesh>>::Hash(Self(obj)->_mesh, h); }
 
 private:
     static MeshFilter* Self(void* p) { return static_cast<MeshFilter*>(static_cast<Component*>(p)); }

@@ -37,6 +37,7 @@ struct FieldTraits<ParticleSystem::MinMaxCurve> {
         return false;
     }
     static void Remap(ParticleSystem::MinMaxCurve&, const RemapTable&) {}
+    static void Hash(const ParticleSystem::MinMaxCurve& v, StateHasher& h) { h.F32(v.min), h.F32(v.max); }
     static std::string Describe(const ParticleSystem::MinMaxCurve& v) {
         return v.min == v.max ? fmt::format("{}", v.min) : fmt::format("[{}, {}]", v.min, v.max);
     }
@@ -64,6 +65,10 @@ struct FieldTraits<ParticleSystem::MinMaxGradient> {
         return true;
     }
     static void Remap(ParticleSystem::MinMaxGradient&, const RemapTable&) {}
+    static void Hash(const ParticleSystem::MinMaxGradient& v, StateHasher& h) {
+        FieldTraits<Color>::Hash(v.min, h);
+        FieldTraits<Color>::Hash(v.max, h);
+    }
     static std::string Describe(const ParticleSystem::MinMaxGradient& v) {
         return v.min == v.max ? FieldTraits<Color>::Describe(v.min)
                               : FieldTraits<Color>::Describe(v.min) + " .. " + FieldTraits<Color>::Describe(v.max);

@@ -36,6 +36,9 @@ public:
     std::string Describe(const void* obj) const override {
         return FieldTraits<std::vector<Handle<Material>>>::Describe(Self(obj)->_materials);
     }
+    void Hash(const void* obj, StateHasher& h) const override {
+        FieldTraits<std::vector<Handle<Material>>>::Hash(Self(obj)->_materials, h);
+    }
 
 private:
     static Renderer* Self(void* p) { return static_cast<Renderer*>(static_cast<Component*>(p)); }

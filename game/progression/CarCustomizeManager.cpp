@@ -48,19 +48,27 @@ SoundManager* Sound() { return SoundManager::Instance(); }
 
 }  // namespace
 
-void CarCustomizeManager::Awake() {
+void CarCustomizeManager::CollectPreviews() {
     // The previews stand on the garage stage, outside the page's own layout.
     if (!previewParent) previewParent = GameObject::Find(PREVIEWS_NAME);
     carPreviews.clear();
     if (GameObject* parent = previewParent.Get())
         for (CarPreview* preview : parent->GetComponentsInChildren<CarPreview>(true)) carPreviews.emplace_back(preview);
+}
+
+void CarCustomizeManager::Awake() {
+    CollectPreviews();
     if (customPanels.size() > 0) CollectFrom(customPanels[0], upgrades);
     if (customPanels.size() > 1) CollectFrom(customPanels[1], colorItems);
     if (customPanels.size() > 2) CollectFrom(customPanels[2], stickerItems);
     if (customPanels.size() > 3) CollectFrom(customPanels[3], rimItems);
 }
 
-void CarCustomizeManager::Start() { ShowCustomizationUI(0); }
+void CarCustomizeManager::Start() {
+    // A stage built after the page's canvas is found once the whole scene is awake.
+    if (carPreviews.empty()) CollectPreviews();
+    ShowCustomizationUI(0);
+}
 
 CarID CarCustomizeManager::SelectedCarId() const {
     UIGaragePage* page = GetComponentInParent<UIGaragePage>(true);

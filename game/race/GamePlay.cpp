@@ -64,6 +64,7 @@ TR_REGISTER_TYPE(GamePlay, MonoBehaviour) {
     TR_STATE(_gamePlayTime);
     TR_STATE(_nitroPressed);
     TR_STATE(_slowmoed);
+    TR_STATE(countdown);
     t.Handler<&GamePlay::OnGameover>(msg::OnGameover);
     t.Handler<&GamePlay::OnBonusCollected>(msg::OnBonusCollected);
 }
@@ -268,6 +269,7 @@ void GamePlay::SwitchToGameOver() {
 void GamePlay::SwitchToReadyToRace() { gameState = GameplayStates::ReadyToRace; }
 
 void GamePlay::SwitchToOffgame() {
+    StopReadyGo();
     if (SoundManager* sound = Sound()) {
         sound->ResetIngameMusic();
         sound->PlayOffGameMusic();
@@ -331,14 +333,36 @@ void GamePlay::InitializeGameplay() {
 }
 
 void GamePlay::StartReadyGoSequence() {
-    StartCoroutine(ReadyGoRoutine());
-    if (SpawnManager* spawner = spawnManager.Get()) spawner->SpawnTrafficRandomly(0.0f, 4, 72.0f);
+    StopReadyGo();
+    countdown = COUNTDOWN_FROM;
+    if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(countdown);
+    _readyGo = StartCoroutine(ReadyGoRoutine());
+}
+
+void GamePlay::StopReadyGo() {
+    if (_readyGo.Valid()) StopCoroutine(_readyGo);
+    _readyGo = {};
+    if (countdown > 0)
+        if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(-1);
+    countdown = 0;
 }
 
 Routine GamePlay::ReadyGoRoutine() {
     if (SoundManager* sound = Sound())
         if (!sound->IsInGameMusicPlaying()) sound->PlayInGameMusic();
+    while (countdown > 0) {
+        float left = COUNTDOWN_STEP;
+        while (left > 0.0f) {
+            co_await NextFrame();
+            left -= MasterDeltaTime();
+        }
+        --countdown;
+        if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(countdown);
+    }
+    // The first traffic is placed at "GO!", so that it lies where it always has when the car sets off.
+    if (SpawnManager* spawner = spawnManager.Get()) spawner->SpawnTrafficRandomly(0.0f, 4, 72.0f);
     co_await WaitForSeconds(READY_GO_DELAY);
+    _readyGo = {};
     RaceStarted();
 }
 
@@ -354,6 +378,9 @@ void GamePlay::RaceStarted() {
     SpawnManager* spawner = spawnManager.Get();
     if (!spawner) return;
     if (CurrentMode() == GameMode::Multi) {
+        // Both clocks start at "GO!": the rival's when it is placed, the player's here.
+        if (PlayerMovement* car = player.Get())
+            if (TimeTrackMulti* clock = car->GetComponent<TimeTrackMulti>()) clock->Restart();
         MultiModeUI* multi = MultiModeUI::Current();
         GameObject* rivalModel = multi ? multi->dummyPreview.Get() : nullptr;
         Sprite* avatar = nullptr;

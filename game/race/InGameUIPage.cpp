@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
@@ -52,6 +53,7 @@ TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {
     TR_STATE(isPositiveTimer);
     TR_FIELD(quitSureObj);
     TR_FIELD(quitBtn);
+    TR_FIELD(countdownText);
     TR_STATE(_quitAsked);
     t.Handler<&P::PauseClicked>(msg::PauseClicked);
     t.Handler<&P::TriggerNitro>(msg::TriggerNitro);
@@ -132,6 +134,9 @@ void InGameUIPage::OnEnable() {
 }
 
 void InGameUIPage::OnDisable() {
+    // Routines stop with the page; "GO!" must not be left standing for the next run.
+    _hideGo = {};
+    if (Text* text = countdownText.Get()) text->gameObject()->SetActive(false);
     if (UIManager* screens = UIManager::Instance()) Show(screens->topBar, true);
     GamePlay* race = GamePlay::Instance();
     if (race && race->MainCamera) race->MainCamera->gameObject()->SetActive(false);
@@ -283,6 +288,23 @@ void InGameUIPage::OnClickQuitMulti() {
         return;
     }
     StartCoroutine(WaitAndHide());
+}
+
+void InGameUIPage::ShowCountdown(int32_t number) {
+    Text* text = countdownText.Get();
+    if (!text) return;
+    if (_hideGo.Valid()) StopCoroutine(_hideGo);
+    _hideGo = {};
+    text->gameObject()->SetActive(number >= 0);
+    if (number < 0) return;
+    text->SetText(number > 0 ? std::to_string(number) : std::string("GO!"));
+    if (number == 0 && gameObject()->activeInHierarchy()) _hideGo = StartCoroutine(HideGo());
+}
+
+engine::Routine InGameUIPage::HideGo() {
+    co_await WaitForSeconds(GO_SHOWN_TIME);
+    _hideGo = {};
+    if (Text* text = countdownText.Get()) text->gameObject()->SetActive(false);
 }
 
 engine::Routine InGameUIPage::WaitAndHide() {

@@ -169,7 +169,9 @@ void PlayerEffects::OnStartGame() {
     if (engine::GameObject* go = shadow.Get()) go->SetActive(true);
 }
 
-void PlayerEffects::OnDead() {
+void PlayerEffects::OnDead() { StopBlink(); }
+
+void PlayerEffects::StopBlink() {
     StopAllCoroutines();
     // A blink cut short must not leave the body hidden or block the next blink.
     if (alreadyBlinking) SetBodyVisible(true);

@@ -207,6 +207,15 @@ void PlayerMovement::FixedUpdate() {
         return;
     }
 
+    GamePlay* race = GamePlay::Instance();
+    if (race && race->CountingDown()) {
+        // Waiting at the line for "GO!": taps and key presses made meanwhile are dropped.
+        body->SetVelocity(engine::Vector3::zero());
+        goOneLaneDx = goOneLaneSx = false;
+        prevVel = engine::Vector3::zero();
+        return;
+    }
+
     ControlThisCar();
 
     const float dt = engine::Time::fixedDeltaTime();
@@ -215,7 +224,6 @@ void PlayerMovement::FixedUpdate() {
     const float vz = velocity.z;
     const float vx = velocity.x;
 
-    GamePlay* race = GamePlay::Instance();
     const bool racing = race && race->GameState() == GamePlay::GameplayStates::Racing;
     if (!racing || (isStopping && vz <= STOP_INPUT_SPEED)) inputLeft = inputRight = inputUp = inputDown = false;
 
@@ -293,6 +301,9 @@ void PlayerMovement::OnCollisionEnter(const engine::Collision& collision) {
 
     engine::GameObject* other = collision.gameObject();
     if (other && other->CompareTag("Traffic")) {
+        // Blinks first: the hit that takes the last heart opens the continue offer, which
+        // freezes the world and must find the car's body shown.
+        Blink();
         GameCore* core = GameCore::Instance();
         const GameMode mode = core ? core->gameMode : GameMode::Single;
         if (mode != GameMode::FreeRide && mode != GameMode::Multi) {
@@ -305,7 +316,6 @@ void PlayerMovement::OnCollisionEnter(const engine::Collision& collision) {
                 }
             }
         }
-        Blink();
     }
 
     if (ObjectsPool* pools = ObjectsPool::Instance())

@@ -63,6 +63,7 @@ bool LaneInRange(int32_t lane) { return lane >= 0 && lane < GameCore::LANE_COUNT
 TR_REGISTER_TYPE(SpawnManager, MonoBehaviour) {
     TR_FIELD(player);
     TR_FIELD(checkpointDistance);
+    TR_FIELD(timeTrialCheckpointGrowth);
     TR_FIELD(objectDistanceForRemoving);
     TR_FIELD(objectsToSpawn);
     TR_FIELD(roadSheetSpawn);
@@ -106,6 +107,8 @@ void SpawnManager::FixedUpdate() {
     PlayerMovement* car = player.Get();
     if (!car || !started) return;
     float pz = car->transform()->position().z;
+    const GameCore* core = GameCore::Instance();
+    const bool timeTrial = core && core->gameMode == GameMode::TimeTrial && timeTrialCheckpointGrowth > 0.0f;
 
     for (size_t i = 0; i < objectsToSpawn.size(); ++i) {
         SpawnableObjectClass& row = objectsToSpawn[i];
@@ -122,7 +125,10 @@ void SpawnManager::FixedUpdate() {
             row.newObjectDistance = pz + d - SPAWN_AHEAD;
         else
             row.newObjectDistance = nd + d;
-        if (row.type == ObjType::Checkpoint) nextCheckpointPosition = row.newObjectDistance;
+        if (row.type == ObjType::Checkpoint) {
+            nextCheckpointPosition = row.newObjectDistance;
+            if (timeTrial) row.startMinSpawnDistance = row.endMinSpawnDistance = d * timeTrialCheckpointGrowth;
+        }
     }
 
     bool canSpawn = true;

@@ -95,6 +95,10 @@ public:
     // Set in the scene.
     engine::Handle<PlayerMovement> player;     // found by tag "Player" when missing
     int32_t checkpointDistance = 100000;       // m, checkpoint interval outside the multi mode
+    // Each time-trial checkpoint lies this many times farther on than the one before. The time
+    // left doubles at a checkpoint, so a spacing that grows as fast makes every run end: the
+    // time banked per metre to go shrinks with each checkpoint, however fast the car.
+    float timeTrialCheckpointGrowth = 1.0f;
     int32_t objectDistanceForRemoving = 30;    // m behind the player for objects other than traffic
     std::vector<SpawnableObjectClass> objectsToSpawn;  // the spawn table
     SpawnableObjectClass roadSheetSpawn;       // the extra time-trial row

@@ -93,7 +93,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Press(Path(GARAGE, "GarageUI/NextButton")));
         ASSERT_NO_FATAL_FAILURE(Press("Canvas/MorePanels/SingleMap/Tiles/Tile0"));
         ASSERT_NO_FATAL_FAILURE(Press("Canvas/MorePanels/ModeScreen/Modes/" + std::string(button)));
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < 300; ++i) {  // the 3-2-1 countdown takes three seconds
             Frames(1);
             game::GamePlay* gp = game::GamePlay::Instance();
             if (gp && gp->GamePlayStarted && Shown(PAGE)) break;

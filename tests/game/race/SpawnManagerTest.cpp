@@ -271,6 +271,42 @@ TEST_F(SpawnManagerTest, FirstCheckpointLiesOneIntervalBeyondWhereTheScheduleFir
     }
 }
 
+// Checkpoint positions of one race: the player drives on and each placed checkpoint is noted.
+TEST_F(SpawnManagerTest, TimeTrialCheckpointsGrowApartByTheFactorAndEachRaceStartsAfresh) {
+    MakeSpawner({});
+    struct Case {
+        const char* name;
+        GameMode mode;
+        float growth;
+        std::vector<float> checkpoints;  // z of the first three, the schedule starting at 0
+    };
+    const Case cases[] = {
+        {"time trial doubling", GameMode::TimeTrial, 2.0f, {1000.0f, 3000.0f, 7000.0f}},
+        {"time trial even", GameMode::TimeTrial, 1.0f, {1000.0f, 2000.0f, 3000.0f}},
+        {"single ignores the growth", GameMode::Single, 2.0f, {1000.0f, 2000.0f, 3000.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->gameMode = c.mode;
+        spawner->checkpointDistance = 1000;
+        spawner->timeTrialCheckpointGrowth = c.growth;
+        for (int race = 0; race < 2; ++race) {  // the second race must not inherit the grown spacing
+            SCOPED_TRACE(race);
+            NewRace({Row(Type::Checkpoint, 0, 5.0f)});
+            spawner->RaceStarted();
+            std::vector<float> seen;
+            for (float z = 0.0f; z < 8000.0f && seen.size() < c.checkpoints.size(); z += 10.0f) {
+                SetPlayerZ(z);
+                Step();
+                std::vector<GameObject*> placed = PlacedObjects(Type::Checkpoint);
+                if (placed.size() > seen.size()) seen.push_back(placed.back()->transform()->position().z);
+            }
+            ASSERT_EQ(seen.size(), c.checkpoints.size());
+            for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], c.checkpoints[i], 1e-2f) << i;
+        }
+    }
+}
+
 TEST_F(SpawnManagerTest, CheckpointsIgnoreTheSpacingRule) {
     MakeSpawner({Row(Type::Checkpoint, 9, 1000.0f), Row(Type::TrafficVehicle, 0, 500.0f)});
     spawner->OnStartGame();
