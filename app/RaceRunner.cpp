@@ -145,21 +145,31 @@ bool CarOwned(const game::CarData& car) {
 
 }  // namespace
 
-bool LandingToGarage(std::string& problem, const std::function<void()>& frame, bool multi) {
-    auto press = [&](std::string_view method, std::optional<bool> argument, const char* what) {
-        const engine::UiPressResult pressed = autopilot::UiPresser::PressBound(method, argument);
-        if (!pressed) {
-            problem = std::string(what) + ": " + pressed.problem;
-            return false;
-        }
-        frame();
-        return true;
-    };
-    // The daily bonus greets a player whose prize of the day is due; collecting it closes it.
-    if (!autopilot::UiPresser::FindButton("DailyItemClicked").empty() &&
-        !press("DailyItemClicked", std::nullopt, "the daily bonus's collect"))
+namespace {
+
+bool PressAndFrame(std::string_view method, std::optional<bool> argument, const char* what, std::string& problem,
+                   const std::function<void()>& frame) {
+    const engine::UiPressResult pressed = autopilot::UiPresser::PressBound(method, argument);
+    if (!pressed) {
+        problem = std::string(what) + ": " + pressed.problem;
         return false;
-    return press("OnClickChooseGame", multi, multi ? "the landing menu's bet race" : "the landing menu's play");
+    }
+    frame();
+    return true;
+}
+
+// The daily bonus greets a player whose prize of the day is due; collecting it closes it.
+bool CollectDailyBonus(std::string& problem, const std::function<void()>& frame) {
+    return autopilot::UiPresser::FindButton("DailyItemClicked").empty() ||
+           PressAndFrame("DailyItemClicked", std::nullopt, "the daily bonus's collect", problem, frame);
+}
+
+}  // namespace
+
+bool LandingToGarage(std::string& problem, const std::function<void()>& frame, bool multi) {
+    return CollectDailyBonus(problem, frame) &&
+           PressAndFrame("OnClickChooseGame", multi, multi ? "the landing menu's bet race" : "the landing menu's play",
+                         problem, frame);
 }
 
 namespace {
@@ -249,7 +259,7 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
     // Back from a race the player is in the garage already.
     if (ui->currPage() != game::UIScreens::GarageScreen) {
         visit("landing");
-        if (stopAt == "landing") return true;
+        if (stopAt == "landing") return CollectDailyBonus(problem, frame);
         if (!LandingToGarage(problem, frame, multi)) return false;
     }
     visit("garage");

@@ -6,8 +6,10 @@
 set -eu
 program=$1
 assets=$2
-profile=$(mktemp -u /tmp/tr-career-XXXXXX.db)
-trap 'rm -f "$profile" "$profile"-*' EXIT
+# A folder of its own: what the game keeps beside a profile (replays) stays out of other tests' way.
+folder=$(mktemp -d /tmp/tr-career-XXXXXX)
+trap 'rm -rf "$folder"' EXIT
+profile=$folder/profile.db
 
 timeline() { grep -E '"event":"(purchase|end)"' | sed 's/,"wall_seconds".*//'; }
 first=$("$program" career --assets "$assets" --seed 11 --hours 0.4 --profile "$profile" | timeline)
