@@ -276,7 +276,7 @@ TEST_F(ResurrectionTest, TheCarShowsBehindTheOfferWhileItsSecondsRunDown) {
             const bool shown = part->gameObject()->activeInHierarchy() && part->enabled();
             if (name.rfind("Wheel", 0) == 0) {
                 wheels += shown ? 1 : 0;
-            } else if (name == "Body" || name == "Trim") {
+            } else if (name == "BodyPaint" || name == "Trim") {
                 EXPECT_TRUE(shown) << name;
                 ++bodyParts;
             }
