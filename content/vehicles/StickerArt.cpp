@@ -98,16 +98,16 @@ Color RaceNumber(float s, float t) {
     const float d = std::sqrt(x * x + y * y);
     if (d > 0.46f) return NONE;
     if (d > 0.42f) return BLACK;
-    const float dx = x + 0.33f, dy = y + 0.3f;  // the digits' box, 0.6 high
-    if (InDigit(2, dx / 0.6f, dy / 0.6f) || InDigit(7, (dx - 0.36f) / 0.6f, dy / 0.6f)) return BLACK;
+    const float dx = x + 0.29f, dy = y + 0.25f;  // the digits' box, 0.5 high
+    if (InDigit(2, dx / 0.5f, dy / 0.5f) || InDigit(7, (dx - 0.31f) / 0.5f, dy / 0.5f)) return BLACK;
     return WHITE;
 }
 
 // Tongues of flame licking back from the front wheel.
-Color Flames(float s, float across, float tongues) {
-    const float edge = 0.5f + 0.16f * std::pow(std::fabs(std::sin(across * PI * tongues)), 0.6f);
+Color Flames(float s, float across, float tongues, float from) {
+    const float edge = from + 0.16f * std::pow(std::fabs(std::sin(across * PI * tongues)), 0.6f);
     if (s < edge || s > 0.95f) return NONE;
-    const float heat = (s - edge) / 0.3f;
+    const float heat = (s - edge) / (0.8f - from);
     return heat < 0.15f ? FLAME_RED : Mix(Mix(FLAME_RED, GOLD, (heat - 0.15f) * 3.0f), FLAME_YELLOW, heat - 0.5f);
 }
 
@@ -187,7 +187,7 @@ Color SideDesign(int design, float s, float t) {
     switch (design) {
         case 2: return SideStripe(s, t);
         case 3: return RaceNumber(s, t);
-        case 4: return Flames(s, t, 3.0f);
+        case 4: return Flames(s, t, 3.0f, 0.5f);
         case 5: return Stars(s, t);
         case 6: return Chequers(s, t, 4.0f);
         case 7: return Bolt(s, t);
@@ -199,7 +199,7 @@ Color SideDesign(int design, float s, float t) {
 Color TopDesign(int design, float s, float across) {
     switch (design) {
         case 1: return RacingStripes(s, across);
-        case 4: return Flames(s, across, 5.0f);
+        case 4: return Flames(s, across, 5.0f, 0.64f);  // the bonnet only
         case 5: return TopStar(s, across);
         case 6: return TopChequers(s, across);
         case 8: return TopTricolour(s, across);
