@@ -93,13 +93,13 @@ Color SideStripe(float s, float t) {
 }
 
 Color RaceNumber(float s, float t) {
-    // A white roundel on the door with a black "27".
+    // A white roundel on the door with a black 7, as the garage's button names it.
     const float x = (s - 0.52f) * SIDE_ASPECT, y = t - 0.5f;
     const float d = std::sqrt(x * x + y * y);
     if (d > 0.46f) return NONE;
     if (d > 0.42f) return BLACK;
-    const float dx = x + 0.29f, dy = y + 0.25f;  // the digits' box, 0.5 high
-    if (InDigit(2, dx / 0.5f, dy / 0.5f) || InDigit(7, (dx - 0.31f) / 0.5f, dy / 0.5f)) return BLACK;
+    const float dx = x + 0.165f, dy = y + 0.3f;  // the digit's box, 0.6 high
+    if (InDigit(7, dx / 0.6f, dy / 0.6f)) return BLACK;
     return WHITE;
 }
 
