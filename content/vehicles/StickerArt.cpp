@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,8 +45,6 @@ constexpr Color BLUE{0.08f, 0.22f, 0.78f, 1.0f};
 constexpr Color GOLD{1.0f, 0.78f, 0.1f, 1.0f};
 constexpr Color FLAME_RED{0.9f, 0.15f, 0.04f, 1.0f};
 constexpr Color FLAME_YELLOW{1.0f, 0.88f, 0.25f, 1.0f};
-
-using Shade = std::function<Color(float s, float t)>;
 
 Color Mix(const Color& a, const Color& b, float k) {
     k = std::clamp(k, 0.0f, 1.0f);
@@ -105,6 +102,7 @@ Color RaceNumber(float s, float t) {
 
 // Tongues of flame licking back from the front wheel.
 Color Flames(float s, float across, float tongues, float from) {
+    if (s < from || s > 0.95f) return NONE;
     const float edge = from + 0.16f * std::pow(std::fabs(std::sin(across * PI * tongues)), 0.6f);
     if (s < edge || s > 0.95f) return NONE;
     const float heat = (s - edge) / (0.8f - from);
@@ -116,6 +114,7 @@ Color Stars(float s, float t) {
         const float cx = 0.35f + 0.14f * static_cast<float>(i);
         const float r = 0.34f - 0.07f * static_cast<float>(i);
         const float x = (s - cx) * SIDE_ASPECT, y = t - 0.5f;
+        if (x * x + y * y > (r + 0.05f) * (r + 0.05f)) continue;
         if (InStar(x, y, r + 0.05f)) return InStar(x, y, r) ? WHITE : BLUE;
     }
     return NONE;
@@ -165,6 +164,7 @@ Color RacingStripes(float s, float across) {
 
 Color TopStar(float s, float across) {
     const float x = (across - 0.5f) * TOP_ASPECT, y = (s - 0.45f) * 1.0f * 4.4f / 1.5f;
+    if (x * x + y * y > 0.55f * 0.55f) return NONE;
     if (InStar(x, y, 0.55f)) return InStar(x, y, 0.48f) ? WHITE : BLUE;
     return NONE;
 }
@@ -207,21 +207,37 @@ Color TopDesign(int design, float s, float across) {
     }
 }
 
-// The pixel's picture, averaged over 3 x 3 samples so that edges stay smooth.
-Color32 Sample(const Shade& shade, float u0, float v0, float du, float dv) {
-    constexpr int N = 3;
-    float r = 0, g = 0, b = 0, a = 0;
-    for (int j = 0; j < N; ++j)
-        for (int i = 0; i < N; ++i) {
-            const Color c = shade(u0 + du * (static_cast<float>(i) + 0.5f) / N, v0 + dv * (static_cast<float>(j) + 0.5f) / N);
-            r += c.r * c.a;
-            g += c.g * c.a;
-            b += c.b * c.a;
-            a += c.a;
-        }
-    // Transparent pixels keep the colour of their covered neighbours' side, so no dark fringe.
-    if (a <= 0.0f) return Color32(255, 255, 255, 0);
-    return Color32::FromColor(Color(r / a, g / a, b / a, a / (N * N)));
+// The pixel's picture from 2 x 2 samples; where they differ (an edge) from 4 x 4, so that edges
+// stay smooth without paying for it in the flat areas.
+bool Same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+template <typename Fn>
+Color32 Sample(const Fn& shade, float u0, float v0, float du, float dv) {
+    auto average = [&](int n) {
+        float r = 0, g = 0, b = 0, a = 0;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const float fi = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+                const float fj = (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
+                const Color c = shade(u0 + du * fi, v0 + dv * fj);
+                r += c.r * c.a;
+                g += c.g * c.a;
+                b += c.b * c.a;
+                a += c.a;
+            }
+        return Color(r, g, b, a / static_cast<float>(n * n));
+    };
+    const Color c00 = shade(u0 + du * 0.25f, v0 + dv * 0.25f), c10 = shade(u0 + du * 0.75f, v0 + dv * 0.25f);
+    const Color c01 = shade(u0 + du * 0.25f, v0 + dv * 0.75f), c11 = shade(u0 + du * 0.75f, v0 + dv * 0.75f);
+    if (Same(c00, c10) && Same(c00, c01) && Same(c00, c11)) {
+        if (c00.a <= 0.0f) return Color32(255, 255, 255, 0);
+        return Color32::FromColor(c00);
+    }
+    const Color sum = average(4);
+    // Transparent pixels stay white, and covered ones keep their colour undarkened by the gaps.
+    if (sum.a <= 0.0f) return Color32(255, 255, 255, 0);
+    const float covered = sum.a * 16.0f;
+    return Color32::FromColor(Color(sum.r / covered, sum.g / covered, sum.b / covered, sum.a));
 }
 
 engine::Rect SideCell(int design, bool left) {
@@ -243,15 +259,15 @@ std::unique_ptr<engine::Object> DrawAtlas() {
             const float u = static_cast<float>(px % SIDE_W) / SIDE_W, v = static_cast<float>(py % SIDE_H) / SIDE_H;
             const float du = 1.0f / SIDE_W;
             // Left: the picture's x runs from the nose back.
-            const Shade shade = [design, left](float s, float t) { return SideDesign(design, left ? 1.0f - s : s, t); };
+            const auto shade = [design, left](float s, float t) { return SideDesign(design, left ? 1.0f - s : s, t); };
             return Sample(shade, u, v, du, 1.0f / SIDE_H);
         }
         const int design = px / TOP_W + 1;
         const float across = static_cast<float>(px % TOP_W) / TOP_W;
         const float s = static_cast<float>(py - DESIGNS * SIDE_H) / TOP_H;
-        const Shade shade = [design](float v, float a) { return TopDesign(design, v, a); };
         // The top picture's y runs to the nose, its x across the car.
-        return Sample([&](float a, float v) { return shade(v, a); }, across, s, 1.0f / TOP_W, 1.0f / TOP_H);
+        const auto shade = [design](float a, float v) { return TopDesign(design, v, a); };
+        return Sample(shade, across, s, 1.0f / TOP_W, 1.0f / TOP_H);
     });
     atlas->Apply();
     return atlas;
