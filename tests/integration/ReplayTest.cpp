@@ -2,6 +2,7 @@
 // of its own, so what a test compares has crossed a restart.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -45,7 +46,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
         _dir = fs::temp_directory_path() /
-               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
