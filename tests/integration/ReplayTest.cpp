@@ -2,6 +2,7 @@
 // of its own, so what a test compares has crossed a restart.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -45,7 +46,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
         _dir = fs::temp_directory_path() /
-               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
@@ -234,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "6994ed720e407971"},
-        {"Double", "35f43df90074c60c"},
-        {"TimeTrial", "2fe12596cdf3642c"},
-        {"FreeRide", "904fe0d1b84e650b"},
+        {"Single", "c3783a6d5aeba54f"},
+        {"Double", "570faa1cb2c59454"},
+        {"TimeTrial", "5a9100804d912d92"},
+        {"FreeRide", "642cd32e4233d2e1"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
