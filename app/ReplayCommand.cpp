@@ -9,6 +9,7 @@
 
 #include "app/RaceRunner.h"
 #include "app/PlaybackWorld.h"
+#include "app/ReplayWindow.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
@@ -30,6 +31,8 @@ void AddReplayOptions(CLI::App& command, ReplayOptions& options) {
     command.add_option("file", options.file, "The replay file")->required();
     command.add_flag("--headless", options.headless, "Check the replay without a window and print its summary");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    command.add_option("--frames", options.frames, "In a window: stop after this many frames drawn");
+    command.add_option("--screenshot", options.screenshot, "In a window: write the last frame drawn to this PNG");
 }
 
 game::Replay::Summary ReplaySummaryOf(const RaceReport& r) {
@@ -132,8 +135,10 @@ int RunReplay(const ReplayOptions& options) {
         return 2;
     }
     if (!options.headless) {
-        std::fprintf(stderr, "traffic-racer: replays play headless for now: add --headless\n");
-        return 2;
+        ReplayWindowSettings window;
+        window.frames = options.frames;
+        window.screenshot = options.screenshot;
+        return PlayReplayInWindow(replay, window);
     }
 
     PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));

@@ -7,6 +7,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StateHashExcluded.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -104,7 +105,8 @@ GhostCar* GhostCar::Spawn(const Replay& run) {
     }
     GhostCar* ghost = root->AddComponent<GhostCar>();
     ghost->_track = run.track;
-    ghost->Follow(0);
+    ghost->_frameSeconds = run.frameSeconds > 0.0 ? run.frameSeconds : 1.0 / 60.0;
+    ghost->Follow(0.0);
     g_current = ghost;
     return ghost;
 }
@@ -112,33 +114,38 @@ GhostCar* GhostCar::Spawn(const Replay& run) {
 void GhostCar::Start() { StartCoroutine(CountLiveFrames()); }
 
 // The race may go live anywhere in a frame, after this LateUpdate too; the recording counts the
-// frames that end live, so the ghost counts them in the same place.
+// frames that end live, so the ghost counts them in the same place. It follows by the clock, not
+// by frames, so that a window drawing fewer frames than the recording still sees it in step.
 engine::Routine GhostCar::CountLiveFrames() {
     for (;;) {
         co_await engine::WaitForEndOfFrame();
         const GamePlay* race = GamePlay::Instance();
         if (_frame < 0 && !(race && race->GamePlayStarted)) continue;
+        if (_frame >= 0) _seconds += engine::Time::unscaledDeltaTime();
         _frame = std::max<int64_t>(_frame, 0) + 1;
-        Follow(static_cast<size_t>(_frame - 1));
+        Follow(_seconds);
         ShowGap();
     }
 }
 
 void GhostCar::LateUpdate() {
     // Where the recorded car was at the end of this frame, so that it draws beside this frame's car.
-    if (_frame > 0) Follow(static_cast<size_t>(_frame));
+    if (_frame > 0) Follow(_seconds + engine::Time::unscaledDeltaTime());
 }
 
 void GhostCar::OnDestroy() {
     if (g_current.Get() == this) g_current = nullptr;
 }
 
-void GhostCar::Follow(size_t index) {
+void GhostCar::Follow(double seconds) {
     if (_track.empty()) return;
-    const size_t at = std::min(index, _track.size() - 1);
+    const double at = std::max(0.0, seconds / _frameSeconds);
+    const size_t last = _track.size() - 1;
+    const size_t i = std::min(static_cast<size_t>(at), last);
+    const float part = i < last ? static_cast<float>(at - static_cast<double>(i)) : 0.0f;
+    const engine::Vector3 now = i < last ? engine::Vector3::Lerp(_track[i], _track[i + 1], part) : _track[last];
     engine::Transform* t = transform();
     const engine::Vector3 was = t->position();
-    const engine::Vector3 now = _track[at];
     t->SetPosition(now);
     const float dx = now.x - was.x, dz = now.z - was.z;
     if (dx * dx + dz * dz > 1e-4f)

@@ -42,11 +42,14 @@ public:
 
 private:
     engine::Routine CountLiveFrames();
-    void Follow(size_t index);
+    // The recorded position `seconds` after the first live frame ended, between frames too.
+    void Follow(double seconds);
     void ShowGap();
 
     std::vector<engine::Vector3> _track;
+    double _frameSeconds = 1.0 / 60.0;
     int64_t _frame = -1;
+    double _seconds = 0.0;  // since the first live frame ended
     float _gap = 0.0f;
     int32_t _shownGap = INT32_MIN;
     engine::Handle<engine::Text> _readout;
