@@ -16,6 +16,9 @@ struct ReplayOptions {
     bool headless = false;
     int frames = 0;          // in a window: frames drawn before it closes; 0 until the run ends
     std::string screenshot;  // in a window: the last frame drawn
+    double from = 0.0;       // in a window: seconds of race passed unseen first
+    double speed = 1.0;      // in a window: 0.25 is slow motion
+    bool lastHit = false;    // in a window: from a few seconds before the last hit, in slow motion
     std::string assets = InstallLayout::AssetsFolder();
 };
 

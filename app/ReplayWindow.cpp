@@ -13,11 +13,15 @@
 #include "desktop/DesktopApp.h"
 #include "desktop/EventSink.h"
 #include "desktop/audio/OpenAlOutput.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "game/race/FollowPlayer.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/race/Configurations.h"
 #include "game/race/GamePlay.h"
+#include "game/race/PlayerMovement.h"
 #include "game/replay/ReplayPlayer.h"
 
 namespace {
@@ -45,6 +49,41 @@ bool RaceLive() {
 }
 
 }  // namespace
+
+double LastHitSeconds(const game::Replay& replay) {
+    double last = -1.0;
+    {
+        PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));
+        std::string problem;
+        if (!world.LoadScene(problem)) return -1.0;
+        game::ReplayPlayer player(world.runtime, replay);
+        RaceSettings race;
+        ApplyReplaySettings(replay, race);
+        race.autopilot = false;
+        double live = 0.0;
+        bool wasHit = false;
+        race.beforeFrame = [&] { player.BeforeFrame(); };
+        race.afterFrame = [&] {
+            player.AfterFrame();
+            const game::GamePlay* gamePlay = game::GamePlay::Instance();
+            const game::PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
+            if (RaceLive()) live += replay.frameSeconds;
+            const bool hit = car && car->IsOnCollisionEffect();
+            if (hit && !wasHit) last = live;
+            wasHit = hit;
+        };
+        const bool wasMuted = engine::Log::ConsoleMuted();
+        engine::Log::SetConsoleMuted(true);
+        RaceRunner runner(world.runtime, race);
+        runner.Run();
+        engine::Log::SetConsoleMuted(wasMuted);
+    }
+    // The next playback starts from the content and profile as a new process has them.
+    engine::ContentLibrary::Clear();
+    game::Configurations::Reload();
+    game::PlayerDataPersistant::ResetInstance();
+    return last;
+}
 
 int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& settings) {
     const std::string why = desktop::Window::DisplayProblem();

@@ -16,6 +16,10 @@ struct ReplayWindowSettings {
     std::string screenshot;
 };
 
+// Seconds of live race time to the start of the run's last hit, found by playing it headless;
+// -1 when the run has none.
+double LastHitSeconds(const game::Replay& replay);
+
 // Exit status: 0 when it played (or was closed), 1 when the screenshot could not be written,
 // 2 when no window opens.
 int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& settings);

@@ -54,6 +54,12 @@ TEST_F(ReplayWindowTest, ARecordedRunPlaysInAWindowWithTheRoadAndTheCar) {
     const int road = Count(p, 380, 600, 560, 700, IsGrey) + Count(p, 720, 600, 900, 700, IsGrey);
     EXPECT_GT(road, 1000) << "road at " << Describe(p.At(470, 650));
     EXPECT_GT(Count(p, 560, 400, 720, 560, IsCarRed), 500) << "car at " << Describe(p.At(640, 470));
+
+    // This calm run has no hit to watch in slow motion, and says so.
+    ASSERT_NE(ran.output.find("\"hits\":0"), std::string::npos) << ran.output;
+    const Outcome slow = RunProgram({"replay", replay, "--last-hit"});
+    EXPECT_EQ(slow.status, 1);
+    EXPECT_NE(slow.output.find("no hit to watch"), std::string::npos) << slow.output;
 }
 
 TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {
