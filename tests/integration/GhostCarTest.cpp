@@ -1,5 +1,6 @@
 // The ghost of the best run: it drives the recorded path and nothing of the race notices it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -48,7 +49,7 @@ class GhostCarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() /
-               ("tr-ghost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tr-ghost-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
