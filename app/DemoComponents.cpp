@@ -51,14 +51,14 @@ private:
 };
 
 TR_REGISTER_TYPE(DemoPickup, MonoBehaviour) {
-    t.Field("lifetime", &DemoPickup::lifetime);
-    t.Field("drift", &DemoPickup::drift);
+    TR_FIELD(lifetime);
+    TR_FIELD(drift);
 }
 
 TR_REGISTER_TYPE(DemoSpinner, MonoBehaviour) {
-    t.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond);
-    t.Field("spawnEvery", &DemoSpinner::spawnEvery);
-    t.Field("pickup", &DemoSpinner::pickup);
+    TR_FIELD(degreesPerSecond);
+    TR_FIELD(spawnEvery);
+    TR_FIELD(pickup);
 }
 
 }  // namespace demo

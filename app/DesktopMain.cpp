@@ -28,10 +28,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/ProfilePath.h"
 #include "engine/services/NotificationStore.h"
+#include "game/frontend/PopupsMan.h"
 #include "game/frontend/SplashLoader.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
@@ -52,7 +54,7 @@ void AddWindowOptions(CLI::App& command, WindowOptions& options) {
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     AddWindowOptions(command, options.window);
     command.add_option("--scene", options.scene,
-                       "Scene to play in the window (default: a race of one-way traffic in the first world)");
+                       "Scene to play in the window (default: the first scene of the build list, the splash that opens the menus)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     AddNumberOption(command, "--seed", options.seed, "Seed of the random source (default: from the clock)", 0u);
     command.add_option("--profile", options.profile, "Profile database file");
@@ -63,12 +65,12 @@ void AddPlayOptions(CLI::App& command, PlayOptions& options) {
 
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     AddPlayOptions(command, options);
-    AddRaceChoiceOptions(command, options.mode, options.world, options.car, false);
+    AddRaceChoiceOptions(command, options.mode, options.world, options.car, options.bet);
     command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
         ->check(DriverCheck());
     command.add_flag("--bench", options.bench,
                      "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
-    command.add_option("--seconds", options.benchSeconds, "Length of the --bench race, seconds of wall time")
+    command.add_option("--seconds", options.benchSeconds, "Length of the --bench record, seconds of wall time from the first kilometre on")
         ->check(CLI::Range(1.0, 3600.0));
     command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
         ->check(CLI::Range(0, 5));
@@ -110,6 +112,7 @@ int PlayInWindow(const PlayOptions& options) {
     desktop::QualityProbe quality;
     engine::Runtime runtime(std::make_unique<engine::SystemClock>());
     engine::PhysicsWorld physics(runtime);
+    engine::PhysicsWorld2D reelPhysics(runtime);  // the prize reel's pointer and tiles
     uint32_t seed = options.seed;
     if (seed == 0 && options.bench) seed = 1;
     if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
@@ -155,6 +158,7 @@ int PlayInWindow(const PlayOptions& options) {
         if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
     } else {
         quality.Start(app.window().softwareRenderer());
+        quality.SetOnChosen(&game::PopupsMan::TellCarShadow);
         runtime.AddSystem(&quality);
     }
 
@@ -175,7 +179,7 @@ int PlayInWindow(const PlayOptions& options) {
         };
         const bool chosen =
             game::GamePlay::Instance() && ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single),
-                                                     options.world, options.car, problem, frame);
+                                                     options.world, options.car, problem, frame, nullptr, options.bet);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();
@@ -198,6 +202,15 @@ int PlayInWindow(const PlayOptions& options) {
         run.pace = false;
         run.recordFrames = true;
         run.warmupFrames = 60;
+        // Counted from where the headless race counts: past the first stretch, where pools, sound
+        // buffers and colliders meet their first use (or from the end of a race cut short).
+        run.steady = [started = false]() mutable {
+            const game::GamePlay* gamePlay = game::GamePlay::Instance();
+            const game::PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
+            const bool live = car && gamePlay->GamePlayStarted;
+            started = started || live;
+            return (live && car->distance >= RaceSettings().warmUpMetres) || (started && !live);
+        };
     }
     run.beforeFrame = [&timings] { timings.BeforeFrame(); };
     run.afterFrame = [&timings] { timings.AfterFrame(); };

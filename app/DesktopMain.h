@@ -37,10 +37,12 @@ struct PlayOptions {
     std::string mode = "Single";
     int world = 0;
     int car = 0;
+    int bet = 0;  // Multi: the bet raced
     std::string autopilot;  // empty: the player drives; "survive" or "seek": the autopilot does
     bool timings = false;   // print the start-up and race-start waits at exit
     // A frame-time benchmark of the race: the autopilot drives on a fixed seed and a profile in
     // memory (unless named), frames are not paced, and one JSON line is printed at the end.
+    // Frames are recorded from the first kilometre on, for benchSeconds of wall time.
     bool bench = false;
     double benchSeconds = 30.0;
     // 0..5 for this run only; below 0 the profile's level (chosen by a measurement at first start).

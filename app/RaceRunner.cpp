@@ -11,9 +11,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
@@ -23,6 +25,10 @@
 #include "game/frontend/PopupsMan.h"
 #include "game/frontend/UIManager.h"
 #include "game/frontend/UIScreens.h"
+#include "game/multi/MapPageMult.h"
+#include "game/multi/MultiModeUI.h"
+#include "game/multi/RivalCar.h"
+#include "game/multi/UIPlayerInfoMul.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/progression/UIGaragePage.h"
 #include "game/race/Configurations.h"
@@ -51,6 +57,19 @@ bool Shown(const engine::Handle<engine::GameObject>& object) {
     return go && go->activeInHierarchy();
 }
 
+// The rival on the road has passed the finish checkpoint.
+bool RivalReached() {
+    const game::ObjectsPool* pools = game::ObjectsPool::Instance();
+    const game::Pool* pool = pools ? pools->PoolByType(game::ObjectsPool::ObjectType::MultModeCar) : nullptr;
+    if (!pool) return false;
+    for (const game::Pool::PoolObject& o : pool->Objects()) {
+        const engine::GameObject* object = o.Object();
+        const game::RivalCar* rival = object && !o.isFree ? object->GetComponent<game::RivalCar>() : nullptr;
+        if (rival && rival->reached) return true;
+    }
+    return false;
+}
+
 bool RaceLive() {
     game::GamePlay* gp = game::GamePlay::Instance();
     return gp && gp->GamePlayStarted && gp->player.Get();
@@ -68,6 +87,8 @@ const char* RunEndName(RunEnd end) {
             return "time_limit";
         case RunEnd::FrameLimit:
             return "frame_limit";
+        case RunEnd::Finish:
+            return "finish";
         case RunEnd::Failed:
             break;
     }
@@ -124,8 +145,48 @@ bool CarOwned(const game::CarData& car) {
 
 }  // namespace
 
+namespace {
+
+// The bet map's card (scrolled into view, as a player drags the list), then the match button.
+template <typename Press, typename Visit>
+bool ChooseBet(int32_t bet, std::string& problem, Press& press, Visit& visit) {
+    visit("bet map");
+    if (!PanelShown(game::MorePanels::MULTI_MAP)) {
+        problem = "the garage's next did not open the bet map";
+        return false;
+    }
+    game::UIManager* ui = game::UIManager::Instance();
+    game::MorePanels* panels = ui ? ui->morePanels.Get() : nullptr;
+    engine::GameObject* mapObject = panels ? panels->screens[game::MorePanels::MULTI_MAP].Get() : nullptr;
+    game::MapPageMult* map = mapObject ? mapObject->GetComponent<game::MapPageMult>() : nullptr;
+    if (!map) {
+        problem = "the bet map has no MapPageMult";
+        return false;
+    }
+    if (engine::ScrollRect* list = map->scrollRect.Get()) {
+        const auto cards = static_cast<float>(std::max<size_t>(map->worldItemList.size(), 2) - 1);
+        list->SetHorizontalNormalizedPosition(std::min(1.0f, static_cast<float>(bet) / cards));
+    }
+    if (!press(autopilot::UiPresser::PressBoundInt("BtnClickedPlayBuy", bet), "bet " + std::to_string(bet))) return false;
+    game::MultiModeUI* match = game::MultiModeUI::Current();
+    if (!match || !match->gameObject()->activeInHierarchy()) {
+        const bool notice = Shown(map->notEnoughCoins);
+        problem = notice ? "bet " + std::to_string(bet) + " stakes " +
+                               std::to_string(map->bets()[static_cast<size_t>(bet)].betPrice) + " coins and the profile has " +
+                               std::to_string(game::PlayerDataPersistant::Instance().Coins())
+                         : "bet " + std::to_string(bet) + " did not open the match screen";
+        return false;
+    }
+    visit("match");
+    if (!press(autopilot::UiPresser::PressBound("OnClickMatchRandom"), "the match button")) return false;
+    visit("search");
+    return true;
+}
+
+}  // namespace
+
 bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem,
-                const std::function<void()>& frame, std::vector<std::string>* screens) {
+                const std::function<void()>& frame, std::vector<std::string>* screens, int32_t bet) {
     game::GamePlay* gp = game::GamePlay::Instance();
     game::GameCore* core = game::GameCore::Instance();
     game::UIManager* ui = game::UIManager::Instance();
@@ -133,8 +194,15 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
         problem = "the scene holds no race (GamePlay, UIManager and GameCore)";
         return false;
     }
+    const bool multi = mode == game::GameMode::Multi;
+    const auto bets = static_cast<int32_t>(game::Configurations::Instance().bets.size());
+    if (multi && (bet < 0 || bet >= bets)) {
+        problem = bets == 0 ? "--bet " + std::to_string(bet) + ": the content has no bets"
+                            : "--bet " + std::to_string(bet) + ": the content has bets 0 to " + std::to_string(bets - 1);
+        return false;
+    }
     const int worlds = game::Configurations::Instance().WorldCount();
-    if (world < 0 || world >= worlds) {
+    if (!multi && (world < 0 || world >= worlds)) {
         problem = "--world " + std::to_string(world) + ": the content has worlds 0 to " + std::to_string(worlds - 1);
         return false;
     }
@@ -160,8 +228,14 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
     };
     const auto coins = [] { return std::to_string(game::PlayerDataPersistant::Instance().Coins()); };
 
+    // The daily bonus greets a player whose prize of the day is due; collecting it closes it.
+    if (!autopilot::UiPresser::FindButton("DailyItemClicked").empty() &&
+        !press(autopilot::UiPresser::PressBound("DailyItemClicked"), "the daily bonus's collect"))
+        return false;
     visit("landing");
-    if (!press(autopilot::UiPresser::PressBound("OnClickPlay"), "the landing menu's play")) return false;
+    if (!press(autopilot::UiPresser::PressBound("OnClickChooseGame", multi),
+               multi ? "the landing menu's bet race" : "the landing menu's play"))
+        return false;
     visit("garage");
     if (!press(autopilot::UiPresser::PressBoundInt("MoveLeftRightGarage", car), "choose car " + std::to_string(car)))
         return false;
@@ -175,6 +249,7 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
         }
     }
     if (!press(autopilot::UiPresser::PressBound("OnClickNextScreen"), "the garage's next")) return false;
+    if (multi) return ChooseBet(bet, problem, press, visit);
     visit("map");
     // A world bought on the map stays on it for a second tap, as world 2 does.
     for (int tap = 0; tap < 2 && !PanelShown(game::MorePanels::MODE_SCREEN); ++tap) {
@@ -207,6 +282,8 @@ RaceRunner::RaceRunner(engine::Runtime& runtime, RaceSettings settings)
       _settings(std::move(settings)),
       _driver(_settings.driver) {
     _runtime.AddSystem(_input.get());
+    // Taken between frames without growing in the middle of a race.
+    if (_settings.hashEvery > 0) _report.hashes.reserve(1 << 14);
     if (!engine::PhysicsWorld::Current()) _physics = std::make_unique<engine::PhysicsWorld>(_runtime);
 }
 
@@ -272,18 +349,30 @@ bool RaceRunner::Load() {
 bool RaceRunner::StartRace() {
     if (_stopped) return false;
     std::string problem;
-    if (!ChooseRace(_settings.mode, _settings.world, _settings.car, problem, [this] { Frame(); }, &_report.screens)) {
+    if (!ChooseRace(_settings.mode, _settings.world, _settings.car, problem, [this] { Frame(); }, &_report.screens,
+                    _settings.bet)) {
         _settingsRejected = problem.rfind("--", 0) == 0;
         return Fail(problem);
     }
     if (!FramesUntil(RaceLive, FLOW_TIMEOUT_FRAMES, "the race to start")) return false;
+    if (_settings.mode == game::GameMode::Multi) {
+        _report.bet.index = _settings.bet;
+        if (const game::MultiModeUI* match = game::MultiModeUI::Current())
+            if (const auto* bet = match->Bet()) _report.bet.stake = bet->betPrice;
+    }
     _report.screens.emplace_back("race");
     return true;
 }
 
 bool RaceRunner::ResultsShown() const {
+    if (_settings.mode == game::GameMode::Multi) return MultiResultsShown();
     const game::GameOverPage* results = ResultsPage();
     return results && results->gameObject()->activeInHierarchy();
+}
+
+bool RaceRunner::MultiResultsShown() const {
+    const game::MultiModeUI* match = game::MultiModeUI::Current();
+    return match && match->gameOverMulti && match->gameObject()->activeInHierarchy();
 }
 
 bool RaceRunner::OfferShown() const {
@@ -312,10 +401,13 @@ bool RaceRunner::DriveUntilResults() {
         framesOver = gp->GamePlayStarted ? 0 : framesOver + 1;
         if (framesOver > FLOW_TIMEOUT_FRAMES) return Fail("the run stopped but the results page did not open");
         Frame();
+        if (_settings.mode == game::GameMode::Multi) _rivalFinished = _rivalFinished || RivalReached();
     }
     _measuring = false;
     if (_finishedByLimit)
         _report.end = RunEnd::TimeLimit;
+    else if (_settings.mode == game::GameMode::Multi)
+        _report.end = gp->GamePlayTime() > 0.0f ? RunEnd::Finish : RunEnd::Time;
     else if (gp->CarHealth() <= 0)
         _report.end = RunEnd::Health;
     else
@@ -342,8 +434,27 @@ bool RaceRunner::BuyResurrection() {
     return true;
 }
 
+bool RaceRunner::CloseMultiResults() {
+    game::MultiModeUI* match = game::MultiModeUI::Current();
+    for (int32_t i = 0; i < COUNT_UP_FRAMES && !FrameCapReached(); ++i) Frame();
+    ReadRun();
+    const game::UIPlayerInfoMul* me = match->player1.Get();
+    const game::UIPlayerInfoMul* rival = match->player2.Get();
+    _report.bet.playerSeconds = me ? me->timeReached() : 0.0f;
+    _report.bet.rivalSeconds = rival ? rival->timeReached() : 0.0f;
+    _report.bet.rivalFinished = _rivalFinished;
+    _report.bet.playerWon = match->PlayerWon();
+    engine::UiPressResult pressed = autopilot::UiPresser::PressBound("OnClickBack");
+    if (!pressed) return Fail("leave the match screen: " + pressed.problem);
+    Frame();
+    if (PanelShown(game::MorePanels::MULTI_MAP)) _report.screens.emplace_back("bet map");
+    ReadProfile();
+    return true;
+}
+
 bool RaceRunner::CloseResults() {
     if (_stopped || !ResultsShown()) return false;
+    if (_settings.mode == game::GameMode::Multi) return CloseMultiResults();
     game::GameOverPage* results = ResultsPage();
     game::UIManager* ui = game::UIManager::Instance();
     if (ui && ui->currPage() == game::UIScreens::PopupScreen) {
@@ -375,6 +486,7 @@ bool RaceRunner::CloseResults() {
 
 void RaceRunner::Leave() {
     _driver.ReleaseAll();
+    _report.stateHash = engine::StateHash::Compute(_runtime);
     _runtime.NotifyApplicationPause(true);
     engine::PlayerPrefs::Save();
     ReadProfile();
@@ -382,12 +494,16 @@ void RaceRunner::Leave() {
 
 void RaceRunner::Frame() {
     const auto wallStart = std::chrono::steady_clock::now();
-    _driver.Drive();
+    if (_settings.beforeFrame) _settings.beforeFrame();
+    if (_settings.autopilot) _driver.Drive();
     _runtime.Frame();
+    if (_settings.afterFrame) _settings.afterFrame();
     SamplePools();
     _report.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     ++_report.frames;
+    if (_settings.hashEvery > 0 && _report.frames % _settings.hashEvery == 0)
+        _report.hashes.push_back({_report.frames, engine::StateHash::Compute(_runtime)});
     _report.simulatedSeconds = _runtime.clock().Now() - _clockStart;
     game::GamePlay* gp = game::GamePlay::Instance();
     game::PlayerMovement* car = gp ? gp->player.Get() : nullptr;

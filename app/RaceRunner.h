@@ -32,6 +32,7 @@ struct RaceSettings {
     game::GameMode mode = game::GameMode::Single;
     int32_t world = 0;
     int32_t car = 0;  // index into GamePlay.playerCars
+    int32_t bet = 0;  // Multi: index into the configuration's bets (the bet's world is raced)
     autopilot::DriveMode driver = autopilot::DriveMode::Survive;
     double seconds = 300.0;  // cap on the live race time, simulated seconds
     int64_t maxFrames = 0;   // cap on all frames simulated; 0: none
@@ -40,6 +41,13 @@ struct RaceSettings {
     double warmUpMetres = 1000.0;  // allocations are counted from here on
     // Counts the process's heap allocations; none: allocations are not measured.
     uint64_t (*allocationCount)() = nullptr;
+    // The whole-state hash after every this many frames (0: only at the end).
+    int64_t hashEvery = 0;
+    // False: nobody drives but what `beforeFrame` feeds (a replay).
+    bool autopilot = true;
+    // Around every frame the runner runs: a recorder or a replay hooks in here.
+    std::function<void()> beforeFrame;
+    std::function<void()> afterFrame;
 };
 
 // How the run ended.
@@ -49,6 +57,7 @@ enum class RunEnd : int32_t {
     TimeLimit = 2,   // --seconds was reached; the run was finished there
     FrameLimit = 3,  // the frame cap stopped the simulation before the results
     Failed = 4,      // the flow stopped (see RaceReport::problem)
+    Finish = 5,      // Multi: the car reached the bet's finish
 };
 const char* RunEndName(RunEnd end);
 
@@ -69,6 +78,16 @@ struct RaceReport {
     RunEnd end = RunEnd::Failed;
     std::string problem;  // why the flow stopped, when it did
     std::vector<std::string> screens;  // the screens passed, in order
+
+    // Multi: the bet, its stake, both times as the match screen shows them and who won.
+    struct Bet {
+        int32_t index = -1;
+        int32_t stake = 0;
+        float playerSeconds = 0.0f;
+        float rivalSeconds = 0.0f;
+        bool rivalFinished = false;  // else the rival is credited with 1.1 x the player's time
+        bool playerWon = false;
+    } bet;
 
     // The profile as the scene loaded it, and after the results.
     int32_t profileCoinsBefore = 0;
@@ -91,6 +110,12 @@ struct RaceReport {
     std::array<int32_t, POOL_TYPES> poolPeakInUse{};  // of those handed out at once, at most
     int32_t slowMotionTaps = 0;
     int32_t nitroPresses = 0;
+    uint64_t stateHash = 0;  // after the last frame
+    struct FrameHash {
+        int64_t frame = 0;
+        uint64_t hash = 0;
+    };
+    std::vector<FrameHash> hashes;  // every settings.hashEvery frames
 };
 
 // "Single", "Double", "TimeTrial", "FreeRide" or "Multi" in any case, or the mode's number.
@@ -103,8 +128,10 @@ const char* GameModeName(game::GameMode mode);
 // frame after each press; `screens` collects the screens passed. False, with the reason, when
 // the content has no such world or car (the reason starts with the option, "--world ..."), the
 // coins do not pay for the car or the world, or a screen lacks its button.
+// In Multi the landing menu's bet race leads through the garage to the bet map instead: the
+// bet's card, then the match screen's search; the race starts when the opponent is shown.
 bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& problem,
-                const std::function<void()>& frame, std::vector<std::string>* screens = nullptr);
+                const std::function<void()>& frame, std::vector<std::string>* screens = nullptr, int32_t bet = 0);
 
 // Seeds everything random in a run: the engine's source and the streamer's shuffle.
 void SeedRace(uint32_t seed);
@@ -162,6 +189,8 @@ private:
     void ReadRun();
     void ReadProfile();
     bool ResultsShown() const;
+    bool MultiResultsShown() const;
+    bool CloseMultiResults();
 
     engine::Runtime& _runtime;
     std::unique_ptr<engine::InputSystem> _input;
@@ -174,6 +203,7 @@ private:
     bool _finishedByLimit = false;
     bool _measuring = false;
     bool _wasHit = false;
+    bool _rivalFinished = false;
     uint64_t _allocationsAtWarmUp = 0;
     double _clockStart = 0.0;
 };

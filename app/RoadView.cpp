@@ -9,6 +9,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/UIManager.h"
 #include "game/frontend/UIScreens.h"
 #include "game/race/Configurations.h"
@@ -77,8 +78,8 @@ RoadView RoadView::Open(const std::string& assets, int world, float speed) {
     }
     environment->SetActive(true);
     // The race's start: clear the last run, then start this one.
-    environment->BroadcastMessage("OnGameover", {}, engine::SendMessageOptions::DontRequireReceiver);
-    environment->BroadcastMessage("OnStartGame", {}, engine::SendMessageOptions::DontRequireReceiver);
+    environment->BroadcastMessage(game::msg::OnGameover, {}, engine::SendMessageOptions::DontRequireReceiver);
+    environment->BroadcastMessage(game::msg::OnStartGame, {}, engine::SendMessageOptions::DontRequireReceiver);
 
     auto* flyer = player->AddComponent<RoadFlyer>();
     flyer->speed = speed;

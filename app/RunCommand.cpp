@@ -22,13 +22,22 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
+#include "game/frontend/GameSettings.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/race/GamePlay.h"
+#include "app/ReplayCommand.h"
+#include "engine/core/Application.h"
+#include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayCodec.h"
+#include "game/replay/ReplayLibrary.h"
+#include "game/replay/ReplayRecorder.h"
 
 namespace {
 
@@ -79,8 +88,35 @@ int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::st
 
 }  // namespace
 
+// The recording goes to --record's file and, for a profile on disk, beside it; a replay that
+// cannot be written is reported and fails the run, as nothing else would show it.
+static bool KeepReplay(const RunOptions& options, const engine::PreferenceStore& profile, const game::Replay& replay) {
+    std::string problem;
+    if (!options.record.empty() &&
+        !game::ReplayLibrary::WriteAtomically(options.record, game::ReplayCodec::Encode(replay), problem)) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    if (options.noReplay || !profile.IsPersistent()) return true;
+    game::ReplayLibrary library(game::ReplayLibrary::FolderBeside(profile.Path()));
+    if (library.Keep(replay, problem).empty()) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string FrameHashesJson(const RaceReport& r) {
+    if (r.hashes.empty()) return {};
+    std::string out = R"(,"state_hashes":[)";
+    for (size_t i = 0; i < r.hashes.size(); ++i)
+        out += fmt::format(R"({}{{"frame":{},"hash":"{}"}})", i ? "," : "", r.hashes[i].frame,
+                           engine::StateHash::Hex(r.hashes[i].hash));
+    return out + "]";
+}
+
 void AddRunOptions(CLI::App& command, RunOptions& options) {
-    AddRaceChoiceOptions(command, options.mode, options.world, options.car, true);
+    AddRaceChoiceOptions(command, options.mode, options.world, options.car, options.bet);
     const RunOptions defaults;
     AddNumberOption(command, "--seed", options.seed,
                     fmt::format("Seed of the random sources (default: {})", defaults.seed), 0u);
@@ -97,8 +133,17 @@ void AddRunOptions(CLI::App& command, RunOptions& options) {
     AddNumberOption(command, "--frame-time", options.frameSeconds,
                     fmt::format("Seconds per frame of the manual clock (default: 1/60 = {:.4f})", defaults.frameSeconds),
                     0.001, 1.0);
+    AddNumberOption(command, "--density", options.density,
+                    "Free-ride traffic density in percent, 0 (an empty road) to 100 (default: the profile's setting)",
+                    0, 100);
+    AddNumberOption(command, "--traffic-speed", options.trafficSpeed,
+                    "Free-ride traffic speed in percent, 50 to 150 (default: the profile's setting)", 50, 150);
     command.add_option("--scene", options.scene, "Scene to load from the assets folder (default: Game)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    command.add_option("--hash-every", options.hashEvery, "Print the whole-state hash every N frames as well")
+        ->check(CLI::Range(int64_t{1}, int64_t{100000000}));
+    command.add_option("--record", options.record, "Write the run's replay to this file");
+    command.add_flag("--no-replay", options.noReplay, "Keep no replay of the run beside the profile");
 }
 
 std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, double peakResidentMb) {
@@ -122,12 +167,13 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
         R"("best_score_before":{},"best_score":{}}},)"
         R"("simulation":{{"frames":{},"simulated_seconds":{:.3f},"pools":{{{}}},)"
         R"("measured_frames":{},"allocations_after_warm_up":{},"allocations_per_frame":{},)"
-        R"("slow_motion_taps":{},"nitro_presses":{}}},)",
+        R"("slow_motion_taps":{},"nitro_presses":{},"state_hash":"{}"{}}},)",
         GameModeName(mode), options.world, options.car, options.seed, JsonText(options.driver), RunEndName(r.end),
         r.distance, r.overtakes, r.highSpeedSeconds, r.wrongLaneSeconds, r.coins, r.score, r.totalReward, r.health,
         r.checkpoints, r.hits, r.resurrections, r.raceSeconds, r.profileCoinsBefore, r.profileCoins, r.profileLevel,
         r.profileProgress, r.bestScoreBefore, r.bestScore, r.frames, r.simulatedSeconds, pools, r.measuredFrames,
-        r.measuredAllocations, perFrame, r.slowMotionTaps, r.nitroPresses);
+        r.measuredAllocations, perFrame, r.slowMotionTaps, r.nitroPresses, engine::StateHash::Hex(r.stateHash),
+        FrameHashesJson(r));
     out += fmt::format(
         R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f},"times_real_time":{:.1f},"peak_rss_mb":{:.1f}}})",
         r.wallSeconds, r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0.0,
@@ -135,16 +181,18 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
     std::string screens;
     for (const std::string& screen : r.screens) screens += (screens.empty() ? "" : ",") + JsonText(screen);
     out += ",\"screens\":[" + screens + "]";
+    if (mode == game::GameMode::Multi)
+        out += fmt::format(R"(,"bet":{{"index":{},"stake":{},"player_seconds":{:.2f},"rival_seconds":{:.2f},)"
+                           R"("rival_finished":{},"winner":"{}","coins_before":{},"coins_after":{}}})",
+                           r.bet.index, r.bet.stake, r.bet.playerSeconds, r.bet.rivalSeconds,
+                           r.bet.rivalFinished ? "true" : "false", r.bet.playerWon ? "player" : "rival",
+                           r.profileCoinsBefore, r.profileCoins);
     if (!r.problem.empty()) out += ",\"problem\":" + JsonText(r.problem);
     return out + "}";
 }
 
 int RunHeadless(const RunOptions& options) {
     const std::optional<game::GameMode> mode = ParseGameMode(options.mode);
-    if (mode == game::GameMode::Multi) {
-        std::fprintf(stderr, "traffic-racer: --mode %s\n", MultiModeRefusal().c_str());
-        return 2;
-    }
 
     engine::AssetPaths::SetRoot(options.assets);
     if (!engine::AssetPaths::IsFile("ProjectSettings.json") && engine::AssetPaths::ListFiles("scenes").empty()) {
@@ -158,6 +206,7 @@ int RunHeadless(const RunOptions& options) {
     // Headless, sounds still play on the timeline: clips end and sources stop as in a window.
     engine::AudioSystem::Install(runtime);
     engine::PhysicsWorld physics(runtime);
+    engine::PhysicsWorld2D reelPhysics(runtime);
 
     // Without --profile the run plays on a throwaway profile, so it never touches the player's.
     std::unique_ptr<engine::PreferenceStore> profile = options.profile.empty()
@@ -173,6 +222,10 @@ int RunHeadless(const RunOptions& options) {
         }
     } storeGuard;
     const ProfileSaveWatch saveWatch(*profile);
+    // The options hold for this run only: the profile's own settings are not rewritten.
+    game::GameSettings::Reload();
+    if (options.density >= 0) game::GameSettings::Current().trafficDensity = options.density;
+    if (options.trafficSpeed >= 0) game::GameSettings::Current().trafficSpeed = options.trafficSpeed;
 
     // The loader logs what it finds; the runner reports it once, in the content's own words.
     const bool wasMuted = engine::Log::ConsoleMuted();
@@ -195,22 +248,42 @@ int RunHeadless(const RunOptions& options) {
     race.mode = mode.value_or(game::GameMode::Single);
     race.world = options.world;
     race.car = options.car;
+    race.bet = options.bet;
     race.driver = autopilot::ParseDriveMode(options.driver).value_or(autopilot::DriveMode::Survive);
     race.seconds = options.seconds;
     race.maxFrames = options.frames;
     race.resurrections = options.resurrect;
+    race.hashEvery = options.hashEvery;
     if (process_stats::AllocationsCounted()) race.allocationCount = &process_stats::AllocationCount;
+
+    game::Replay start;
+    start.contentVersion = game::ContentVersion::Current();
+    start.seed = options.seed;
+    start.mode = race.mode;
+    start.world = race.world;
+    start.car = race.car;
+    start.frameSeconds = options.frameSeconds;
+    start.seconds = race.seconds;
+    start.maxFrames = race.maxFrames;
+    start.resurrections = race.resurrections;
+    start.screenWidth = engine::Screen::width();
+    start.screenHeight = engine::Screen::height();
+    game::ReplayRecorder recorder(runtime, std::move(start), *profile);
+    race.afterFrame = [&recorder] { recorder.AfterFrame(); };
 
     // Information lines (checkpoints and the like) would drown the summary; warnings still show.
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     RaceRunner runner(runtime, race);
     const RaceReport report = runner.Run();
+    recorder.replay().summary = ReplaySummaryOf(report);
+    recorder.replay().finalHash = report.stateHash;
     if (runner.settingsRejected()) {
         std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
         return 2;
     }
     const double peakMb = static_cast<double>(process_stats::PeakResidentBytes()) / (1024.0 * 1024.0);
     std::printf("%s\n", RaceSummaryJson(options, report, peakMb).c_str());
+    if (!KeepReplay(options, *profile, recorder.replay())) return saveWatch.Finish(1);
     if (report.end != RunEnd::Failed) return saveWatch.Finish(0);
     std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
     return 1;

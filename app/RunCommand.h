@@ -20,13 +20,20 @@ struct RunOptions {
     std::string mode = "Single";
     int world = 0;
     int car = 0;
+    int bet = 0;  // Multi: the bet raced
     double seconds = 300.0;  // cap on the live race time
     std::string driver = "survive";
     int resurrect = 0;  // resurrections to buy on the results page
+    // Free-ride traffic for this run, in percent; negative: the profile's settings.
+    int density = -1;
+    int trafficSpeed = -1;
+    int64_t hashEvery = 0;  // the state hash every this many frames, in the summary; 0: only at the end
+    std::string record;     // write the run's replay to this file as well
+    bool noReplay = false;  // keep no replay beside the profile
 };
 
-// --mode, --world, --car, --seed, --seconds, --profile, --driver, --resurrect, --frames,
-// --frame-time, --scene, --assets.
+// --mode, --world, --car, --bet, --seed, --seconds, --profile, --driver, --resurrect, --frames,
+// --frame-time, --scene, --assets, --density, --traffic-speed, --hash-every, --record, --no-replay.
 void AddRunOptions(CLI::App& command, RunOptions& options);
 
 // Headless on the manual clock. A race scene is raced by the autopilot through the results page;
@@ -35,4 +42,6 @@ void AddRunOptions(CLI::App& command, RunOptions& options);
 int RunHeadless(const RunOptions& options);
 
 // The summary line of a race (everything but "performance" is the same for the same seed).
+// ,"state_hashes":[{"frame":N,"hash":"..."},...] when the run took them; empty otherwise.
+std::string FrameHashesJson(const RaceReport& report);
 std::string RaceSummaryJson(const RunOptions& options, const RaceReport& report, double peakResidentMb);

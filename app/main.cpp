@@ -5,6 +5,7 @@
 
 #include "app/DesktopMain.h"
 #include "app/NotificationsCommand.h"
+#include "app/ReplayCommand.h"
 #include "app/RunCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/ViewCommand.h"
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     ViewOptions view;
     CLI::App* viewCmd = app.add_subcommand("view", "Fly down the road in a window (--bench: frame times as JSON)");
     AddViewOptions(*viewCmd, view);
+    ReplayOptions replay;
+    CLI::App* replayCmd =
+        app.add_subcommand("replay", "Play a recorded run back; --headless checks it frame by frame and prints its summary");
+    AddReplayOptions(*replayCmd, replay);
     PlayOptions play;
     AddPlayOptions(app, play);
 
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
     if (validateCmd->parsed()) return RunValidate(validate);
     if (viewCmd->parsed()) return RunView(view);
     if (notificationsCmd->parsed()) return RunNotifications(notifications);
+    if (replayCmd->parsed()) return RunReplay(replay);
     if (playCmd->parsed()) return PlayInWindow(race);
     // Without a command the game opens as a player knows it: the splash, then the landing menu.
     return PlayInWindow(play);

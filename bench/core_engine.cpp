@@ -32,10 +32,10 @@ public:
 };
 
 TR_REGISTER_TYPE(BenchReceiver, MonoBehaviour) {
-    t.Field("sum", &BenchReceiver::sum);
-    t.Field("level", &BenchReceiver::level);
-    t.Field("buddy", &BenchReceiver::buddy);
-    t.Handler<&BenchReceiver::OnTick>("OnTick");
+    TR_FIELD(sum);
+    TR_FIELD(level);
+    TR_FIELD(buddy);
+    t.Handler<&BenchReceiver::OnTick>(engine::MessageId("OnTick"));
 }
 TR_REGISTER_TYPE(BenchUpdater, MonoBehaviour) {}
 

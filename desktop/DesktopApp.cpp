@@ -24,6 +24,9 @@ bool DesktopApp::Open(const WindowSettings& settings, std::string& error) {
     _renderer.SetPhases(&_phases);
     _ui.SetPhases(&_phases);
     if (!_window.Open(settings, error)) return false;
+    _vsyncWanted = settings.vsync;
+    engine::QualitySettings::SetVSyncCount(settings.vsync ? 1 : 0);
+    _resolutionRequests = engine::Screen::resolutionRequests();
     if (!_renderer.Initialize(error, _window.softwareRenderer())) return false;
     if (!_ui.Initialize(_window, error)) return false;
     // The game's canvases go under every tool panel.
@@ -69,8 +72,19 @@ void DesktopApp::RemoveEventSink(EventSink* sink) {
 
 void DesktopApp::SyncScreen() {
     if (!_window.isOpen()) return;
+    if (engine::Screen::resolutionRequests() != _resolutionRequests) {
+        _resolutionRequests = engine::Screen::resolutionRequests();
+        _window.SetMode(static_cast<int>(engine::Screen::fullScreenMode()), engine::Screen::requestedWidth(),
+                        engine::Screen::requestedHeight());
+    }
     // The game asked for (or out of) full screen since the last frame.
     if (engine::Screen::fullScreen() != _window.fullScreen()) _window.SetFullScreen(engine::Screen::fullScreen());
+    const bool wantVsync = engine::QualitySettings::vSyncCount() > 0;
+    if (wantVsync != _vsyncWanted) {
+        _vsyncWanted = wantVsync;
+        _window.SetVsync(wantVsync);
+    }
+    engine::QualitySettings::SetVSyncActive(_window.vsync());
     int w = 0, h = 0;
     _window.DrawableSize(w, h);
     if (w > 0 && h > 0) engine::Screen::SetSize(w, h);
@@ -163,6 +177,8 @@ int DesktopApp::Run(const RunSettings& settings) {
     _totals = RecordTotals();
     _phases.SetWaitForScene(settings.recordFrames);
     uint64_t allocationsBefore = 0;
+    bool recording = false;
+    double recordStart = 0.0;
     while (!engine::Application::QuitRequested()) {
         PumpEvents();
         if (engine::Application::QuitRequested()) break;
@@ -175,8 +191,13 @@ int DesktopApp::Run(const RunSettings& settings) {
         }
         SyncScreen();
         if (settings.beforeFrame) settings.beforeFrame();
-        const bool record = settings.recordFrames && frame >= settings.warmupFrames;
-        if (record && frame == settings.warmupFrames) allocationsBefore = engine::AllocationCount();
+        if (settings.recordFrames && !recording && frame >= settings.warmupFrames &&
+            (!settings.steady || settings.steady())) {
+            recording = true;
+            recordStart = Now();
+            allocationsBefore = engine::AllocationCount();
+        }
+        const bool record = recording;
         double runStart = Now();
         _runtime->Frame();
         double runEnd = Now();
@@ -205,7 +226,7 @@ int DesktopApp::Run(const RunSettings& settings) {
 
         double next = Now();
         double interval = next - frameStart;
-        if (settings.recordFrames && frame > settings.warmupFrames) {
+        if (record) {
             _frameTimes.Add(interval);
             _workTimes.Add(workEnd - frameStart);
         }
@@ -218,7 +239,9 @@ int DesktopApp::Run(const RunSettings& settings) {
             recentStart = next;
         }
         frameStart = next;
-        if (settings.seconds > 0.0 && next - start >= settings.seconds) break;
+        if (settings.seconds > 0.0 && next - (settings.recordFrames ? recordStart : start) >= settings.seconds &&
+            (recording || !settings.recordFrames))
+            break;
     }
     return status;
 }

@@ -25,11 +25,14 @@ namespace desktop {
 
 struct RunSettings {
     int frames = 0;             // stop after this many frames; 0 runs until the window closes
-    double seconds = 0.0;       // stop after this much wall time; 0 for no limit
+    double seconds = 0.0;       // stop after this much wall time (of recording, when recorded); 0 for no limit
     std::string screenshot;     // written after the last frame when frames > 0
     bool pace = true;           // hold frames to Application::targetFrameRate
     bool recordFrames = false;  // keep every frame's times (for benchmarks; a long session would pile them up)
     int warmupFrames = 0;       // frames left out of the record (first uploads, window mapping)
+    // Recording starts at the first frame after the warm-up frames where this holds (a race past
+    // the stretch where pools and caches meet their first use); none: at once.
+    std::function<bool()> steady;
     std::function<void()> beforeFrame;  // called before each frame runs
     std::function<void()> afterFrame;   // called once each frame is presented
 };
@@ -107,6 +110,8 @@ private:
     engine::Runtime* _runtime = nullptr;
     std::vector<EventSink*> _sinks;
     FramePacer _pacer;
+    int _resolutionRequests = 0;  // the Screen's requests seen so far
+    bool _vsyncWanted = true;     // as the window was opened or last set
     FrameStats _frameTimes;
     FrameStats _workTimes;
     FramePhases _phases;

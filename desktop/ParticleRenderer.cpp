@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "desktop/GpuTextureCache.h"
+#include "desktop/StreamBuffer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -104,6 +105,15 @@ bool ParticleRenderer::Initialize(std::string& error) {
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     _order.reserve(64);
+    // Room for every puff of a busy race up front: growing in a race allocates.
+    constexpr size_t QUADS = 2048;
+    _vertices.reserve(QUADS * 4);
+    EnsureIndices(QUADS);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    _vboBytes = QUADS * 4 * sizeof(Vertex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboBytes), nullptr, GL_STREAM_DRAW);
+    glBindVertexArray(0);
 
     constexpr int SIZE = 64;
     std::vector<uint8_t> texels(static_cast<size_t>(SIZE) * SIZE * 4, 255);
@@ -190,15 +200,48 @@ void ParticleRenderer::Draw(const engine::Camera& camera, const engine::Matrix4x
         }
     }
     EnsureIndices(total);
+    Upload();
+    SetUp(viewProj, eye, forward, fogMode, fogParams, fogColor);
+    size_t first = 0;
+    for (const Entry& entry : _order) {
+        const engine::ParticleSystem& s = *entry.system;
+        const engine::Material& m = *s.material.Get();
+        bool additive = std::string_view(m.shader()).find("Additive") != std::string_view::npos;
+        engine::Color color = m.HasProperty(engine::Material::COLOR_ID) ? m.color() : engine::Color::white();
+        const engine::Texture2D* texture = m.mainTexture();
+        auto count = static_cast<size_t>(s.particleCount());
+        DrawQuads(first, count, additive, color, texture ? _textures.Get(texture) : _puff);
+        first += count;
+        _quads += static_cast<int>(count);
+    }
+    TearDown();
+}
+
+void ParticleRenderer::WarmUp(const engine::Matrix4x4& viewProj, int fogMode, const Vector3& fogParams,
+                              const engine::Color& fogColor, GLuint materialTexture) {
+    _vertices.assign(4, Vertex{{0, 0, 0.5f}, {0, 0}, {255, 255, 255, 255}});
+    const float corners[4][2] = {{-1, -1}, {-1, 3}, {3, 3}, {3, -1}};
+    for (size_t k = 0; k < 4; ++k) {
+        _vertices[k].position[0] = corners[k][0];
+        _vertices[k].position[1] = corners[k][1];
+    }
+    EnsureIndices(1);
+    Upload();
+    SetUp(viewProj, Vector3(0, 0, -1), Vector3(0, 0, 1), fogMode, fogParams, fogColor);
+    for (GLuint texture : {_puff, materialTexture})
+        for (bool additive : {false, true}) DrawQuads(0, 1, additive, engine::Color::white(), texture);
+    TearDown();
+    _vertices.clear();
+}
+
+void ParticleRenderer::Upload() {
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    size_t bytes = _vertices.size() * sizeof(Vertex);
-    if (bytes > _vboBytes) {
-        _vboBytes = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboBytes), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
+    UploadStreamData(_vboBytes, _vertices.data(), _vertices.size() * sizeof(Vertex));
+}
 
+void ParticleRenderer::SetUp(const engine::Matrix4x4& viewProj, const Vector3& eye, const Vector3& forward,
+                             int fogMode, const Vector3& fogParams, const engine::Color& fogColor) {
     _program.Use();
     glUniformMatrix4fv(_viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(_cameraPos, eye.x, eye.y, eye.z);
@@ -211,27 +254,23 @@ void ParticleRenderer::Draw(const engine::Camera& camera, const engine::Matrix4x
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    size_t first = 0;
-    for (const Entry& entry : _order) {
-        const engine::ParticleSystem& s = *entry.system;
-        const engine::Material& m = *s.material.Get();
-        bool additive = std::string_view(m.shader()).find("Additive") != std::string_view::npos;
-        // Alpha stays as it is: the window's picture is opaque.
-        if (additive)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        engine::Color color = m.HasProperty(engine::Material::COLOR_ID) ? m.color() : engine::Color::white();
-        glUniform4f(_color, color.r, color.g, color.b, color.a);
-        glUniform1i(_additive, additive ? 1 : 0);
-        const engine::Texture2D* texture = m.mainTexture();
-        glBindTexture(GL_TEXTURE_2D, texture ? _textures.Get(texture) : _puff);
-        auto count = static_cast<size_t>(s.particleCount());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
-        first += count;
-        _quads += static_cast<int>(count);
-    }
+}
+
+void ParticleRenderer::DrawQuads(size_t first, size_t count, bool additive, const engine::Color& color,
+                                 GLuint texture) {
+    // Alpha stays as it is: the window's picture is opaque.
+    if (additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUniform4f(_color, color.r, color.g, color.b, color.a);
+    glUniform1i(_additive, additive ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
+}
+
+void ParticleRenderer::TearDown() {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

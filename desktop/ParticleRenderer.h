@@ -37,6 +37,11 @@ public:
               const engine::Vector3& fogParams, const engine::Color& fogColor);
 
     int lastQuadCount() const { return _quads; }
+    // One quad with each blend, with its own spot and with `materialTexture` (one as materials'
+    // textures are uploaded), so that a software rasteriser compiles their pixel code now rather
+    // than at the first puff of smoke in a race.
+    void WarmUp(const engine::Matrix4x4& viewProj, int fogMode, const engine::Vector3& fogParams,
+                const engine::Color& fogColor, GLuint materialTexture);
 
 private:
     struct Vertex {
@@ -49,6 +54,11 @@ private:
         engine::ParticleSystem* system;
     };
     void EnsureIndices(size_t quads);
+    void Upload();
+    void SetUp(const engine::Matrix4x4& viewProj, const engine::Vector3& eye, const engine::Vector3& forward,
+               int fogMode, const engine::Vector3& fogParams, const engine::Color& fogColor);
+    void DrawQuads(size_t first, size_t count, bool additive, const engine::Color& color, GLuint texture);
+    void TearDown();
 
     GpuTextureCache& _textures;
     ShaderProgram _program;

@@ -43,6 +43,7 @@ void QualityProbe::LateFrame() {
     _stored = LevelFor(median, _software);
     QualitySettings::SetQualityLevel(_stored);
     PlayerPrefs::SetInt(PREF_KEY, _stored);
+    if (_onChosen) _onChosen(_stored);
     engine::Log::Infof("Quality level {0} chosen for {1:.1f} ms per frame", _stored, median * 1000.0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "engine/core/EngineSystem.h"
 
@@ -19,6 +20,9 @@ public:
 
     // Applies the stored level, or starts measuring without one. Needs the profile installed.
     void Start(bool softwareRenderer);
+    // Called with the level the measurement chose, right after it is set (a race may be on, and
+    // what depends on the level has to hear of it as it would from the options).
+    void SetOnChosen(std::function<void(int)> onChosen) { _onChosen = std::move(onChosen); }
     void LateFrame() override;
     int Order() const override { return 900; }
     bool measuring() const { return _measuring; }
@@ -29,6 +33,7 @@ public:
 
 private:
     std::array<float, MEASURE_FRAMES> _frames{};
+    std::function<void(int)> _onChosen;
     int _seen = 0;
     int _stored = -1;
     bool _measuring = false;

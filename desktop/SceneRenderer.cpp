@@ -8,6 +8,7 @@
 
 #include "desktop/FramePhases.h"
 #include "desktop/SceneShaders.h"
+#include "desktop/StreamBuffer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -15,6 +16,7 @@
 #include "engine/math/Rect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
@@ -188,6 +190,73 @@ bool SceneRenderer::Initialize(std::string& error, bool softwareRenderer) {
 
     _initialized = true;
     return true;
+}
+
+// A software rasteriser compiles its pixel code for each program and each blend, depth and
+// stencil state it meets, which takes milliseconds and allocates: meeting one for the first time
+// in a race (the first blob shadow, the first puff of smoke) stalls a frame. So each kind of
+// framebuffer gets every combination the pass can draw, once, on a pixel the frame then covers.
+void SceneRenderer::WarmUp(int framebufferKind) {
+    _warmedKinds |= framebufferKind;
+    ++_warmUps;
+    if (!_warmMesh) {
+        _warmMesh = std::make_unique<engine::Mesh>("Warm-up");
+        _warmMesh->vertices = {Vector3(-1, -1, 0.5f), Vector3(-1, 3, 0.5f), Vector3(3, -1, 0.5f)};
+        _warmMesh->normals = {Vector3(0, 0, -1), Vector3(0, 0, -1), Vector3(0, 0, -1)};
+        _warmMesh->uv = {engine::Vector2(0, 0), engine::Vector2(0, 2), engine::Vector2(2, 0)};
+        _warmMesh->triangles = {0, 1, 2};
+        _warmMesh->RecalculateBounds();
+        _warmTexture = std::make_unique<engine::Texture2D>(4, 4, "Warm-up");
+        _warmTexture->Apply();
+        _warmPlain = std::make_unique<Material>("Warm-up", "Standard");
+        _warmTextured = std::make_unique<Material>("Warm-up textured", "Standard");
+        _warmTextured->SetMainTexture(_warmTexture.get());
+    }
+    const GpuMesh* gpu = _warmMeshes.Get(*_warmMesh);
+    if (!gpu) return;
+    _warmTextures.SetCheapFiltering(_software);
+    _warmTextures.SetMaxAnisotropy(_shading.anisotropic ? 4.0f : 1.0f);
+    const GLuint texture = _warmTextures.Get(_warmTexture.get());
+    _drawTextures = &_warmTextures;
+    const Matrix4x4 identity = Matrix4x4::identity();
+    _viewProj = identity;
+    _cameraPos = Vector3(0, 0, -1);
+    _cameraForward = Vector3(0, 0, 1);
+    glViewport(0, 0, 1, 1);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    const FrameCounts counts = _counts;
+    for (uint8_t v = 0; v < PROGRAM_COUNT; ++v) {
+        if (!ValidProgram(v)) continue;
+        for (int state = 0; state < 4; ++state) {
+            const bool blended = state >= 2, twoSided = (state & 1) != 0;
+            const Material* m = (v & PROGRAM_TEXTURED) ? _warmTextured.get() : _warmPlain.get();
+            _items.clear();
+            _items.push_back(DrawItem{&identity, gpu->vao, gpu->indexCount, m, twoSided,
+                                      blended ? Material::QUEUE_TRANSPARENT : Material::QUEUE_GEOMETRY, 0, 0.0f, 0.2f,
+                                      blended, v});
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            DrawItems(0, 1);
+        }
+    }
+    _items.clear();
+    _drawTextures = &_textures;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    const float cx[3] = {-1, 1, 1}, cy[3] = {-1, -1, 1};
+    for (int i = 0; i < 6; ++i)
+        _blobs.push_back(BlobVertex{{cx[i % 3] * 4.0f, cy[i % 3] * 4.0f, 0.5f}, {cx[i % 3], cy[i % 3], 0.5f}});
+    _blobArea.push_back(1.0f);
+    DrawBlobs();
+    _blobs.clear();
+    _blobArea.clear();
+    DrawSky(identity);
+    _particles.WarmUp(identity, _env.fogMode, _env.fogParams, _env.fogColor, texture);
+    glBindVertexArray(0);
+    _counts = counts;
 }
 
 // Tiling value noise in three octaves: the sky samples it instead of computing noise per pixel.
@@ -373,6 +442,8 @@ void SceneRenderer::Render() {
                      std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * _scale))),
                      _shading.msaaSamples);
     if (!offscreen) _scale = 1.0f;
+    const int kind = !offscreen ? 1 : (_shading.msaaSamples > 0 ? 4 : 2);
+    if ((_warmedKinds & kind) == 0) WarmUp(kind);
     for (engine::Camera* camera : _cameras) RenderCamera(*camera);
     if (offscreen)
         _target.Present(width, height);
@@ -456,7 +527,12 @@ void SceneRenderer::RenderCamera(engine::Camera& camera) {
     glDisable(GL_BLEND);
     DrawItems(0, firstBlended);
     if (!_blobs.empty()) DrawBlobs();
-    if (drawSky) DrawSky(camera);
+    if (drawSky) {
+        // The sky turns with the camera but never moves with it.
+        Matrix4x4 view = camera.worldToCameraMatrix();
+        view.m[12] = view.m[13] = view.m[14] = 0.0f;
+        DrawSky(camera.projectionMatrix() * view);
+    }
     DrawItems(firstBlended, _items.size());
     _particles.Draw(camera, _viewProj, _env.fogMode, _env.fogParams, _env.fogColor);
     _counts.particles += _particles.lastQuadCount();
@@ -608,7 +684,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
             glUniform1f(u->specular, item.specular);
             glUniform1f(u->cutoff, (program & PROGRAM_CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
             glUniform1f(u->opaque, item.blended ? 0.0f : 1.0f);
-            GLuint texture = (program & PROGRAM_TEXTURED) ? _textures.Get(m.mainTexture()) : boundTexture;
+            GLuint texture = (program & PROGRAM_TEXTURED) ? _drawTextures->Get(m.mainTexture()) : boundTexture;
             if (texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, texture);
                 boundTexture = texture;
@@ -676,12 +752,7 @@ void SceneRenderer::DrawBlobs() {
 
     glBindVertexArray(_blobVao);
     glBindBuffer(GL_ARRAY_BUFFER, _blobVbo);
-    size_t bytes = _blobs.size() * sizeof(BlobVertex);
-    if (bytes > _blobCapacity) {
-        _blobCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_blobCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _blobs.data());
+    UploadStreamData(_blobCapacity, _blobs.data(), _blobs.size() * sizeof(BlobVertex));
 
     _blob.Use();
     glUniformMatrix4fv(_bu.viewProj, 1, GL_FALSE, _viewProj.m);
@@ -706,21 +777,15 @@ void SceneRenderer::DrawBlobs() {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawSky(engine::Camera& camera) {
-    // The sky turns with the camera but never moves with it.
-    Matrix4x4 view = camera.worldToCameraMatrix();
-    view.m[12] = view.m[13] = view.m[14] = 0.0f;
-    Matrix4x4 viewProj = camera.projectionMatrix() * view;
-    const Material& m = *_env.sky;
-
+void SceneRenderer::DrawSky(const Matrix4x4& skyViewProj) {
     _sky.Use();
-    glUniformMatrix4fv(_ku.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(_ku.viewProj, 1, GL_FALSE, skyViewProj.m);
     Uniform(_ku.top, _env.skyTop);
     Uniform(_ku.horizon, _env.skyHorizon);
     Uniform(_ku.bottom, _env.skyBottom);
     Uniform(_ku.tint, _env.skyTint);
     glUniform1f(_ku.rotation, _env.skyRotation);
-    float clouds = m.HasProperty(_cloudsId) ? m.GetFloat(_cloudsId) : 0.45f;
+    float clouds = _env.sky && _env.sky->HasProperty(_cloudsId) ? _env.sky->GetFloat(_cloudsId) : 0.45f;
     glUniform1f(_ku.clouds, _clouds && _shading.clouds ? clouds : 0.0f);
     glUniform3f(_ku.sunDir, _env.lightDir.x, _env.lightDir.y, _env.lightDir.z);
     Uniform(_ku.sunColor, _env.hasSun ? _env.lightColor : Color(0, 0, 0));

@@ -21,7 +21,9 @@
 namespace engine {
 class Camera;
 class Material;
+class Mesh;
 class MeshRenderer;
+class Texture2D;
 }  // namespace engine
 
 namespace desktop {
@@ -69,6 +71,8 @@ public:
         int stateChanges = 0;  // programs, textures, vertex arrays, culling, blending and winding set
     };
     const FrameCounts& lastFrame() const { return _counts; }
+    // Framebuffer kinds (window, offscreen, multisampled) that the warm-up pass has drawn into.
+    int warmUps() const { return _warmUps; }
     // Gathering and sorting go to the culling phase, the rest of the pass to draw submission.
     void SetPhases(FramePhases* phases) { _phases = phases; }
     GpuMeshCache& meshes() { return _meshes; }
@@ -146,7 +150,8 @@ private:
     void DrawItems(size_t begin, size_t end);
     void UseSurface(uint8_t program);
     void DrawBlobs();
-    void DrawSky(engine::Camera& camera);
+    void DrawSky(const engine::Matrix4x4& skyViewProj);
+    void WarmUp(int framebufferKind);
     void ReadEnvironment();
     void MakeCloudTexture();
     void MakeSkyDome();
@@ -172,6 +177,16 @@ private:
     GpuTextureCache _textures;
     ParticleRenderer _particles{_textures};
     std::unique_ptr<engine::Material> _fallback;
+    // What the warm-up pass draws with, uploaded as the scene's are but kept apart from them.
+    GpuMeshCache _warmMeshes;
+    GpuTextureCache _warmTextures;
+    std::unique_ptr<engine::Mesh> _warmMesh;
+    std::unique_ptr<engine::Texture2D> _warmTexture;
+    std::unique_ptr<engine::Material> _warmPlain;
+    std::unique_ptr<engine::Material> _warmTextured;
+    GpuTextureCache* _drawTextures = &_textures;
+    int _warmedKinds = 0;  // bits of framebuffer kinds
+    int _warmUps = 0;
     std::vector<ShaderKind> _kinds;
     std::vector<engine::Camera*> _cameras;
     std::vector<DrawItem> _items;

@@ -189,8 +189,28 @@ void UiRenderer::DrawText(ImDrawList* list, const engine::UiDrawItem& item) {
         size = static_cast<float>(best) * unit;
     }
     if (size < 1.0f) return;
+    const int firstVertex = list->VtxBuffer.Size;
     DrawString(list, font, size, begin, end, box, static_cast<int32_t>(text->alignment), spacing, wrap, truncate,
                color);
+    if (text->vertexGradient.enabled) ApplyGradient(list, firstVertex, text->vertexGradient, color.a);
+}
+
+void UiRenderer::ApplyGradient(ImDrawList* list, int firstVertex, const engine::VertexGradient& gradient,
+                               float alpha) {
+    const bool vertical = gradient.direction == engine::VertexGradient::Direction::Vertical;
+    // The draw list counts y downwards; the ramp counts it up.
+    auto coordinate = [vertical](const ImDrawVert& v) { return vertical ? -v.pos.y : v.pos.x; };
+    float smallest = FLT_MAX, largest = -FLT_MAX;
+    for (int i = firstVertex; i < list->VtxBuffer.Size; ++i) {
+        smallest = std::min(smallest, coordinate(list->VtxBuffer[i]));
+        largest = std::max(largest, coordinate(list->VtxBuffer[i]));
+    }
+    for (int i = firstVertex; i < list->VtxBuffer.Size; ++i) {
+        ImDrawVert& v = list->VtxBuffer[i];
+        Color c = gradient.At(coordinate(v), smallest, largest);
+        c.a *= alpha;
+        v.col = ToImColor(c);
+    }
 }
 
 void UiRenderer::DrawDropdown(ImDrawList* list) {

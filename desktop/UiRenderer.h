@@ -7,6 +7,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/VertexGradient.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -49,6 +50,8 @@ public:
 private:
     void DrawImage(ImDrawList* list, const engine::UiDrawItem& item);
     void DrawText(ImDrawList* list, const engine::UiDrawItem& item);
+    // Recolours the vertices the last text added, from firstVertex on.
+    void ApplyGradient(ImDrawList* list, int firstVertex, const engine::VertexGradient& gradient, float alpha);
     void DrawDropdown(ImDrawList* list);
     // The keyboard and pad focus, as a bright frame around the focused widget or list row.
     void DrawFocus(ImDrawList* list);

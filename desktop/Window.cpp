@@ -135,6 +135,35 @@ void Window::SetFullScreen(bool on) {
     SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::SetMode(int mode, int width, int height) {
+    if (!_window) return;
+    if (mode == 2 && width > 0 && height > 0) {
+        SDL_DisplayMode wanted{0, width, height, 0, nullptr};
+        SDL_DisplayMode closest{};
+        const int display = SDL_GetWindowDisplayIndex(_window);
+        if (display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &closest))
+            SDL_SetWindowDisplayMode(_window, &closest);
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN);
+        return;
+    }
+    if (mode == 1) {
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(_window, 0);
+    Resize(width, height);
+}
+
+bool Window::SetVsync(bool on) {
+    if (!_window) return false;
+    if (!on) {
+        _vsync = false;
+        return SDL_GL_SetSwapInterval(0) == 0;
+    }
+    _vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    return _vsync;
+}
+
 void Window::Resize(int width, int height) {
     if (_window && width > 0 && height > 0) SDL_SetWindowSize(_window, width, height);
 }

@@ -54,7 +54,12 @@ public:
     // Borderless full screen on the window's display, or back to the window.
     void SetFullScreen(bool on);
     void Resize(int width, int height);
+    // 0 window (at width x height), 1 borderless full screen on the window's display, 2 full
+    // screen with the display switched to the closest mode to width x height.
+    void SetMode(int mode, int width, int height);
     bool vsync() const { return _vsync; }
+    // False when the driver refuses; vsync() then tells what is in force.
+    bool SetVsync(bool on);
     // Mesa's llvmpipe or softpipe: no graphics hardware, every pixel costs CPU time.
     bool softwareRenderer() const { return _software; }
     int msaaSamples() const { return _samples; }

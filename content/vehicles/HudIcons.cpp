@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "content/vehicles/HudIcons.h"
 #include "engine/content/ArtRegistry.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
@@ -29,8 +30,7 @@ using engine::Color32;
 constexpr int SIZE = 128;
 constexpr int SAMPLES = 4;
 
-// The colour of a point of the icon (x and y from -1 to 1, y up); alpha 0 outside the shape.
-using Shader = std::function<Color(float x, float y)>;
+}  // namespace
 
 std::unique_ptr<engine::Object> Icon(const std::string& name, const Shader& shade) {
     auto texture = std::make_unique<engine::Texture2D>(SIZE, SIZE, name);
@@ -57,13 +57,6 @@ std::unique_ptr<engine::Object> Icon(const std::string& name, const Shader& shad
     return engine::Sprite::Create(std::move(texture), name);
 }
 
-bool InHeart(float x, float y) {
-    // (x² + y² - 1)³ - x² y³ <= 0, scaled to fill the square with a small margin.
-    const float u = x * 1.28f, v = y * 1.36f + 0.12f;
-    const float q = u * u + v * v - 1.0f;
-    return q * q * q - u * u * v * v * v <= 0.0f;
-}
-
 bool InStar(float x, float y, float outer) {
     // Crossing test against the ten corners of a five-pointed star.
     const float inner = outer * 0.42f;
@@ -76,6 +69,15 @@ bool InStar(float x, float y, float outer) {
         if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
     }
     return inside;
+}
+
+namespace {
+
+bool InHeart(float x, float y) {
+    // (x² + y² - 1)³ - x² y³ <= 0, scaled to fill the square with a small margin.
+    const float u = x * 1.28f, v = y * 1.36f + 0.12f;
+    const float q = u * u + v * v - 1.0f;
+    return q * q * q - u * u * v * v * v <= 0.0f;
 }
 
 Color Heart(float x, float y, const Color& fill, const Color& shine) {

@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// The mixer groups: each has a level of its own that scales every source in it.
+enum class AudioGroup : int32_t { Effects = 0, Music = 1 };
+
 // Where the game is heard from: the first enabled listener on an active object. The pause and
 // the volume are global: a paused listener holds every source (positions included) and silences
 // the output until it is unpaused.
@@ -16,6 +19,12 @@ public:
 
     static inline bool pause = false;
     static inline float volume = 1.0f;  // 0..1
+    // 0..1, indexed by AudioGroup.
+    static inline float groupVolume[2] = {1.0f, 1.0f};
+    static float GroupVolume(AudioGroup group) {
+        const int32_t i = static_cast<int32_t>(group);
+        return i >= 0 && i < 2 ? groupVolume[i] : 1.0f;
+    }
 
     // The listener in use, or none.
     static AudioListener* Current();

@@ -13,17 +13,18 @@
 namespace engine {
 
 TR_REGISTER_TYPE(AudioSource, Behaviour) {
-    t.Field("clip", &AudioSource::clip);
-    t.Field("volume", &AudioSource::volume);
-    t.Field("pitch", &AudioSource::pitch);
-    t.Field("loop", &AudioSource::loop);
-    t.Field("mute", &AudioSource::mute);
-    t.Field("playOnAwake", &AudioSource::playOnAwake);
-    t.Field("spatialBlend", &AudioSource::spatialBlend);
-    t.Field("minDistance", &AudioSource::minDistance);
-    t.Field("maxDistance", &AudioSource::maxDistance);
-    t.Field("rolloffMode", &AudioSource::rolloffMode);
-    t.Field("priority", &AudioSource::priority);
+    TR_FIELD(clip);
+    TR_FIELD(volume);
+    TR_FIELD(pitch);
+    TR_FIELD(loop);
+    TR_FIELD(mute);
+    TR_FIELD(playOnAwake);
+    TR_FIELD(spatialBlend);
+    TR_FIELD(minDistance);
+    TR_FIELD(maxDistance);
+    TR_FIELD(rolloffMode);
+    TR_FIELD(priority);
+    TR_FIELD(group);
 }
 
 AudioSource::~AudioSource() {
@@ -147,7 +148,8 @@ float AudioSource::GainAt(const Vector3& listenerPosition) const {
         float distance = t ? Vector3::Distance(t->position(), listenerPosition) : 0.0f;
         attenuation = 1.0f + (DistanceAttenuation(distance) - 1.0f) * blend;
     }
-    return std::clamp(volume, 0.0f, 1.0f) * attenuation * std::clamp(AudioListener::volume, 0.0f, 1.0f);
+    return std::clamp(volume, 0.0f, 1.0f) * attenuation * std::clamp(AudioListener::GroupVolume(group), 0.0f, 1.0f) *
+           std::clamp(AudioListener::volume, 0.0f, 1.0f);
 }
 
 float AudioSource::Gain() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -37,6 +38,7 @@ public:
     float maxDistance = 500.0f; // m: linear roll-off reaches 0, logarithmic stops falling
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
     int32_t priority = 128;  // 0 most important .. 256 least; an output short of voices keeps the important ones
+    AudioGroup group = AudioGroup::Effects;  // whose volume level scales it
 
     bool isPlaying() const { return _voice.audible(); }
     // Seconds into the clip.
@@ -57,7 +59,7 @@ public:
     // Distance attenuation of the roll-off alone, 0..1 (1 inside minDistance).
     float DistanceAttenuation(float distance) const;
     // The gain an output gives this source's voices heard from `listenerPosition`: volume,
-    // mute, the roll-off blended by spatialBlend and AudioListener::volume; 0 while the listener
+    // mute, the roll-off blended by spatialBlend, the group's level and AudioListener::volume; 0 while the listener
     // is paused. One-shots multiply it by their own scale.
     float GainAt(const Vector3& listenerPosition) const;
     // The same from the current listener (the origin when there is none).

@@ -271,12 +271,7 @@ void ObjectBuilder::ReadComponent(GameObject* go, const nlohmann::json& v) {
     _reading = c;
     for (auto it = fieldsIt->begin(); it != fieldsIt->end(); ++it) {
         PointerScope field(*this, it.key());
-        const FieldInfo* f = type->FindField(it.key());
-        if (!f) {
-            Error("unknown field '" + it.key() + "' of " + type->name);
-            continue;
-        }
-        f->Read(static_cast<void*>(c), it.value(), *this);
+        type->ReadContentField(static_cast<void*>(c), it.key(), it.value(), *this);
     }
     _reading.Reset();
 }

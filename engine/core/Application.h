@@ -46,9 +46,25 @@ struct SleepTimeout {
     static constexpr int SystemSetting = -2;
 };
 
+enum class FullScreenMode : int32_t { Windowed = 0, FullScreenWindow = 1, ExclusiveFullScreen = 2 };
+
 // The screen the game draws on; headless it keeps the size it was given.
 class Screen {
 public:
+    // Asks the platform for a window of w x h in `mode` (exclusive full screen changes the
+    // display's mode to it). The desktop applies it before its next frame; headless it is kept.
+    static void SetResolution(int w, int h, FullScreenMode mode) {
+        _requestedWidth = w;
+        _requestedHeight = h;
+        _fullScreenMode = mode;
+        _fullScreen = mode != FullScreenMode::Windowed;
+        ++_resolutionRequests;
+    }
+    static FullScreenMode fullScreenMode() { return _fullScreenMode; }
+    static int requestedWidth() { return _requestedWidth; }
+    static int requestedHeight() { return _requestedHeight; }
+    // Counts SetResolution calls, so that a platform sees each request once.
+    static int resolutionRequests() { return _resolutionRequests; }
     static int width() { return _width; }
     static int height() { return _height; }
     static float dpi() { return _dpi; }
@@ -60,9 +76,17 @@ public:
     static int sleepTimeout() { return _sleepTimeout; }
     static void SetSleepTimeout(int v) { _sleepTimeout = v; }
     static bool fullScreen() { return _fullScreen; }
-    static void SetFullScreen(bool v) { _fullScreen = v; }
+    static void SetFullScreen(bool v) {
+        _fullScreen = v;
+        if (!v) _fullScreenMode = FullScreenMode::Windowed;
+        else if (_fullScreenMode == FullScreenMode::Windowed) _fullScreenMode = FullScreenMode::FullScreenWindow;
+    }
 
 private:
+    static inline FullScreenMode _fullScreenMode = FullScreenMode::Windowed;
+    static inline int _requestedWidth = 0;
+    static inline int _requestedHeight = 0;
+    static inline int _resolutionRequests = 0;
     static inline int _width = 1280;
     static inline int _height = 720;
     static inline float _dpi = 96.0f;
@@ -77,8 +101,16 @@ public:
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
     static const std::vector<std::string>& names();
     static int levelCount() { return static_cast<int>(names().size()); }
+    // 0: frames are not synchronised with the display; 1: every frame waits for it (where the
+    // driver allows; the platform says whether it did).
+    static int vSyncCount() { return _vSyncCount; }
+    static void SetVSyncCount(int count) { _vSyncCount = count; }
+    static bool vSyncActive() { return _vSyncActive; }
+    static void SetVSyncActive(bool active) { _vSyncActive = active; }
 
 private:
+    static inline int _vSyncCount = 1;
+    static inline bool _vSyncActive = false;
     static inline int _level = 3;
 };
 

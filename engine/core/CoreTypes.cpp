@@ -12,7 +12,7 @@ namespace {
 // copying it, takes the same path as code does.
 class EnabledField final : public FieldInfo {
 public:
-    EnabledField() : FieldInfo("enabled") {}
+    EnabledField() : FieldInfo("enabled", FieldRole::Authored) {}
     void Copy(void* dst, const void* src) const override {
         static_cast<Behaviour*>(static_cast<Component*>(dst))
             ->SetEnabled(static_cast<const Behaviour*>(static_cast<const Component*>(src))->enabled());
@@ -28,6 +28,9 @@ public:
     }
     std::string Describe(const void* obj) const override {
         return static_cast<const Behaviour*>(static_cast<const Component*>(obj))->enabled() ? "true" : "false";
+    }
+    void Hash(const void* obj, StateHasher& h) const override {
+        h.Bool(static_cast<const Behaviour*>(static_cast<const Component*>(obj))->enabled());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/core/DateTime.h"
 
+#include "engine/core/RegionNames.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -81,13 +83,10 @@ DateTime SystemDateTimeProvider::NowLocal() {
 }
 
 std::string SystemDateTimeProvider::RegionName() {
-    // The territory of the locale ("de_DE.UTF-8" -> "DE"); the game only shows it.
-    const char* lang = std::getenv("LC_ALL");
-    if (!lang || !*lang) lang = std::getenv("LANG");
-    std::string l = lang ? lang : "";
-    size_t u = l.find('_');
-    if (u == std::string::npos || u + 3 > l.size()) return "Unknown";
-    return l.substr(u + 1, 2);
+    // The territory of the locale that is in force ("de_DE.UTF-8" -> "Germany").
+    const char* locale = std::getenv("LC_ALL");
+    if (!locale || !*locale) locale = std::getenv("LANG");
+    return std::string(RegionNameOfCode(LocaleTerritory(locale ? locale : "")));
 }
 
 }  // namespace engine

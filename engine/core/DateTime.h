@@ -33,7 +33,7 @@ public:
     virtual ~DateTimeProvider() = default;
     virtual DateTime NowUtc() = 0;
     virtual DateTime NowLocal() = 0;
-    // The region as the platform names it, for example "Germany" or "United States".
+    // The region's English name, for example "Germany" or "United States"; empty when unknown.
     virtual std::string RegionName() = 0;
 
     static DateTimeProvider& Current();

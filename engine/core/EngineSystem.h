@@ -2,6 +2,8 @@
 
 namespace engine {
 
+class StateHasher;
+
 // A subsystem that the frame loop drives at fixed points (physics, input, rendering, audio).
 class EngineSystem {
 public:
@@ -14,6 +16,8 @@ public:
     virtual void LateFrame() {}
     // Step 6: draw (desktop only).
     virtual void Render() {}
+    // What the system keeps outside the scene that later frames depend on (the whole-state hash).
+    virtual void HashState(StateHasher& /*hasher*/) const {}
     // Lower runs first.
     virtual int Order() const { return 0; }
 };

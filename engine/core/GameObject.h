@@ -114,14 +114,6 @@ public:
     // The same for this object and every active object below it, depth first.
     void BroadcastMessage(MessageId message, const MessageArg& arg = {},
                           SendMessageOptions options = SendMessageOptions::RequireReceiver);
-    void SendMessage(std::string_view message, const MessageArg& arg = {},
-                     SendMessageOptions options = SendMessageOptions::RequireReceiver) {
-        SendMessage(MessageId(message), arg, options);
-    }
-    void BroadcastMessage(std::string_view message, const MessageArg& arg = {},
-                          SendMessageOptions options = SendMessageOptions::RequireReceiver) {
-        BroadcastMessage(MessageId(message), arg, options);
-    }
 
     bool IsDestroyPending() const { return _destroyPending; }
     bool IsTemplate() const;

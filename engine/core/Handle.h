@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -21,7 +22,8 @@ public:
         }
     }
     template <typename U>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get())) {}
+        requires std::is_convertible_v<U*, T*>
+    Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const {
         if (_generation == 0) return nullptr;

@@ -3,12 +3,25 @@
 // Registration of component and record types: included by the .cpp that registers a class.
 //
 //   TR_REGISTER_TYPE(PlayerMovement, MonoBehaviour) {
-//       t.Field("maxSpeed", &PlayerMovement::maxSpeed);              // km/h
-//       t.Handler<&PlayerMovement::OnStartGame>("OnStartGame");
+//       TR_FIELD(maxSpeed);                                    // km/h
+//       TR_STATE(firstFrame);
+//       t.Handler<&PlayerMovement::OnStartGame>(msg::OnStartGame);
 //   }
 //
-// Fields are listed once: the content loader, Instantiate and the inspector all walk that list.
+// Every field is listed once, by its member, with one of two roles:
+//   TR_FIELD(member)  an authored value: read from content, copied by Instantiate, shown and
+//                     edited by tools.
+//   TR_STATE(member)  run-time state: copied by Instantiate (a copy of a running object runs on
+//                     from where it was), hashed with the rest of the race state, shown read-only,
+//                     never read from content; content that names it is refused.
+// The content name is the member's name. `t.Field("name", &Self::member)` registers an authored
+// value under another name, for members whose name is not what content calls them (engine
+// classes keep theirs private as `_name`); say why where it is used.
+// A public data member of a registered type is registered in one of the two roles, or is left
+// out with a comment saying why (a cache rebuilt on start, a pointer into another system).
+// The content loader, Instantiate and the inspector all walk that one list.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +35,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Message.h"
+#include "engine/core/StateHash.h"
+#include "engine/core/StateHasher.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
@@ -156,14 +171,8 @@ struct FieldTraits {
             if (!j.is_object()) return ctx.Error("expected an object"), false;
             bool ok = true;
             for (auto it = j.begin(); it != j.end(); ++it) {
-                const FieldInfo* f = info.FindField(it.key());
                 ctx.PushPointer(it.key());
-                if (!f) {
-                    ctx.Error("unknown field '" + it.key() + "' of " + info.name);
-                    ok = false;
-                } else {
-                    ok = f->Read(&v, it.value(), ctx) && ok;
-                }
+                ok = info.ReadContentField(&v, it.key(), it.value(), ctx) && ok;
                 ctx.PopPointer();
             }
             return ok;
@@ -178,6 +187,34 @@ struct FieldTraits {
         } else {
             (void)v;
             (void)table;
+        }
+    }
+    static void Hash(const T& v, StateHasher& h) {
+        if constexpr (std::is_same_v<T, bool>) {
+            h.Bool(v);
+        } else if constexpr (std::is_enum_v<T>) {
+            h.I64(static_cast<int64_t>(v));
+        } else if constexpr (std::is_integral_v<T>) {
+            if constexpr (sizeof(T) <= 4) h.U32(static_cast<uint32_t>(v));
+            else h.U64(static_cast<uint64_t>(v));
+        } else if constexpr (std::is_same_v<T, float>) {
+            h.F32(v);
+        } else if constexpr (std::is_same_v<T, double>) {
+            h.F64(v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            h.Text(v);
+        } else if constexpr (std::is_same_v<T, Vector2>) {
+            h.F32(v.x), h.F32(v.y);
+        } else if constexpr (std::is_same_v<T, Vector3>) {
+            h.F32(v.x), h.F32(v.y), h.F32(v.z);
+        } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
+            h.F32(v.x), h.F32(v.y), h.F32(v.z), h.F32(v.w);
+        } else if constexpr (std::is_same_v<T, Rect>) {
+            h.F32(v.x), h.F32(v.y), h.F32(v.width), h.F32(v.height);
+        } else if constexpr (std::is_same_v<T, Color>) {
+            h.F32(v.r), h.F32(v.g), h.F32(v.b), h.F32(v.a);
+        } else {
+            TypeOf<T>().HashFields(&v, h);
         }
     }
     static std::string Describe(const T& v) {
@@ -228,6 +265,7 @@ struct FieldTraits<Handle<T>> {
     static void Remap(Handle<T>& h, const RemapTable& table) {
         if (Object* o = h.Get()) h = reflect_detail::CastTarget<T>(table.Map(o));
     }
+    static void Hash(const Handle<T>& v, StateHasher& h) { HashObjectPlace(v.Get(), h); }
     static std::string Describe(const Handle<T>& h) {
         Object* o = h.Get();
         return o ? "-> " + o->name() : "none";
@@ -258,6 +296,13 @@ struct FieldTraits<std::vector<T, A>> {
         if constexpr (!std::is_same_v<T, bool>)
             for (auto& e : v) FieldTraits<T>::Remap(e, table);
     }
+    static void Hash(const std::vector<T, A>& v, StateHasher& h) {
+        h.U32(static_cast<uint32_t>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i) {
+            if constexpr (std::is_same_v<T, bool>) h.Bool(v[i]);
+            else FieldTraits<T>::Hash(v[i], h);
+        }
+    }
     static std::string Describe(const std::vector<T, A>& v) {
         std::string out = "[";
         for (size_t i = 0; i < v.size(); ++i) {
@@ -269,12 +314,37 @@ struct FieldTraits<std::vector<T, A>> {
     }
 };
 
+template <typename T, size_t N>
+struct FieldTraits<std::array<T, N>> {
+    static bool Read(std::array<T, N>& v, const nlohmann::json& j, FieldReadContext& ctx) {
+        if (!j.is_array() || j.size() != N) return ctx.Error(fmt::format("expected an array of {} values", N)), false;
+        bool ok = true;
+        for (size_t i = 0; i < N; ++i) {
+            ctx.PushPointer(std::to_string(i));
+            ok = FieldTraits<T>::Read(v[i], j[i], ctx) && ok;
+            ctx.PopPointer();
+        }
+        return ok;
+    }
+    static void Remap(std::array<T, N>& v, const RemapTable& table) {
+        for (auto& e : v) FieldTraits<T>::Remap(e, table);
+    }
+    static void Hash(const std::array<T, N>& v, StateHasher& h) {
+        for (const T& e : v) FieldTraits<T>::Hash(e, h);
+    }
+    static std::string Describe(const std::array<T, N>& v) {
+        std::string out = "[";
+        for (size_t i = 0; i < N; ++i) out += (i ? ", " : "") + FieldTraits<T>::Describe(v[i]);
+        return out + "]";
+    }
+};
+
 // For component types the untyped pointer is always the Component subobject (which need not
 // sit at offset 0 when a class has several bases); for records it is the record itself.
 template <typename C, typename F>
 class MemberField final : public FieldInfo {
 public:
-    MemberField(std::string name, F C::*member) : FieldInfo(std::move(name)), _member(member) {}
+    MemberField(std::string name, FieldRole role, F C::*member) : FieldInfo(std::move(name), role), _member(member) {}
     void Copy(void* dst, const void* src) const override { Self(dst)->*_member = Self(src)->*_member; }
     void Remap(void* obj, const RemapTable& table) const override {
         FieldTraits<F>::Remap(Self(obj)->*_member, table);
@@ -283,6 +353,7 @@ public:
         return FieldTraits<F>::Read(Self(obj)->*_member, value, ctx);
     }
     std::string Describe(const void* obj) const override { return FieldTraits<F>::Describe(Self(obj)->*_member); }
+    void Hash(const void* obj, StateHasher& h) const override { FieldTraits<F>::Hash(Self(obj)->*_member, h); }
 
 private:
     static C* Self(void* p) {
@@ -354,14 +425,20 @@ template <typename T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+    // An authored value under a name of its own; TR_FIELD and TR_STATE name it after the member.
     template <typename C, typename F>
     TypeBuilder& Field(const char* name, F C::*member) {
-        _info.fields.push_back(std::make_unique<MemberField<C, F>>(name, member));
+        return Field(FieldRole::Authored, name, member);
+    }
+    template <typename C, typename F>
+    TypeBuilder& Field(FieldRole role, const char* name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the member belongs to another class");
+        _info.fields.push_back(std::make_unique<MemberField<C, F>>(name, role, member));
         return *this;
     }
     template <auto Method>
-    TypeBuilder& Handler(const char* message) {
-        _info.handlers.emplace_back(MessageId(message), &reflect_detail::Invoke<Method>);
+    TypeBuilder& Handler(MessageId message) {
+        _info.handlers.emplace_back(message, &reflect_detail::Invoke<Method>);
         return *this;
     }
 
@@ -387,19 +464,26 @@ struct TypeRegistrar {
 
 }  // namespace engine
 
-#define TR_REGISTER_TYPE(Type, Base)                                                                       \
-    static void TrDescribe_##Type(::engine::TypeBuilder<Type>& t);                                         \
-    [[maybe_unused]] static const ::engine::TypeRegistrar<Type, Base> trRegistrar_##Type(#Type,            \
-                                                                                         &TrDescribe_##Type); \
-    static void TrDescribe_##Type([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
+// The body is a member function of a class with `Self` naming the registered type, so that
+// TR_FIELD and TR_STATE name the member once.
+#define TR_REGISTER_NAMED(Ident, Type, Base, Name)                                                   \
+    namespace {                                                                                      \
+    struct TrDescribe_##Ident {                                                                      \
+        using Self = Type;                                                                           \
+        static void Describe(::engine::TypeBuilder<Type>& t);                                        \
+    };                                                                                               \
+    [[maybe_unused]] const ::engine::TypeRegistrar<Type, Base> trRegistrar_##Ident(Name,             \
+                                                                                   &TrDescribe_##Ident::Describe); \
+    }                                                                                                \
+    void TrDescribe_##Ident::Describe([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
+
+#define TR_REGISTER_TYPE(Type, Base) TR_REGISTER_NAMED(Type, Type, Base, #Type)
 
 // A plain struct held by value in component fields (read from a JSON object, copied, remapped).
 #define TR_REGISTER_RECORD(Type) TR_REGISTER_TYPE(Type, void)
 
-// For types whose name is qualified (nested records, for example): an identifier for the
-// registrar, the type, its base (or void) and the name content uses.
-#define TR_REGISTER_NAMED(Ident, Type, Base, Name)                                                          \
-    static void TrDescribe_##Ident(::engine::TypeBuilder<Type>& t);                                         \
-    [[maybe_unused]] static const ::engine::TypeRegistrar<Type, Base> trRegistrar_##Ident(Name,             \
-                                                                                          &TrDescribe_##Ident); \
-    static void TrDescribe_##Ident([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
+// TR_REGISTER_NAMED is for types whose name is qualified (nested records, for example): an
+// identifier for the registrar, the type, its base (or void) and the name content uses.
+
+#define TR_FIELD(member) t.Field(::engine::FieldRole::Authored, #member, &Self::member)
+#define TR_STATE(member) t.Field(::engine::FieldRole::State, #member, &Self::member)

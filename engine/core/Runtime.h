@@ -69,6 +69,8 @@ public:
     void RemoveSystem(EngineSystem* system);
 
     RoutineScheduler& Routines() { return _routines; }
+    // In the order the frame loop calls them.
+    const std::vector<EngineSystem*>& Systems() const { return _systems; }
 
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationFocus(bool focused);

@@ -16,6 +16,26 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) con
     for (const auto& f : fields) fn(*f);
 }
 
+void TypeInfo::ForEachField(FieldRole role, const std::function<void(const FieldInfo&)>& fn) const {
+    ForEachField([&](const FieldInfo& f) {
+        if (f.Role() == role) fn(f);
+    });
+}
+
+bool TypeInfo::ReadContentField(void* obj, const std::string& fieldName, const nlohmann::json& value,
+                                FieldReadContext& ctx) const {
+    const FieldInfo* f = FindField(fieldName);
+    if (!f) {
+        ctx.Error("unknown field '" + fieldName + "' of " + name);
+        return false;
+    }
+    if (f->IsState()) {
+        ctx.Error("'" + fieldName + "' of " + name + " is run-time state and cannot be set from content");
+        return false;
+    }
+    return f->Read(obj, value, ctx);
+}
+
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     for (const auto& f : fields)
         if (f->Name() == fieldName) return f.get();
@@ -55,6 +75,11 @@ void TypeInfo::CopyFields(void* dst, const void* src) const {
 void TypeInfo::RemapFields(void* obj, const RemapTable& table) const {
     if (base) base->RemapFields(obj, table);
     for (const auto& f : fields) f->Remap(obj, table);
+}
+
+void TypeInfo::HashFields(const void* obj, StateHasher& hasher) const {
+    if (base) base->HashFields(obj, hasher);
+    for (const auto& f : fields) f->Hash(obj, hasher);
 }
 
 void TypeRegistry::Add(TypeInfo& info) { Registry()[info.name] = &info; }

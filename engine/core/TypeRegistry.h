@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ namespace engine {
 
 class Component;
 class Object;
+class StateHasher;
 
 // Old-to-new object map used when Instantiate remaps references inside a copied subtree.
 class RemapTable {
@@ -43,19 +45,30 @@ public:
     virtual void DeferReference(const nlohmann::json& value, std::function<std::string(Object*)> assign) = 0;
 };
 
+// What a field is for (the rule is at the top of engine/core/Reflect.h).
+enum class FieldRole : uint8_t {
+    Authored,  // read from content, copied by Instantiate, shown and edited by tools
+    State,     // changed while running: copied by Instantiate, hashed, shown read-only, never read
+};
+
 // One registered field: copied by Instantiate, remapped, read from content, shown by tools.
 class FieldInfo {
 public:
-    explicit FieldInfo(std::string name) : _name(std::move(name)) {}
+    FieldInfo(std::string name, FieldRole role) : _name(std::move(name)), _role(role) {}
     virtual ~FieldInfo() = default;
     const std::string& Name() const { return _name; }
+    FieldRole Role() const { return _role; }
+    bool IsState() const { return _role == FieldRole::State; }
     virtual void Copy(void* dst, const void* src) const = 0;
     virtual void Remap(void* obj, const RemapTable& table) const = 0;
     virtual bool Read(void* obj, const nlohmann::json& value, FieldReadContext& ctx) const = 0;
     virtual std::string Describe(const void* obj) const = 0;
+    // Feeds the value to the whole-state hash; references by their target's place, never by address.
+    virtual void Hash(const void* obj, StateHasher& hasher) const = 0;
 
 private:
     std::string _name;
+    FieldRole _role;
 };
 
 using MessageHandlerFn = void (*)(Component*, const MessageArg&);
@@ -71,7 +84,12 @@ public:
 
     // Own fields after the base's, in declaration order.
     void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
+    void ForEachField(FieldRole role, const std::function<void(const FieldInfo&)>& fn) const;
     const FieldInfo* FindField(std::string_view fieldName) const;
+    // Reads one field named by content into `obj`, refusing names that are unknown or run-time
+    // state; the problem goes to `ctx`, which knows the file and the pointer.
+    bool ReadContentField(void* obj, const std::string& fieldName, const nlohmann::json& value,
+                          FieldReadContext& ctx) const;
     // Nearest handler up the base chain; resolved once per (type, message) and cached.
     // Sizes the handler cache for every message known so far (and some to come), so that the
     // first send to a component of this type in the middle of a race does not grow it.
@@ -85,6 +103,8 @@ public:
 
     void CopyFields(void* dst, const void* src) const;
     void RemapFields(void* obj, const RemapTable& table) const;
+    // Every field, the base's first; no allocation.
+    void HashFields(const void* obj, StateHasher& hasher) const;
 
 private:
     MessageHandlerFn ResolveHandler(MessageId id) const;

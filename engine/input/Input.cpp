@@ -130,7 +130,9 @@ float Input::GetGamepadAxis(GamepadAxis axis, int32_t pad) {
 }
 
 void Input::RumbleGamepad(float lowFrequency, float highFrequency, float seconds, int32_t pad) {
-    GamepadRumble r{std::clamp(lowFrequency, 0.0f, 1.0f), std::clamp(highFrequency, 0.0f, 1.0f),
+    const float strength = std::clamp(rumbleStrength, 0.0f, 1.0f);
+    if (strength <= 0.0f) return;
+    GamepadRumble r{std::clamp(lowFrequency, 0.0f, 1.0f) * strength, std::clamp(highFrequency, 0.0f, 1.0f) * strength,
                     std::max(seconds, 0.0f)};
     for (int32_t i = 0; i < MAX_GAMEPADS; ++i) {
         if (pad >= 0 && i != pad) continue;

@@ -73,6 +73,8 @@ public:
     static bool GetGamepadButtonDown(GamepadButton button, int32_t pad = -1);
     static bool GetGamepadButtonUp(GamepadButton button, int32_t pad = -1);
     static float GetGamepadAxis(GamepadAxis axis, int32_t pad = -1);
+    // The player's rumble strength 0..1, scaling every request; 0 sends none.
+    static inline float rumbleStrength = 1.0f;
     // Motor strengths 0..1 for that long; -1 rumbles every connected pad. A new request replaces
     // the one not yet played.
     static void RumbleGamepad(float lowFrequency, float highFrequency, float seconds, int32_t pad = -1);

@@ -72,6 +72,12 @@ void InputState::Reset() {
 }
 
 bool InputState::Enqueue(const Event& e) {
+    if (_liveIgnored) return true;
+    if (_tap) _tap->OnInputEvent(e);
+    return EnqueueNow(e);
+}
+
+bool InputState::EnqueueNow(const Event& e) {
     if (_queueCount > 0) {
         Event& last = _queue[_queueCount - 1];
         // Moves and axis levels only matter by where they end up; merging keeps the queue short.

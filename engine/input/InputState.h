@@ -58,6 +58,20 @@ public:
 
     static InputState& Get();
 
+    // Sees every event fed from outside, in order, before it is queued (a replay recorder).
+    class Tap {
+    public:
+        virtual ~Tap() = default;
+        virtual void OnInputEvent(const Event& e) = 0;
+    };
+    // None: nothing listens. Kept through Reset.
+    void SetTap(Tap* tap) { _tap = tap; }
+    // While a replay plays, what the devices feed is ignored and only the replay's events count.
+    void SetLiveIgnored(bool ignored) { _liveIgnored = ignored; }
+    bool LiveIgnored() const { return _liveIgnored; }
+    // Queues a recorded event as Enqueue would have queued it live.
+    bool EnqueueReplayed(const Event& e) { return EnqueueNow(e); }
+
     // Everything released and forgotten: queue, keys, pointer, touches, pads, actions.
     void Reset();
     // False when the queue is full (the event is dropped and counted).
@@ -146,6 +160,7 @@ private:
         return i > 0 && i < KEY_CODE_COUNT ? _keys[static_cast<size_t>(i)] : 0;
     }
     void StartFrame();
+    bool EnqueueNow(const Event& e);
     // False: the event waits for the next frame.
     bool Apply(const Event& e);
     enum class ButtonResult { Wait, Unchanged, Changed };
@@ -165,6 +180,8 @@ private:
     size_t _carryCount = 0;
     uint64_t _dropped = 0;
     bool _blockAll = false;
+    Tap* _tap = nullptr;
+    bool _liveIgnored = false;
 
     std::array<uint8_t, KEY_CODE_COUNT> _keys{};
     bool _anyHeld = false;

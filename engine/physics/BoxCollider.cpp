@@ -23,9 +23,11 @@ ColliderShapeKey BoxCollider::ShapeKey() const {
 }
 
 struct BoxColliderReflection {
+    using Self = BoxCollider;
     static void Describe(TypeBuilder<BoxCollider>& t) {
-        t.Field("center", &BoxCollider::_center);
-        t.Field("size", &BoxCollider::_size);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("center", &Self::_center);
+        t.Field("size", &Self::_size);
     }
 };
 

@@ -75,10 +75,12 @@ void Collider::ShapeChanged() {
 }
 
 struct ColliderReflection {
+    using Self = Collider;
     static void Describe(TypeBuilder<Collider>& t) {
-        t.Field("isTrigger", &Collider::_isTrigger);
-        t.Field("friction", &Collider::_friction);
-        t.Field("bounciness", &Collider::_bounciness);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("isTrigger", &Self::_isTrigger);
+        t.Field("friction", &Self::_friction);
+        t.Field("bounciness", &Self::_bounciness);
     }
 };
 

@@ -31,9 +31,11 @@ Bounds MeshCollider::LocalBounds() const {
 }
 
 struct MeshColliderReflection {
+    using Self = MeshCollider;
     static void Describe(TypeBuilder<MeshCollider>& t) {
-        t.Field("sharedMesh", &MeshCollider::_sharedMesh);
-        t.Field("convex", &MeshCollider::_convex);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("sharedMesh", &Self::_sharedMesh);
+        t.Field("convex", &Self::_convex);
     }
 };
 

@@ -67,6 +67,9 @@ PhysicsWorld::Bullet::Bullet() {
     world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     solver.setRandSeed(0);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Pairs are found once per step from the trees instead of at every box update: the race
+    // moves every car each step, and finding them as they move cost a tenth of the frame.
+    broadphase.m_deferedcollide = true;
     dispatcher.setNearCallback(&NearCallback);
 }
 

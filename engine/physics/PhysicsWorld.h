@@ -57,6 +57,7 @@ public:
     void FixedStep(float dt) override;
     // Interpolated bodies take their render pose for the frame's FixedStepAlpha.
     void LateFrame() override;
+    void HashState(StateHasher& hasher) const override;
     int Order() const override { return -100; }
 
     float maxSubstepTravel() const { return _maxSubstepTravel; }

@@ -202,15 +202,17 @@ void Rigidbody::WakeUp() {
 bool Rigidbody::IsSleeping() const { return _state->inWorld && _state->body->getActivationState() == ISLAND_SLEEPING; }
 
 struct RigidbodyReflection {
+    using Self = Rigidbody;
     static void Describe(TypeBuilder<Rigidbody>& t) {
-        t.Field("mass", &Rigidbody::_mass);
-        t.Field("drag", &Rigidbody::_drag);
-        t.Field("angularDrag", &Rigidbody::_angularDrag);
-        t.Field("useGravity", &Rigidbody::_useGravity);
-        t.Field("isKinematic", &Rigidbody::_isKinematic);
-        t.Field("constraints", &Rigidbody::_constraints);
-        t.Field("interpolation", &Rigidbody::_interpolation);
-        t.Field("collisionDetectionMode", &Rigidbody::_collisionDetectionMode);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("mass", &Self::_mass);
+        t.Field("drag", &Self::_drag);
+        t.Field("angularDrag", &Self::_angularDrag);
+        t.Field("useGravity", &Self::_useGravity);
+        t.Field("isKinematic", &Self::_isKinematic);
+        t.Field("constraints", &Self::_constraints);
+        t.Field("interpolation", &Self::_interpolation);
+        t.Field("collisionDetectionMode", &Self::_collisionDetectionMode);
     }
 };
 

@@ -4,8 +4,10 @@
 
 namespace engine {
 
+// Kept private behind setters; content names them without the underscore.
 struct BoxCollider2DReflection {
-    static void Describe(TypeBuilder<BoxCollider2D>& t) { t.Field("size", &BoxCollider2D::_size); }
+    using Self = BoxCollider2D;
+    static void Describe(TypeBuilder<BoxCollider2D>& t) { t.Field("size", &Self::_size); }
 };
 
 TR_REGISTER_TYPE(BoxCollider2D, Collider2D) { BoxCollider2DReflection::Describe(t); }

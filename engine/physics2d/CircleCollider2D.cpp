@@ -4,8 +4,10 @@
 
 namespace engine {
 
+// Kept private behind setters; content names them without the underscore.
 struct CircleCollider2DReflection {
-    static void Describe(TypeBuilder<CircleCollider2D>& t) { t.Field("radius", &CircleCollider2D::_radius); }
+    using Self = CircleCollider2D;
+    static void Describe(TypeBuilder<CircleCollider2D>& t) { t.Field("radius", &Self::_radius); }
 };
 
 TR_REGISTER_TYPE(CircleCollider2D, Collider2D) { CircleCollider2DReflection::Describe(t); }

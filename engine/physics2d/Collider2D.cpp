@@ -19,12 +19,14 @@ void Collider2D::OnHierarchyActiveChanged(bool active) {
     if (PhysicsWorld2D* world = PhysicsWorld2D::Current()) world->Register(*this);
 }
 
+// Kept private behind setters; content names them without the underscore.
 struct Collider2DReflection {
+    using Self = Collider2D;
     static void Describe(TypeBuilder<Collider2D>& t) {
-        t.Field("isTrigger", &Collider2D::_isTrigger);
-        t.Field("offset", &Collider2D::_offset);
-        t.Field("density", &Collider2D::_density);
-        t.Field("friction", &Collider2D::_friction);
+        t.Field("isTrigger", &Self::_isTrigger);
+        t.Field("offset", &Self::_offset);
+        t.Field("density", &Self::_density);
+        t.Field("friction", &Self::_friction);
     }
 };
 

@@ -17,10 +17,12 @@ void Rigidbody2D::SetVelocity(Vector2 value) {
     _velocitySet = true;
 }
 
+// Kept private behind setters; content names them without the underscore.
 struct Rigidbody2DReflection {
+    using Self = Rigidbody2D;
     static void Describe(TypeBuilder<Rigidbody2D>& t) {
-        t.Field("bodyType", &Rigidbody2D::_bodyType);
-        t.Field("gravityScale", &Rigidbody2D::_gravityScale);
+        t.Field("bodyType", &Self::_bodyType);
+        t.Field("gravityScale", &Self::_gravityScale);
     }
 };
 

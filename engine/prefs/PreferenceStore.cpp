@@ -392,4 +392,12 @@ bool PreferenceStore::Save() {
     return true;
 }
 
+void PreferenceStore::ForEach(Visitor& visitor) const {
+    for (const auto& [key, value] : _values) {
+        if (const auto* i = std::get_if<int32_t>(&value)) visitor.Int(key, *i);
+        else if (const auto* f = std::get_if<float>(&value)) visitor.Float(key, *f);
+        else if (const auto* t = std::get_if<std::string>(&value)) visitor.String(key, *t);
+    }
+}
+
 }  // namespace engine

@@ -64,6 +64,14 @@ public:
 
     bool HasUnsavedChanges() const { return _clearAll || !_dirty.empty(); }
     std::size_t KeyCount() const { return _values.size(); }
+    // Every value in key order, by its type.
+    struct Visitor {
+        virtual ~Visitor() = default;
+        virtual void Int(const std::string& key, int32_t value) = 0;
+        virtual void Float(const std::string& key, float value) = 0;
+        virtual void String(const std::string& key, const std::string& value) = 0;
+    };
+    void ForEach(Visitor& visitor) const;
 
     // The path given to OpenFile (empty for an in-memory store).
     const std::string& Path() const { return _path; }

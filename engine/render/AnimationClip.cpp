@@ -28,6 +28,7 @@ struct FieldTraits<AnimationClip::Keyframe> {
     }
     static void Remap(AnimationClip::Keyframe&, const RemapTable&) {}
     static std::string Describe(const AnimationClip::Keyframe& v) { return fmt::format("[{}, {}]", v.time, v.value); }
+    static void Hash(const AnimationClip::Keyframe& v, StateHasher& h) { h.F32(v.time), h.F32(v.value); }
 };
 
 template <>
@@ -55,6 +56,13 @@ struct FieldTraits<AnimationClip::EventArgument> {
         return true;
     }
     static void Remap(A&, const RemapTable&) {}
+    static void Hash(const A& v, StateHasher& h) {
+        h.I32(static_cast<int32_t>(v.kind));
+        h.Bool(v.boolValue);
+        h.I32(v.intValue);
+        h.F32(v.floatValue);
+        h.Text(v.stringValue);
+    }
     static std::string Describe(const A& v) {
         switch (v.kind) {
             case A::Kind::None:
@@ -73,24 +81,24 @@ struct FieldTraits<AnimationClip::EventArgument> {
 };
 
 TR_REGISTER_NAMED(AnimationClipCurve, AnimationClip::Curve, void, "AnimationClip.Curve") {
-    t.Field("path", &AnimationClip::Curve::path);
-    t.Field("property", &AnimationClip::Curve::property);
-    t.Field("interpolation", &AnimationClip::Curve::interpolation);
-    t.Field("keys", &AnimationClip::Curve::keys);
+    TR_FIELD(path);
+    TR_FIELD(property);
+    TR_FIELD(interpolation);
+    TR_FIELD(keys);
 }
 
 TR_REGISTER_NAMED(AnimationClipEvent, AnimationClip::Event, void, "AnimationClip.Event") {
-    t.Field("time", &AnimationClip::Event::time);
-    t.Field("message", &AnimationClip::Event::message);
-    t.Field("argument", &AnimationClip::Event::argument);
+    TR_FIELD(time);
+    TR_FIELD(message);
+    TR_FIELD(argument);
 }
 
 TR_REGISTER_RECORD(AnimationClip) {
-    t.Field("name", &AnimationClip::name);
-    t.Field("length", &AnimationClip::length);
-    t.Field("loop", &AnimationClip::loop);
-    t.Field("curves", &AnimationClip::curves);
-    t.Field("events", &AnimationClip::events);
+    TR_FIELD(name);
+    TR_FIELD(length);
+    TR_FIELD(loop);
+    TR_FIELD(curves);
+    TR_FIELD(events);
 }
 
 float AnimationClip::Curve::Evaluate(float time) const {

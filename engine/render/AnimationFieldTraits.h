@@ -57,4 +57,5 @@ struct NamedEnumFieldTraits {
         }                                                                               \
         static void Remap(Type&, const RemapTable&) {}                                  \
         static std::string Describe(const Type& v) { return Base::Describe(v, NAMES); } \
+        static void Hash(const Type& v, StateHasher& h) { h.I64(static_cast<int64_t>(v)); } \
     }

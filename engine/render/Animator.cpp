@@ -19,10 +19,10 @@ namespace engine {
 TR_NAMED_ENUM_FIELD(Animator::UpdateMode, "Normal", "UnscaledTime");
 
 TR_REGISTER_TYPE(Animator, MonoBehaviour) {
-    t.Field("controller", &Animator::controller);
-    t.Field("speed", &Animator::speed);
-    t.Field("updateMode", &Animator::updateMode);
-    t.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
+    TR_FIELD(controller);
+    TR_FIELD(speed);
+    TR_FIELD(updateMode);
+    TR_FIELD(keepAnimatorStateOnDisable);
 }
 
 namespace {

@@ -11,16 +11,16 @@
 namespace engine {
 
 TR_REGISTER_TYPE(Camera, Behaviour) {
-    t.Field("fieldOfView", &Camera::fieldOfView);
-    t.Field("nearClipPlane", &Camera::nearClipPlane);
-    t.Field("farClipPlane", &Camera::farClipPlane);
-    t.Field("orthographic", &Camera::orthographic);
-    t.Field("orthographicSize", &Camera::orthographicSize);
-    t.Field("clearFlags", &Camera::clearFlags);
-    t.Field("backgroundColor", &Camera::backgroundColor);
-    t.Field("depth", &Camera::depth);
-    t.Field("cullingMask", &Camera::cullingMask);
-    t.Field("rect", &Camera::rect);
+    TR_FIELD(fieldOfView);
+    TR_FIELD(nearClipPlane);
+    TR_FIELD(farClipPlane);
+    TR_FIELD(orthographic);
+    TR_FIELD(orthographicSize);
+    TR_FIELD(clearFlags);
+    TR_FIELD(backgroundColor);
+    TR_FIELD(depth);
+    TR_FIELD(cullingMask);
+    TR_FIELD(rect);
 }
 
 Camera::~Camera() { Unlist(); }

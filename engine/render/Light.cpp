@@ -7,14 +7,14 @@
 namespace engine {
 
 TR_REGISTER_TYPE(Light, Behaviour) {
-    t.Field("type", &Light::type);
-    t.Field("color", &Light::color);
-    t.Field("intensity", &Light::intensity);
-    t.Field("shadows", &Light::shadows);
-    t.Field("shadowStrength", &Light::shadowStrength);
-    t.Field("range", &Light::range);
-    t.Field("spotAngle", &Light::spotAngle);
-    t.Field("cullingMask", &Light::cullingMask);
+    TR_FIELD(type);
+    TR_FIELD(color);
+    TR_FIELD(intensity);
+    TR_FIELD(shadows);
+    TR_FIELD(shadowStrength);
+    TR_FIELD(range);
+    TR_FIELD(spotAngle);
+    TR_FIELD(cullingMask);
 }
 
 Light::~Light() { Unlist(); }

@@ -9,7 +9,7 @@ namespace engine {
 // of that mesh, so that it keeps its shape when the original goes.
 class MeshFilterMeshField final : public FieldInfo {
 public:
-    MeshFilterMeshField() : FieldInfo("sharedMesh") {}
+    MeshFilterMeshField() : FieldInfo("sharedMesh", FieldRole::Authored) {}
     void Copy(void* dst, const void* src) const override {
         MeshFilter* d = Self(dst);
         const MeshFilter* s = Self(src);
@@ -30,6 +30,7 @@ public:
     std::string Describe(const void* obj) const override {
         return FieldTraits<Handle<Mesh>>::Describe(Self(obj)->_mesh);
     }
+    void Hash(const void* obj, StateHasher& h) const override { FieldTraits<Handle<Mesh>>::Hash(Self(obj)->_mesh, h); }
 
 private:
     static MeshFilter* Self(void* p) { return static_cast<MeshFilter*>(static_cast<Component*>(p)); }

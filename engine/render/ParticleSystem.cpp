@@ -37,6 +37,7 @@ struct FieldTraits<ParticleSystem::MinMaxCurve> {
         return false;
     }
     static void Remap(ParticleSystem::MinMaxCurve&, const RemapTable&) {}
+    static void Hash(const ParticleSystem::MinMaxCurve& v, StateHasher& h) { h.F32(v.min), h.F32(v.max); }
     static std::string Describe(const ParticleSystem::MinMaxCurve& v) {
         return v.min == v.max ? fmt::format("{}", v.min) : fmt::format("[{}, {}]", v.min, v.max);
     }
@@ -64,6 +65,10 @@ struct FieldTraits<ParticleSystem::MinMaxGradient> {
         return true;
     }
     static void Remap(ParticleSystem::MinMaxGradient&, const RemapTable&) {}
+    static void Hash(const ParticleSystem::MinMaxGradient& v, StateHasher& h) {
+        FieldTraits<Color>::Hash(v.min, h);
+        FieldTraits<Color>::Hash(v.max, h);
+    }
     static std::string Describe(const ParticleSystem::MinMaxGradient& v) {
         return v.min == v.max ? FieldTraits<Color>::Describe(v.min)
                               : FieldTraits<Color>::Describe(v.min) + " .. " + FieldTraits<Color>::Describe(v.max);
@@ -71,60 +76,60 @@ struct FieldTraits<ParticleSystem::MinMaxGradient> {
 };
 
 TR_REGISTER_NAMED(ParticleSystemBurst, ParticleSystem::Burst, void, "ParticleSystem.Burst") {
-    t.Field("time", &ParticleSystem::Burst::time);
-    t.Field("minCount", &ParticleSystem::Burst::minCount);
-    t.Field("maxCount", &ParticleSystem::Burst::maxCount);
-    t.Field("cycleCount", &ParticleSystem::Burst::cycleCount);
-    t.Field("repeatInterval", &ParticleSystem::Burst::repeatInterval);
-    t.Field("probability", &ParticleSystem::Burst::probability);
+    TR_FIELD(time);
+    TR_FIELD(minCount);
+    TR_FIELD(maxCount);
+    TR_FIELD(cycleCount);
+    TR_FIELD(repeatInterval);
+    TR_FIELD(probability);
 }
 
 TR_REGISTER_NAMED(ParticleSystemShapeModule, ParticleSystem::ShapeModule, void, "ParticleSystem.ShapeModule") {
-    t.Field("enabled", &ParticleSystem::ShapeModule::enabled);
-    t.Field("shapeType", &ParticleSystem::ShapeModule::shapeType);
-    t.Field("radius", &ParticleSystem::ShapeModule::radius);
-    t.Field("angle", &ParticleSystem::ShapeModule::angle);
-    t.Field("boxSize", &ParticleSystem::ShapeModule::boxSize);
-    t.Field("emitFromShell", &ParticleSystem::ShapeModule::emitFromShell);
+    TR_FIELD(enabled);
+    TR_FIELD(shapeType);
+    TR_FIELD(radius);
+    TR_FIELD(angle);
+    TR_FIELD(boxSize);
+    TR_FIELD(emitFromShell);
 }
 
 TR_REGISTER_NAMED(ParticleSystemColorOverLifetime, ParticleSystem::ColorOverLifetimeModule, void,
                   "ParticleSystem.ColorOverLifetimeModule") {
-    t.Field("enabled", &ParticleSystem::ColorOverLifetimeModule::enabled);
-    t.Field("start", &ParticleSystem::ColorOverLifetimeModule::start);
-    t.Field("end", &ParticleSystem::ColorOverLifetimeModule::end);
+    TR_FIELD(enabled);
+    TR_FIELD(start);
+    TR_FIELD(end);
 }
 
 TR_REGISTER_NAMED(ParticleSystemSizeOverLifetime, ParticleSystem::SizeOverLifetimeModule, void,
                   "ParticleSystem.SizeOverLifetimeModule") {
-    t.Field("enabled", &ParticleSystem::SizeOverLifetimeModule::enabled);
-    t.Field("start", &ParticleSystem::SizeOverLifetimeModule::start);
-    t.Field("end", &ParticleSystem::SizeOverLifetimeModule::end);
+    TR_FIELD(enabled);
+    TR_FIELD(start);
+    TR_FIELD(end);
 }
 
 TR_REGISTER_TYPE(ParticleSystem, MonoBehaviour) {
-    t.Field("duration", &ParticleSystem::duration);
-    t.Field("looping", &ParticleSystem::looping);
-    t.Field("startDelay", &ParticleSystem::startDelay);
-    t.Field("startLifetime", &ParticleSystem::startLifetime);
-    t.Field("startSpeed", &ParticleSystem::startSpeed);
-    t.Field("startSize", &ParticleSystem::startSize);
-    t.Field("startRotation", &ParticleSystem::startRotation);
-    t.Field("startColor", &ParticleSystem::startColor);
-    t.Field("gravityModifier", &ParticleSystem::gravityModifier);
-    t.Field("simulationSpace", &ParticleSystem::simulationSpace);
-    t.Field("simulationSpeed", &ParticleSystem::simulationSpeed);
-    t.Field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
-    t.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    t.Field("maxParticles", &ParticleSystem::maxParticles);
-    t.Field("emissionEnabled", &ParticleSystem::emissionEnabled);
-    t.Field("rateOverTime", &ParticleSystem::rateOverTime);
-    t.Field("bursts", &ParticleSystem::bursts);
-    t.Field("shape", &ParticleSystem::shape);
-    t.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
-    t.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
-    t.Field("material", &ParticleSystem::material);
-    t.Field("sortingOrder", &ParticleSystem::sortingOrder);
+    TR_FIELD(duration);
+    TR_FIELD(looping);
+    TR_FIELD(startDelay);
+    TR_FIELD(startLifetime);
+    TR_FIELD(startSpeed);
+    TR_FIELD(startSize);
+    TR_FIELD(startRotation);
+    TR_FIELD(startColor);
+    TR_FIELD(gravityModifier);
+    TR_FIELD(simulationSpace);
+    TR_FIELD(simulationSpeed);
+    TR_FIELD(useUnscaledTime);
+    TR_FIELD(playOnAwake);
+    TR_FIELD(maxParticles);
+    TR_FIELD(emissionEnabled);
+    TR_FIELD(rateOverTime);
+    TR_FIELD(bursts);
+    TR_FIELD(shape);
+    TR_FIELD(colorOverLifetime);
+    TR_FIELD(sizeOverLifetime);
+    TR_FIELD(material);
+    TR_FIELD(sortingOrder);
 }
 
 float ParticleSystem::MinMaxCurve::Evaluate() const { return min == max ? min : Random::Range(min, max); }

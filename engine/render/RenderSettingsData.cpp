@@ -6,19 +6,19 @@
 namespace engine {
 
 TR_REGISTER_RECORD(RenderSettingsData) {
-    t.Field("skybox", &RenderSettingsData::skybox);
-    t.Field("ambientMode", &RenderSettingsData::ambientMode);
-    t.Field("ambientLight", &RenderSettingsData::ambientLight);
-    t.Field("ambientEquatorColor", &RenderSettingsData::ambientEquatorColor);
-    t.Field("ambientGroundColor", &RenderSettingsData::ambientGroundColor);
-    t.Field("ambientIntensity", &RenderSettingsData::ambientIntensity);
-    t.Field("fog", &RenderSettingsData::fog);
-    t.Field("fogColor", &RenderSettingsData::fogColor);
-    t.Field("fogMode", &RenderSettingsData::fogMode);
-    t.Field("fogStartDistance", &RenderSettingsData::fogStartDistance);
-    t.Field("fogEndDistance", &RenderSettingsData::fogEndDistance);
-    t.Field("fogDensity", &RenderSettingsData::fogDensity);
-    t.Field("sun", &RenderSettingsData::sun);
+    TR_FIELD(skybox);
+    TR_FIELD(ambientMode);
+    TR_FIELD(ambientLight);
+    TR_FIELD(ambientEquatorColor);
+    TR_FIELD(ambientGroundColor);
+    TR_FIELD(ambientIntensity);
+    TR_FIELD(fog);
+    TR_FIELD(fogColor);
+    TR_FIELD(fogMode);
+    TR_FIELD(fogStartDistance);
+    TR_FIELD(fogEndDistance);
+    TR_FIELD(fogDensity);
+    TR_FIELD(sun);
 }
 
 void RenderSettingsData::Apply() const { RenderSettings::Set(*this); }

@@ -10,7 +10,7 @@ namespace engine {
 // its own copies of them, so that it keeps its look when the original goes.
 class RendererMaterialsField final : public FieldInfo {
 public:
-    RendererMaterialsField() : FieldInfo("sharedMaterials") {}
+    RendererMaterialsField() : FieldInfo("sharedMaterials", FieldRole::Authored) {}
     void Copy(void* dst, const void* src) const override {
         Renderer* d = Self(dst);
         const Renderer* s = Self(src);
@@ -36,6 +36,9 @@ public:
     std::string Describe(const void* obj) const override {
         return FieldTraits<std::vector<Handle<Material>>>::Describe(Self(obj)->_materials);
     }
+    void Hash(const void* obj, StateHasher& h) const override {
+        FieldTraits<std::vector<Handle<Material>>>::Hash(Self(obj)->_materials, h);
+    }
 
 private:
     static Renderer* Self(void* p) { return static_cast<Renderer*>(static_cast<Component*>(p)); }
@@ -46,10 +49,10 @@ private:
 
 TR_REGISTER_TYPE(Renderer, Behaviour) {
     TypeOf<Renderer>().fields.push_back(std::make_unique<RendererMaterialsField>());
-    t.Field("lightmapIndex", &Renderer::lightmapIndex);
-    t.Field("sortingOrder", &Renderer::sortingOrder);
-    t.Field("shadowCastingMode", &Renderer::shadowCastingMode);
-    t.Field("receiveShadows", &Renderer::receiveShadows);
+    TR_FIELD(lightmapIndex);
+    TR_FIELD(sortingOrder);
+    TR_FIELD(shadowCastingMode);
+    TR_FIELD(receiveShadows);
 }
 
 Renderer::~Renderer() = default;

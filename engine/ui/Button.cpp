@@ -4,7 +4,7 @@
 
 namespace engine {
 
-TR_REGISTER_TYPE(Button, Selectable) { t.Field("onClick", &Button::onClick); }
+TR_REGISTER_TYPE(Button, Selectable) { TR_FIELD(onClick); }
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/CallArgument.h"
 
+#include "engine/core/StateHasher.h"
+
 #include <cstdint>
 
 #include <fmt/format.h>
@@ -72,6 +74,14 @@ bool FieldTraits<CallArgument>::Read(CallArgument& v, const nlohmann::json& j, F
         return false;
     }
     return true;
+}
+
+void FieldTraits<CallArgument>::Hash(const CallArgument& v, StateHasher& h) {
+    h.I32(static_cast<int32_t>(v.kind()));
+    h.Bool(v.boolValue());
+    h.I32(v.intValue());
+    h.F32(v.floatValue());
+    h.Text(v.stringValue());
 }
 
 std::string FieldTraits<CallArgument>::Describe(const CallArgument& v) {

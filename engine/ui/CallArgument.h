@@ -49,6 +49,7 @@ struct FieldTraits<CallArgument> {
     static bool Read(CallArgument& v, const nlohmann::json& j, FieldReadContext& ctx);
     static void Remap(CallArgument&, const RemapTable&) {}
     static std::string Describe(const CallArgument& v);
+    static void Hash(const CallArgument& v, StateHasher& h);
 };
 
 }  // namespace engine

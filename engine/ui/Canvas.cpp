@@ -11,12 +11,12 @@
 namespace engine {
 
 TR_REGISTER_TYPE(Canvas, Behaviour) {
-    t.Field("uiScaleMode", &Canvas::uiScaleMode);
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.Field("constantScaleFactor", &Canvas::constantScaleFactor);
-    t.Field("sortingOrder", &Canvas::sortingOrder);
-    t.Field("overrideSorting", &Canvas::overrideSorting);
+    TR_FIELD(uiScaleMode);
+    TR_FIELD(referenceResolution);
+    TR_FIELD(matchWidthOrHeight);
+    TR_FIELD(constantScaleFactor);
+    TR_FIELD(sortingOrder);
+    TR_FIELD(overrideSorting);
 }
 
 namespace {
@@ -54,8 +54,9 @@ void Canvas::Refresh() {
 }
 
 float Canvas::scaleFactor() const {
+    const float user = userScale > 0.0f ? userScale : 1.0f;
     if (uiScaleMode == CanvasScaleMode::ConstantPixelSize)
-        return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
+        return (constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f) * user;
     // A zero-sized screen or reference would give a zero or infinite factor.
     float sw = static_cast<float>(std::max(Screen::width(), 1));
     float sh = static_cast<float>(std::max(Screen::height(), 1));
@@ -63,7 +64,7 @@ float Canvas::scaleFactor() const {
     float rh = std::max(referenceResolution.y, 1.0f);
     float logWidth = std::log2(sw / rw);
     float logHeight = std::log2(sh / rh);
-    return std::exp2(Mathf::Lerp(logWidth, logHeight, matchWidthOrHeight));
+    return std::exp2(Mathf::Lerp(logWidth, logHeight, matchWidthOrHeight)) * user;
 }
 
 bool Canvas::isRootCanvas() const {

@@ -31,6 +31,9 @@ public:
     // A nested canvas draws in its own sortingOrder instead of in its parent's order.
     bool overrideSorting = false;
 
+    // The player's UI scale, multiplying every root canvas's factor (0.75 .. 1.5 from the settings).
+    static inline float userScale = 1.0f;
+
     // Pixels per canvas unit on the current screen (always above 0).
     float scaleFactor() const;
     // No Canvas on any object above this one.

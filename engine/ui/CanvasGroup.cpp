@@ -5,10 +5,10 @@
 namespace engine {
 
 TR_REGISTER_TYPE(CanvasGroup, Behaviour) {
-    t.Field("alpha", &CanvasGroup::alpha);
-    t.Field("interactable", &CanvasGroup::interactable);
-    t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    t.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    TR_FIELD(alpha);
+    TR_FIELD(interactable);
+    TR_FIELD(blocksRaycasts);
+    TR_FIELD(ignoreParentGroups);
 }
 
 }  // namespace engine

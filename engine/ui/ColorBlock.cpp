@@ -5,11 +5,11 @@
 namespace engine {
 
 TR_REGISTER_RECORD(ColorBlock) {
-    t.Field("normalColor", &ColorBlock::normalColor);
-    t.Field("highlightedColor", &ColorBlock::highlightedColor);
-    t.Field("pressedColor", &ColorBlock::pressedColor);
-    t.Field("disabledColor", &ColorBlock::disabledColor);
-    t.Field("colorMultiplier", &ColorBlock::colorMultiplier);
+    TR_FIELD(normalColor);
+    TR_FIELD(highlightedColor);
+    TR_FIELD(pressedColor);
+    TR_FIELD(disabledColor);
+    TR_FIELD(colorMultiplier);
 }
 
 }  // namespace engine

@@ -11,21 +11,23 @@
 namespace engine {
 
 struct DropdownReflection {
+    using Self = Dropdown;
     static void Describe(TypeBuilder<Dropdown>& t) {
-        t.Field("options", &Dropdown::options);
-        t.Field("value", &Dropdown::_value);
-        t.Field("captionText", &Dropdown::captionText);
-        t.Field("captionImage", &Dropdown::captionImage);
-        t.Field("itemHeight", &Dropdown::itemHeight);
-        t.Field("listColor", &Dropdown::listColor);
-        t.Field("itemTextColor", &Dropdown::itemTextColor);
-        t.Field("onValueChanged", &Dropdown::onValueChanged);
+        TR_FIELD(options);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("value", &Self::_value);
+        TR_FIELD(captionText);
+        TR_FIELD(captionImage);
+        TR_FIELD(itemHeight);
+        TR_FIELD(listColor);
+        TR_FIELD(itemTextColor);
+        TR_FIELD(onValueChanged);
     }
 };
 
 TR_REGISTER_NAMED(DropdownOptionData, Dropdown::OptionData, void, "Dropdown.OptionData") {
-    t.Field("text", &Dropdown::OptionData::text);
-    t.Field("image", &Dropdown::OptionData::image);
+    TR_FIELD(text);
+    TR_FIELD(image);
 }
 
 TR_REGISTER_TYPE(Dropdown, Selectable) { DropdownReflection::Describe(t); }

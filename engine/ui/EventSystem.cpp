@@ -11,7 +11,7 @@
 
 namespace engine {
 
-TR_REGISTER_TYPE(EventSystem, MonoBehaviour) { t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
+TR_REGISTER_TYPE(EventSystem, MonoBehaviour) { TR_FIELD(pixelDragThreshold); }
 
 namespace {
 

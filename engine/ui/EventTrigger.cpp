@@ -5,11 +5,11 @@
 namespace engine {
 
 TR_REGISTER_NAMED(EventTriggerEntry, EventTrigger::Entry, void, "EventTrigger.Entry") {
-    t.Field("eventID", &EventTrigger::Entry::eventID);
-    t.Field("callback", &EventTrigger::Entry::callback);
+    TR_FIELD(eventID);
+    TR_FIELD(callback);
 }
 
-TR_REGISTER_TYPE(EventTrigger, Behaviour) { t.Field("triggers", &EventTrigger::triggers); }
+TR_REGISTER_TYPE(EventTrigger, Behaviour) { TR_FIELD(triggers); }
 
 void EventTrigger::Run(EventTriggerType type) {
     Handle<EventTrigger> self(this);

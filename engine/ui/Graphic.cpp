@@ -7,8 +7,8 @@
 namespace engine {
 
 TR_REGISTER_TYPE(Graphic, Behaviour) {
-    t.Field("color", &Graphic::color);
-    t.Field("raycastTarget", &Graphic::raycastTarget);
+    TR_FIELD(color);
+    TR_FIELD(raycastTarget);
 }
 
 Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>(true) : nullptr; }

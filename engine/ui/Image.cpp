@@ -10,14 +10,16 @@
 namespace engine {
 
 struct ImageReflection {
+    using Self = Image;
     static void Describe(TypeBuilder<Image>& t) {
-        t.Field("sprite", &Image::sprite);
-        t.Field("type", &Image::type);
-        t.Field("fillMethod", &Image::fillMethod);
-        t.Field("fillOrigin", &Image::fillOrigin);
-        t.Field("fillClockwise", &Image::fillClockwise);
-        t.Field("fillAmount", &Image::_fillAmount);
-        t.Field("preserveAspect", &Image::preserveAspect);
+        TR_FIELD(sprite);
+        TR_FIELD(type);
+        TR_FIELD(fillMethod);
+        TR_FIELD(fillOrigin);
+        TR_FIELD(fillClockwise);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("fillAmount", &Self::_fillAmount);
+        TR_FIELD(preserveAspect);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/MessageName.h"
 
+#include "engine/core/StateHasher.h"
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -13,4 +15,8 @@ bool FieldTraits<MessageName>::Read(MessageName& v, const nlohmann::json& j, Fie
     return true;
 }
 
+}  // namespace engine
+
+namespace engine {
+void FieldTraits<MessageName>::Hash(const MessageName& v, StateHasher& h) { h.Text(v.name()); }
 }  // namespace engine

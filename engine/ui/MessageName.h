@@ -37,6 +37,7 @@ struct FieldTraits<MessageName> {
     static bool Read(MessageName& v, const nlohmann::json& j, FieldReadContext& ctx);
     static void Remap(MessageName&, const RemapTable&) {}
     static std::string Describe(const MessageName& v) { return "\"" + v.name() + "\""; }
+    static void Hash(const MessageName& v, StateHasher& h);
 };
 
 }  // namespace engine

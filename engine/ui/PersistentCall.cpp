@@ -6,9 +6,9 @@
 namespace engine {
 
 TR_REGISTER_RECORD(PersistentCall) {
-    t.Field("target", &PersistentCall::target);
-    t.Field("method", &PersistentCall::method);
-    t.Field("argument", &PersistentCall::argument);
+    TR_FIELD(target);
+    TR_FIELD(method);
+    TR_FIELD(argument);
 }
 
 PersistentCall PersistentCall::Make(GameObject* target, std::string_view method, CallArgument argument) {

@@ -13,12 +13,14 @@
 namespace engine {
 
 struct RectTransformReflection {
+    using Self = RectTransform;
     static void Describe(TypeBuilder<RectTransform>& t) {
-        t.Field("anchorMin", &RectTransform::_anchorMin);
-        t.Field("anchorMax", &RectTransform::_anchorMax);
-        t.Field("pivot", &RectTransform::_pivot);
-        t.Field("anchoredPosition", &RectTransform::_anchoredPosition);
-        t.Field("sizeDelta", &RectTransform::_sizeDelta);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("anchorMin", &Self::_anchorMin);
+        t.Field("anchorMax", &Self::_anchorMax);
+        t.Field("pivot", &Self::_pivot);
+        t.Field("anchoredPosition", &Self::_anchoredPosition);
+        t.Field("sizeDelta", &Self::_sizeDelta);
     }
 };
 

@@ -8,14 +8,15 @@
 namespace engine {
 
 struct ScrollRectReflection {
+    using Self = ScrollRect;
     static void Describe(TypeBuilder<ScrollRect>& t) {
-        t.Field("content", &ScrollRect::content);
-        t.Field("viewport", &ScrollRect::viewport);
-        t.Field("horizontal", &ScrollRect::horizontal);
-        t.Field("vertical", &ScrollRect::vertical);
-        t.Field("movementType", &ScrollRect::movementType);
-        t.Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
-        t.Field("onValueChanged", &ScrollRect::onValueChanged);
+        TR_FIELD(content);
+        TR_FIELD(viewport);
+        TR_FIELD(horizontal);
+        TR_FIELD(vertical);
+        TR_FIELD(movementType);
+        TR_FIELD(scrollSensitivity);
+        TR_FIELD(onValueChanged);
     }
 };
 

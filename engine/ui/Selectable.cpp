@@ -10,11 +10,13 @@
 namespace engine {
 
 struct SelectableReflection {
+    using Self = Selectable;
     static void Describe(TypeBuilder<Selectable>& t) {
-        t.Field("interactable", &Selectable::_interactable);
-        t.Field("transition", &Selectable::transition);
-        t.Field("colors", &Selectable::colors);
-        t.Field("targetGraphic", &Selectable::targetGraphic);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("interactable", &Self::_interactable);
+        TR_FIELD(transition);
+        TR_FIELD(colors);
+        TR_FIELD(targetGraphic);
     }
 };
 

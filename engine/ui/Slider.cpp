@@ -9,15 +9,17 @@
 namespace engine {
 
 struct SliderReflection {
+    using Self = Slider;
     static void Describe(TypeBuilder<Slider>& t) {
-        t.Field("fillRect", &Slider::fillRect);
-        t.Field("handleRect", &Slider::handleRect);
-        t.Field("direction", &Slider::direction);
-        t.Field("minValue", &Slider::minValue);
-        t.Field("maxValue", &Slider::maxValue);
-        t.Field("wholeNumbers", &Slider::wholeNumbers);
-        t.Field("value", &Slider::_value);
-        t.Field("onValueChanged", &Slider::onValueChanged);
+        TR_FIELD(fillRect);
+        TR_FIELD(handleRect);
+        TR_FIELD(direction);
+        TR_FIELD(minValue);
+        TR_FIELD(maxValue);
+        TR_FIELD(wholeNumbers);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("value", &Self::_value);
+        TR_FIELD(onValueChanged);
     }
 };
 

@@ -5,18 +5,20 @@
 namespace engine {
 
 struct TextReflection {
+    using Self = Text;
     static void Describe(TypeBuilder<Text>& t) {
-        t.Field("text", &Text::_text);
-        t.Field("font", &Text::font);
-        t.Field("fontSize", &Text::fontSize);
-        t.Field("fontStyle", &Text::fontStyle);
-        t.Field("alignment", &Text::alignment);
-        t.Field("lineSpacing", &Text::lineSpacing);
-        t.Field("horizontalOverflow", &Text::horizontalOverflow);
-        t.Field("verticalOverflow", &Text::verticalOverflow);
-        t.Field("resizeTextForBestFit", &Text::resizeTextForBestFit);
-        t.Field("resizeTextMinSize", &Text::resizeTextMinSize);
-        t.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("text", &Self::_text);
+        TR_FIELD(font);
+        TR_FIELD(fontSize);
+        TR_FIELD(fontStyle);
+        TR_FIELD(alignment);
+        TR_FIELD(lineSpacing);
+        TR_FIELD(horizontalOverflow);
+        TR_FIELD(verticalOverflow);
+        TR_FIELD(resizeTextForBestFit);
+        TR_FIELD(resizeTextMinSize);
+        TR_FIELD(resizeTextMaxSize);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/VertexGradient.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ public:
     bool resizeTextForBestFit = false;
     int32_t resizeTextMinSize = 10;
     int32_t resizeTextMaxSize = 40;
+    // Not content: a mesh effect on the text's object (TextGradient) sets it while it is enabled.
+    VertexGradient vertexGradient;
 
     GraphicKind kind() const override { return GraphicKind::Text; }
 

@@ -6,11 +6,13 @@
 namespace engine {
 
 struct ToggleReflection {
+    using Self = Toggle;
     static void Describe(TypeBuilder<Toggle>& t) {
-        t.Field("isOn", &Toggle::_isOn);
-        t.Field("group", &Toggle::_group);
-        t.Field("graphic", &Toggle::graphic);
-        t.Field("onValueChanged", &Toggle::onValueChanged);
+        // Kept private behind setters; content names them without the underscore.
+        t.Field("isOn", &Self::_isOn);
+        t.Field("group", &Self::_group);
+        TR_FIELD(graphic);
+        TR_FIELD(onValueChanged);
     }
 };
 

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-TR_REGISTER_TYPE(ToggleGroup, Behaviour) { t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+TR_REGISTER_TYPE(ToggleGroup, Behaviour) { TR_FIELD(allowSwitchOff); }
 
 ToggleGroup::~ToggleGroup() {
     for (Toggle* t : _toggles) t->_joined = nullptr;

@@ -144,6 +144,7 @@ struct FieldTraits<UiEvent<A...>> {
         FieldTraits<Calls>::Remap(e.persistentCalls, table);
     }
     static std::string Describe(const UiEvent<A...>& e) { return FieldTraits<Calls>::Describe(e.persistentCalls); }
+    static void Hash(const UiEvent<A...>& e, StateHasher& h) { FieldTraits<Calls>::Hash(e.persistentCalls, h); }
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(FiniteStateMachine, MonoBehaviour) { t.Field("startState", &FiniteStateMachine::startState); }
+TR_REGISTER_TYPE(FiniteStateMachine, MonoBehaviour) { TR_FIELD(startState); }
 
 void FiniteStateMachine::StateType::Bind() {
     _enterId = MessageId(onEnterMessage);

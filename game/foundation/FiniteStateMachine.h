@@ -53,7 +53,7 @@ public:
     void SetState(int key);
     std::optional<int> PrevState() const;
 
-    StateType state;
+    StateType state;  // not registered: its message names are fixed here, bound once on start
     // Key of the state entered at start; only the registered state's key (0) drives anything.
     int32_t startState = 0;
 

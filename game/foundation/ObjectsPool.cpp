@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 
 #include <string>
@@ -15,9 +16,6 @@ namespace game {
 
 namespace {
 
-const MessageId MSG_SPAWN("Spawn");
-const MessageId MSG_SPAWN_IN_POINT("SpawnInPoint");
-
 constexpr std::string_view TYPE_NAMES[] = {"BonusCoin",      "PickupCoins", "Smoke",          "Sparks",
                                            "SideCollision",  "Checkpoint",  "TrafficVehicle", "MultModeCar",
                                            "RoadTimerSheet", "Count"};
@@ -28,14 +26,14 @@ size_t IndexOf(ObjectsPool::ObjectType type) { return static_cast<size_t>(type);
 
 using PoolData = ObjectsPool::PoolData;
 TR_REGISTER_NAMED(ObjectsPool_PoolData, PoolData, void, "ObjectsPool.PoolData") {
-    t.Field("objType", &PoolData::objType);
-    t.Field("obj_Prefab", &PoolData::obj_Prefab);
-    t.Field("quantity", &PoolData::quantity);
+    TR_FIELD(objType);
+    TR_FIELD(obj_Prefab);
+    TR_FIELD(quantity);
 }
 
 TR_REGISTER_TYPE(ObjectsPool, MonoBehaviour) {
     ObjectsPool::DescribeSingleton(t);
-    t.Field("poolList", &ObjectsPool::poolList);
+    TR_FIELD(poolList);
 }
 
 ObjectsPool::ObjectsPool() { _smokeScratch.reserve(8); }
@@ -171,14 +169,14 @@ void ObjectsPool::RequestEffect(Transform* spawnTransform, Vector3 offset, Objec
     if (type == ObjectType::Smoke) offset += Vector3(0.0f, 1.0f, 0.0f);
     object->SetActive(true);
     EffectActivity::EffectSpawnParameters parameters(spawnTransform, offset, parentToTransform);
-    object->SendMessage(MSG_SPAWN, MessageArg::Record(parameters));
+    object->SendMessage(msg::Spawn, MessageArg::Record(parameters));
 }
 
 void ObjectsPool::RequestEffectInPoint(Vector3 point, Vector3 /*offset*/, ObjectType type) {
     GameObject* object = GetUnusedObject(type);
     if (!object) return;
     object->SetActive(true);
-    object->SendMessage(MSG_SPAWN_IN_POINT, point);
+    object->SendMessage(msg::SpawnInPoint, point);
 }
 
 void ObjectsPool::EffectFinshed(GameObject* effectObject) {

@@ -52,6 +52,7 @@ public:
     // Registers the fields every manager shares; call it from the manager's TR_REGISTER_TYPE.
     template <typename Builder>
     static void DescribeSingleton(Builder& t) {
+        // Written out: this header is included without the registration macros.
         t.Field("dontDestroyOnLoad", &Singleton::dontDestroyOnLoad);
     }
 

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
 
 #include <algorithm>
@@ -9,13 +10,11 @@
 namespace game {
 
 namespace {
-const MessageId MSG_ON_PAUSE("OnPause");
-const MessageId MSG_ON_RESUME("OnResume");
 }  // namespace
 
 TR_REGISTER_TYPE(TimeManager, MonoBehaviour) {
     TimeManager::DescribeSingleton(t);
-    t.Field("manageFocus", &TimeManager::manageFocus);
+    TR_FIELD(manageFocus);
 }
 
 void TimeManager::Awake() {
@@ -41,12 +40,12 @@ void TimeManager::RemoveSource(TimeSource* source) {
 
 void TimeManager::OnGamePaused() {
     if (LevelManager* level = LevelManager::Instance())
-        level->gameObject()->BroadcastMessage(MSG_ON_PAUSE, {}, SendMessageOptions::DontRequireReceiver);
+        level->gameObject()->BroadcastMessage(msg::OnPause, {}, SendMessageOptions::DontRequireReceiver);
 }
 
 void TimeManager::OnGameResumed() {
     if (LevelManager* level = LevelManager::Instance())
-        level->gameObject()->BroadcastMessage(MSG_ON_RESUME, {}, SendMessageOptions::DontRequireReceiver);
+        level->gameObject()->BroadcastMessage(msg::OnResume, {}, SendMessageOptions::DontRequireReceiver);
 }
 
 void TimeManager::OnApplicationPause(bool paused) {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/CustomToggle.h"
 
 #include "engine/core/Reflect.h"
@@ -6,10 +7,10 @@
 namespace game {
 
 TR_REGISTER_TYPE(CustomToggle, MonoBehaviour) {
-    t.Field("img", &CustomToggle::img);
-    t.Field("sp", &CustomToggle::sp);
-    t.Handler<&CustomToggle::ToggleMusicOnOff>("ToggleMusicOnOff");
-    t.Handler<&CustomToggle::ToggleSoundsOnOff>("ToggleSoundsOnOff");
+    TR_FIELD(img);
+    TR_FIELD(sp);
+    t.Handler<&CustomToggle::ToggleMusicOnOff>(msg::ToggleMusicOnOff);
+    t.Handler<&CustomToggle::ToggleSoundsOnOff>(msg::ToggleSoundsOnOff);
 }
 
 void CustomToggle::Activate(bool state) {

@@ -5,10 +5,10 @@
 namespace game {
 
 TR_REGISTER_TYPE(DailyBonusItem, MonoBehaviour) {
-    t.Field("dayTextField", &DailyBonusItem::dayTextField);
-    t.Field("prizeTextField", &DailyBonusItem::prizeTextField);
-    t.Field("iconImg", &DailyBonusItem::iconImg);
-    t.Field("bgImg", &DailyBonusItem::bgImg);
+    TR_FIELD(dayTextField);
+    TR_FIELD(prizeTextField);
+    TR_FIELD(iconImg);
+    TR_FIELD(bgImg);
 }
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/DisableAnim.h"
 
 #include "engine/core/GameObject.h"
@@ -6,8 +7,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(DisableAnim, MonoBehaviour) {
-    t.Handler<&DisableAnim::EndAnim>("EndAnim");
-    t.Handler<&DisableAnim::EndAnimMission>("EndAnimMission");
+    t.Handler<&DisableAnim::EndAnim>(msg::EndAnim);
+    t.Handler<&DisableAnim::EndAnimMission>(msg::EndAnimMission);
 }
 
 }  // namespace game

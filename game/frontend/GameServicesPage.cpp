@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/GameServicesPage.h"
 
 #include <algorithm>
@@ -14,13 +15,13 @@
 namespace game {
 
 TR_REGISTER_TYPE(GameServicesPage, MonoBehaviour) {
-    t.Field("kind", &GameServicesPage::kind);
-    t.Field("rows", &GameServicesPage::rows);
-    t.Field("achievementIds", &GameServicesPage::achievementIds);
-    t.Field("achievementTitles", &GameServicesPage::achievementTitles);
-    t.Field("boardTexts", &GameServicesPage::boardTexts);
-    t.Field("statusText", &GameServicesPage::statusText);
-    t.Handler<&GameServicesPage::OnClickBack>("OnClickBack");
+    TR_FIELD(kind);
+    TR_FIELD(rows);
+    TR_FIELD(achievementIds);
+    TR_FIELD(achievementTitles);
+    TR_FIELD(boardTexts);
+    TR_FIELD(statusText);
+    t.Handler<&GameServicesPage::OnClickBack>(msg::OnClickBack);
 }
 
 namespace {

@@ -7,7 +7,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(HeightAndWidthMatcher, MonoBehaviour) { t.Field("_image", &HeightAndWidthMatcher::_image); }
+TR_REGISTER_TYPE(HeightAndWidthMatcher, MonoBehaviour) { TR_FIELD(_image); }
 
 void HeightAndWidthMatcher::Update() {
     if (_matched) return;

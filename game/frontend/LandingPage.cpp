@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/LandingPage.h"
 
 #include "engine/content/ProjectSettings.h"
@@ -13,15 +14,16 @@
 namespace game {
 
 TR_REGISTER_TYPE(LandingPage, MonoBehaviour) {
-    t.Handler<&LandingPage::OnClickPlay>("OnClickPlay");
-    t.Handler<&LandingPage::OnClickChooseGame>("OnClickChooseGame");
-    t.Handler<&LandingPage::OnClickOptions>("OnClickOptions");
-    t.Handler<&LandingPage::OnClickAchievements>("OnClickAchievements");
-    t.Handler<&LandingPage::OnClickLeaderboard>("OnClickLeaderboard");
-    t.Handler<&LandingPage::OnClickExit>("OnClickExit");
-    t.Handler<&LandingPage::OnClickRate>("OnClickRate");
-    t.Handler<&LandingPage::MoreGame>("MoreGame");
-    t.Handler<&LandingPage::PrivacyPolicy>("PrivacyPolicy");
+    t.Handler<&LandingPage::OnClickPlay>(msg::OnClickPlay);
+    t.Handler<&LandingPage::OnClickChooseGame>(msg::OnClickChooseGame);
+    t.Handler<&LandingPage::OnClickOptions>(msg::OnClickOptions);
+    t.Handler<&LandingPage::OnClickSettings>(msg::OnClickSettings);
+    t.Handler<&LandingPage::OnClickAchievements>(msg::OnClickAchievements);
+    t.Handler<&LandingPage::OnClickLeaderboard>(msg::OnClickLeaderboard);
+    t.Handler<&LandingPage::OnClickExit>(msg::OnClickExit);
+    t.Handler<&LandingPage::OnClickRate>(msg::OnClickRate);
+    t.Handler<&LandingPage::MoreGame>(msg::MoreGame);
+    t.Handler<&LandingPage::PrivacyPolicy>(msg::PrivacyPolicy);
 }
 
 namespace {
@@ -85,5 +87,10 @@ void LandingPage::MoreGame() { OpenLink(MORE_GAMES_LINK); }
 void LandingPage::PrivacyPolicy() { OpenLink(PRIVACY_LINK); }
 
 void LandingPage::SetActive(bool state) { gameObject()->SetActive(state); }
+
+void LandingPage::OnClickSettings() {
+    PlayClick();
+    if (UIManager* ui = UIManager::Instance()) ui->ShowSettings();
+}
 
 }  // namespace game

@@ -22,6 +22,7 @@ public:
     void OnClickPlay();
     void OnClickChooseGame(bool arenaM);
     void OnClickOptions();
+    void OnClickSettings();
     void OnClickAchievements();
     void OnClickLeaderboard();
     // Saves the profile, then asks the application to quit.

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/MapPage.h"
 
 #include "engine/core/Reflect.h"
@@ -13,10 +14,10 @@
 namespace game {
 
 TR_REGISTER_TYPE(MapPage, MonoBehaviour) {
-    t.Field("defaultSprite", &MapPage::defaultSprite);
-    t.Field("worldItemList", &MapPage::worldItemList);
-    t.Handler<&MapPage::BtnClickedPlayBuy>("BtnClickedPlayBuy");
-    t.Handler<&MapPage::OnClickBack>("OnClickBack");
+    TR_FIELD(defaultSprite);
+    TR_FIELD(worldItemList);
+    t.Handler<&MapPage::BtnClickedPlayBuy>(msg::BtnClickedPlayBuy);
+    t.Handler<&MapPage::OnClickBack>(msg::OnClickBack);
 }
 
 void MapPage::Awake() {

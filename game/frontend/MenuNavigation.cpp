@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Selectable.h"
 #include "game/foundation/TimeManager.h"
+#include "game/frontend/SettingsPage.h"
 #include "game/frontend/UIManager.h"
 #include "game/race/GamePlay.h"
 #include "game/race/InGameUIPage.h"
@@ -16,8 +17,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(MenuNavigation, MonoBehaviour) {
-    t.Field("navigator", &MenuNavigation::navigator);
-    t.Field("backButtonNames", &MenuNavigation::backButtonNames);
+    TR_FIELD(navigator);
+    TR_FIELD(backButtonNames);
 }
 
 namespace {
@@ -54,6 +55,8 @@ engine::UiNavigator* MenuNavigation::Navigator() {
 void MenuNavigation::Update() {
     engine::UiNavigator* nav = Navigator();
     if (!nav) return;
+    // The key pressed now is the one being bound, not a move through the menu.
+    if (SettingsPage::Capturing()) return;
     if (Driving() || Input::GetMouseButtonDown(0)) {
         nav->ClearFocus();
         return;

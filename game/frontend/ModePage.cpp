@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/ModePage.h"
 
 #include "engine/core/Reflect.h"
@@ -9,8 +10,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(ModePage, MonoBehaviour) {
-    t.Handler<&ModePage::OnClickMode>("OnClickMode");
-    t.Handler<&ModePage::OnClickBack>("OnClickBack");
+    t.Handler<&ModePage::OnClickMode>(msg::OnClickMode);
+    t.Handler<&ModePage::OnClickBack>(msg::OnClickBack);
 }
 
 void ModePage::OnClickMode(int mode) {

@@ -5,7 +5,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(MorePanelText, MonoBehaviour) { t.Field("text", &MorePanelText::text); }
+TR_REGISTER_TYPE(MorePanelText, MonoBehaviour) { TR_FIELD(text); }
 
 void MorePanelText::OnEnable() {
     for (size_t i = 0; i < text.size() && i < 2; ++i)

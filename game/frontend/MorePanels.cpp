@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/MorePanels.h"
 
 #include <fmt/format.h>
@@ -12,14 +13,14 @@
 namespace game {
 
 TR_REGISTER_TYPE(MorePanels, MonoBehaviour) {
-    t.Field("screens", &MorePanels::screens);
-    t.Field("multiModeCanvas", &MorePanels::multiModeCanvas);
-    t.Field("bestScoreTexts", &MorePanels::bestScoreTexts);
-    t.Handler<&MorePanels::SingleMap>("SingleMap");
-    t.Handler<&MorePanels::MultiMap>("MultiMap");
-    t.Handler<&MorePanels::SingleMode>("SingleMode");
-    t.Handler<&MorePanels::MultiMode>("MultiMode");
-    t.Handler<&MorePanels::HideAllMorePanels>("HideAllMorePanels");
+    TR_FIELD(screens);
+    TR_FIELD(multiModeCanvas);
+    TR_FIELD(bestScoreTexts);
+    t.Handler<&MorePanels::SingleMap>(msg::SingleMap);
+    t.Handler<&MorePanels::MultiMap>(msg::MultiMap);
+    t.Handler<&MorePanels::SingleMode>(msg::SingleMode);
+    t.Handler<&MorePanels::MultiMode>(msg::MultiMode);
+    t.Handler<&MorePanels::HideAllMorePanels>(msg::HideAllMorePanels);
 }
 
 void MorePanels::ShowMultiFlow(bool shown) {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/PopupsMan.h"
 
 #include "engine/core/Application.h"
@@ -12,18 +13,19 @@
 namespace game {
 
 TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
-    t.Field("popups", &PopupsMan::popups);
-    t.Field("gamePauseBtns", &PopupsMan::gamePauseBtns);
-    t.Field("controlDropDown", &PopupsMan::controlDropDown);
-    t.Field("qualityDropDown", &PopupsMan::qualityDropDown);
-    t.Field("tiltModeLabel", &PopupsMan::tiltModeLabel);
-    t.Field("keysModeLabel", &PopupsMan::keysModeLabel);
-    t.Field("_fromGame", &PopupsMan::_fromGame);
-    t.Handler<&PopupsMan::ChangeQualityLevel>("ChangeQualityLevel");
-    t.Handler<&PopupsMan::OnClickInputMode>("OnClickInputMode");
-    t.Handler<&PopupsMan::OnClickBack>("OnClickBack");
-    t.Handler<&PopupsMan::OnClickQuitResume>("OnClickQuitResume");
-    t.Handler<&PopupsMan::OnClickHome>("OnClickHome");
+    TR_FIELD(popups);
+    TR_FIELD(gamePauseBtns);
+    TR_FIELD(controlDropDown);
+    TR_FIELD(qualityDropDown);
+    TR_FIELD(tiltModeLabel);
+    TR_FIELD(keysModeLabel);
+    TR_STATE(_fromGame);
+    t.Handler<&PopupsMan::ChangeQualityLevel>(msg::ChangeQualityLevel);
+    t.Handler<&PopupsMan::OnClickInputMode>(msg::OnClickInputMode);
+    t.Handler<&PopupsMan::OnClickBack>(msg::OnClickBack);
+    t.Handler<&PopupsMan::OnClickSettings>(msg::OnClickSettings);
+    t.Handler<&PopupsMan::OnClickQuitResume>(msg::OnClickQuitResume);
+    t.Handler<&PopupsMan::OnClickHome>(msg::OnClickHome);
 }
 
 namespace {
@@ -57,22 +59,25 @@ void PopupsMan::SetFromGamePlay(bool fromGame) {
 }
 
 int PopupsMan::QualityLevel() {
-    switch (QualitySettings::GetQualityLevel()) {
-        case 5: return 2;
-        case 2: return 1;
-        default: return 0;
-    }
+    // The choice offers three of the six levels; the others read as the nearest of them, so that
+    // the engine's default level 3 does not show as "Low".
+    const int level = QualitySettings::GetQualityLevel();
+    return level >= 4 ? 2 : (level >= 2 ? 1 : 0);
+}
+
+void PopupsMan::TellCarShadow(int level) {
+    GamePlay* gamePlay = GamePlay::Instance();
+    PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
+    if (car)
+        car->gameObject()->BroadcastMessage(msg::ActivateShadow, MessageArg(level != 5),
+                                            SendMessageOptions::DontRequireReceiver);
 }
 
 void PopupsMan::ChangeQualityLevel(int index) {
     const int level = index == 2 ? 5 : (index == 1 ? 2 : index);
     if (level != QualitySettings::GetQualityLevel()) {
         QualitySettings::SetQualityLevel(level);
-        GamePlay* gamePlay = GamePlay::Instance();
-        PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
-        if (car)
-            car->gameObject()->BroadcastMessage("ActivateShadow", MessageArg(level != 5),
-                                                SendMessageOptions::DontRequireReceiver);
+        TellCarShadow(level);
     }
     Log::Infof("Quality Level is {0}", QualityLevel());
 }
@@ -107,6 +112,11 @@ void PopupsMan::OnClickQuitResume(bool quit) {
 
 void PopupsMan::OnClickHome() {
     if (InGameUIPage* page = InGamePage()) page->OnClickHome();
+}
+
+void PopupsMan::OnClickSettings() {
+    PlayClick();
+    if (UIManager* ui = UIManager::Instance()) ui->ShowSettings();
 }
 
 }  // namespace game

@@ -21,12 +21,16 @@ public:
     // Shows the in-race buttons exactly when opened from the race.
     void SetFromGamePlay(bool fromGame);
 
-    // 0 low, 1 medium (platform level 2), 2 high (platform level 5).
+    // 0 low, 1 medium (platform level 2), 2 high (platform level 5); levels between read as the
+    // nearest.
     static int QualityLevel();
+    // "ActivateShadow" to the player car for a level just set, wherever it was set from.
+    static void TellCarShadow(int level);
     void ChangeQualityLevel(int index);
     void OnClickInputMode(int mode);
     void SetPanelActive(int index, bool fromGame);
     void OnClickBack();
+    void OnClickSettings();
     void OnClickQuitResume(bool quit);
     void OnClickHome();
 

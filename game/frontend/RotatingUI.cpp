@@ -4,7 +4,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(RotatingUI, MonoBehaviour) { t.Field("rotationSpeed", &RotatingUI::rotationSpeed); }
+TR_REGISTER_TYPE(RotatingUI, MonoBehaviour) { TR_FIELD(rotationSpeed); }
 
 void RotatingUI::Update() {
     Transform* t = gameObject()->transform();

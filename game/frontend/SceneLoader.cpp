@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/SceneLoader.h"
 
 #include <algorithm>
@@ -10,15 +11,15 @@
 namespace game {
 
 TR_REGISTER_TYPE(SceneLoader, MonoBehaviour) {
-    t.Field("sceneName_s", &SceneLoader::sceneName_s);
-    t.Field("loadingBar_I", &SceneLoader::loadingBar_I);
-    t.Field("loadingValue_T", &SceneLoader::loadingValue_T);
-    t.Field("executeInStart", &SceneLoader::executeInStart);
-    t.Field("autoLoadNextSceneOnComplete", &SceneLoader::autoLoadNextSceneOnComplete);
-    t.Field("waitTimeToLoad", &SceneLoader::waitTimeToLoad);
-    t.Field("sceneLoaderEnabledTime", &SceneLoader::sceneLoaderEnabledTime);
-    t.Handler<static_cast<void (SceneLoader::*)()>(&SceneLoader::LoadScene)>("LoadScene");
-    t.Handler<&SceneLoader::TapToContinue>("TapToContinue");
+    TR_FIELD(sceneName_s);
+    TR_FIELD(loadingBar_I);
+    TR_FIELD(loadingValue_T);
+    TR_FIELD(executeInStart);
+    TR_FIELD(autoLoadNextSceneOnComplete);
+    TR_FIELD(waitTimeToLoad);
+    TR_FIELD(sceneLoaderEnabledTime);
+    t.Handler<static_cast<void (SceneLoader::*)()>(&SceneLoader::LoadScene)>(msg::LoadScene);
+    t.Handler<&SceneLoader::TapToContinue>(msg::TapToContinue);
 }
 
 void SceneLoader::Start() {

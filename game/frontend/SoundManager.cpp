@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/SoundManager.h"
 
 #include <string>
@@ -18,30 +19,30 @@ namespace game {
 
 TR_REGISTER_TYPE(SoundManager, MonoBehaviour) {
     SoundManager::DescribeSingleton(t);
-    t.Field("reachedMileStone", &SoundManager::reachedMileStone);
-    t.Field("missionCompleted", &SoundManager::missionCompleted);
-    t.Field("pickupBackwash", &SoundManager::pickupBackwash);
-    t.Field("pickupCoin", &SoundManager::pickupCoin);
-    t.Field("nitroStartClip", &SoundManager::nitroStartClip);
-    t.Field("metersGood", &SoundManager::metersGood);
-    t.Field("backToNormal", &SoundManager::backToNormal);
-    t.Field("musicMainMenu", &SoundManager::musicMainMenu);
-    t.Field("click", &SoundManager::click);
-    t.Field("timeOutClip", &SoundManager::timeOutClip);
-    t.Field("engineLoop", &SoundManager::engineLoop);
-    t.Field("bang", &SoundManager::bang);
-    t.Field("ingameMusic", &SoundManager::ingameMusic);
-    t.Field("fxSourcesNum", &SoundManager::fxSourcesNum);
-    t.Field("gameSourcesNumber", &SoundManager::gameSourcesNumber);
-    t.Field("offGameBaseVolume", &SoundManager::offGameBaseVolume);
-    t.Field("pauseMusic", &SoundManager::pauseMusic);
-    t.Field("useLevelRootToFindSources", &SoundManager::useLevelRootToFindSources);
-    t.Field("musicTgl", &SoundManager::musicTgl);
-    t.Field("soundTgl", &SoundManager::soundTgl);
-    t.Field("playerEngineSound", &SoundManager::playerEngineSound);
-    t.Handler<&SoundManager::OnPause>("OnPause");
-    t.Handler<&SoundManager::OnResume>("OnResume");
-    t.Handler<&SoundManager::PlayerIsDead>("PlayerIsDead");
+    TR_FIELD(reachedMileStone);
+    TR_FIELD(missionCompleted);
+    TR_FIELD(pickupBackwash);
+    TR_FIELD(pickupCoin);
+    TR_FIELD(nitroStartClip);
+    TR_FIELD(metersGood);
+    TR_FIELD(backToNormal);
+    TR_FIELD(musicMainMenu);
+    TR_FIELD(click);
+    TR_FIELD(timeOutClip);
+    TR_FIELD(engineLoop);
+    TR_FIELD(bang);
+    TR_FIELD(ingameMusic);
+    TR_FIELD(fxSourcesNum);
+    TR_FIELD(gameSourcesNumber);
+    TR_FIELD(offGameBaseVolume);
+    TR_FIELD(pauseMusic);
+    TR_FIELD(useLevelRootToFindSources);
+    TR_FIELD(musicTgl);
+    TR_FIELD(soundTgl);
+    TR_FIELD(playerEngineSound);
+    t.Handler<&SoundManager::OnPause>(msg::OnPause);
+    t.Handler<&SoundManager::OnResume>(msg::OnResume);
+    t.Handler<&SoundManager::PlayerIsDead>(msg::PlayerIsDead);
 }
 
 AudioSource* SoundManager::MakeSource(float volume, bool loop) {
@@ -73,7 +74,9 @@ void SoundManager::Awake() {
     interfaceSources.clear();
     for (int i = 0; i < INTERFACE_SOURCES; ++i) interfaceSources.emplace_back(MakeSource(1.0f, false));
     musicSource = MakeSource(1.0f, true);
+    musicSource->group = AudioGroup::Music;
     jingleSource = MakeSource(1.0f, false);
+    jingleSource->group = AudioGroup::Music;
     endingTimeSource = MakeSource(1.0f, false);
     endingTimeSource->clip = timeOutClip;
     bgSource = MakeSource(1.0f, false);

@@ -123,7 +123,7 @@ public:
     // The car's engine, which follows the race music's fade; found by the tag "Player" when missing.
     engine::Handle<PlayerSounds> playerEngineSound;
 
-    // Channels, made at creation.
+    // Channels, made at creation; not registered, since a copy makes its own.
     std::vector<FxSoundSource> fxSources;
     std::vector<engine::Handle<engine::AudioSource>> gameSoundsSources;
     std::vector<engine::Handle<engine::AudioSource>> interfaceSources;

@@ -11,8 +11,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(SplashLoader, MonoBehaviour) {
-    t.Field("percText", &SplashLoader::percText);
-    t.Field("barImg", &SplashLoader::barImg);
+    TR_FIELD(percText);
+    TR_FIELD(barImg);
 }
 
 void SplashLoader::Start() { StartCoroutine(LoadGameScene()); }

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/UIDailyBonusPage.h"
 
 #include <fmt/format.h>
@@ -15,13 +16,13 @@
 namespace game {
 
 TR_REGISTER_TYPE(UIDailyBonusPage, MonoBehaviour) {
-    t.Field("bonusItemParent", &UIDailyBonusPage::bonusItemParent);
-    t.Field("title", &UIDailyBonusPage::title);
-    t.Field("dailyBonusIcons", &UIDailyBonusPage::dailyBonusIcons);
-    t.Field("bonusBgSp", &UIDailyBonusPage::bonusBgSp);
-    t.Field("bonusObj", &UIDailyBonusPage::bonusObj);
-    t.Field("currDayIndx", &UIDailyBonusPage::currDayIndx);
-    t.Handler<&UIDailyBonusPage::DailyItemClicked>("DailyItemClicked");
+    TR_FIELD(bonusItemParent);
+    TR_FIELD(title);
+    TR_FIELD(dailyBonusIcons);
+    TR_FIELD(bonusBgSp);
+    TR_FIELD(bonusObj);
+    TR_FIELD(currDayIndx);
+    t.Handler<&UIDailyBonusPage::DailyItemClicked>(msg::DailyItemClicked);
 }
 
 namespace {

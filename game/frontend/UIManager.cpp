@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/UIManager.h"
 
 #include <algorithm>
@@ -9,9 +10,14 @@
 #include "engine/services/GameServices.h"
 #include "game/frontend/GameServicesPage.h"
 #include "game/frontend/MorePanels.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/PopupsMan.h"
+#include "game/frontend/SettingsApplier.h"
+#include "game/frontend/SettingsPage.h"
 #include "game/frontend/SoundManager.h"
+#include "game/frontend/UIDailyBonusPage.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/SpinManager.h"
 #include "game/progression/UIGaragePage.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameInitializer.h"
@@ -23,47 +29,51 @@ namespace game {
 
 TR_REGISTER_TYPE(UIManager, MonoBehaviour) {
     UIManager::DescribeSingleton(t);
-    t.Field("nitroParticles", &UIManager::nitroParticles);
-    t.Field("LifeParticles", &UIManager::LifeParticles);
-    t.Field("lifes", &UIManager::lifes);
-    t.Field("heartOff", &UIManager::heartOff);
-    t.Field("heartOn", &UIManager::heartOn);
-    t.Field("topBar", &UIManager::topBar);
-    t.Field("landingPage", &UIManager::landingPage);
-    t.Field("gameModeMult", &UIManager::gameModeMult);
-    t.Field("morePanels", &UIManager::morePanels);
-    t.Field("garagePage", &UIManager::garagePage);
-    t.Field("inGamePage", &UIManager::inGamePage);
-    t.Field("spinUIMan", &UIManager::spinUIMan);
-    t.Field("gameInitializer", &UIManager::gameInitializer);
-    t.Field("popupsMan", &UIManager::popupsMan);
-    t.Field("dailyBonusPage", &UIManager::dailyBonusPage);
-    t.Field("coinCountText", &UIManager::coinCountText);
-    t.Field("playerNameText", &UIManager::playerNameText);
-    t.Field("playerLevelText", &UIManager::playerLevelText);
-    t.Field("levelProgressBar", &UIManager::levelProgressBar);
-    t.Field("achievementsPage", &UIManager::achievementsPage);
-    t.Field("leaderboardsPage", &UIManager::leaderboardsPage);
-    t.Field("_currPage", &UIManager::_currPage);
-    t.Field("_inputMode", &UIManager::_inputMode);
+    TR_FIELD(nitroParticles);
+    TR_FIELD(LifeParticles);
+    TR_FIELD(lifes);
+    TR_FIELD(heartOff);
+    TR_FIELD(heartOn);
+    TR_FIELD(topBar);
+    TR_FIELD(landingPage);
+    TR_FIELD(gameModeMult);
+    TR_FIELD(morePanels);
+    TR_FIELD(garagePage);
+    TR_FIELD(inGamePage);
+    TR_FIELD(spinUIMan);
+    TR_FIELD(gameInitializer);
+    TR_FIELD(popupsMan);
+    TR_FIELD(settingsPage);
+    TR_FIELD(dailyBonusPage);
+    TR_FIELD(coinCountText);
+    TR_FIELD(playerNameText);
+    TR_FIELD(playerLevelText);
+    TR_FIELD(levelProgressBar);
+    TR_FIELD(achievementsPage);
+    TR_FIELD(leaderboardsPage);
+    TR_STATE(_currPage);
+    TR_STATE(_inputMode);
     // What the front end's buttons call.
-    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>("ShowPage");
-    t.Handler<&UIManager::ShowPurchaseScreen>("ShowPurchaseScreen");
-    t.Handler<&UIManager::ShowPauseInGame>("ShowPauseInGame");
-    t.Handler<&UIManager::UpdateCoinsCount>("UpdateCoinsCount");
-    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::SetTrafficDirection)>("SetTrafficDirection");
-    t.Handler<&UIManager::SetGameWorld>("SetGameWorld");
-    t.Handler<&UIManager::OnCheckpointEnter>("OnCheckpointEnter");
-    t.Handler<&UIManager::OnCheckpointEnded>("OnCheckpointEnded");
-    t.Handler<&UIManager::QuitGame>("QuitGame");
-    t.Handler<&UIManager::QuitFromGame>("QuitFromGame");
-    t.Handler<&UIManager::RestartFromGame>("RestartFromGame");
+    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::ShowPage)>(msg::ShowPage);
+    t.Handler<&UIManager::ShowPurchaseScreen>(msg::ShowPurchaseScreen);
+    t.Handler<&UIManager::ShowPauseInGame>(msg::ShowPauseInGame);
+    t.Handler<&UIManager::ShowSettings>(msg::ShowSettings);
+    t.Handler<&UIManager::UpdateCoinsCount>(msg::UpdateCoinsCount);
+    t.Handler<static_cast<void (UIManager::*)(int)>(&UIManager::SetTrafficDirection)>(msg::SetTrafficDirection);
+    t.Handler<&UIManager::SetGameWorld>(msg::SetGameWorld);
+    t.Handler<&UIManager::OnCheckpointEnter>(msg::OnCheckpointEnter);
+    t.Handler<&UIManager::OnCheckpointEnded>(msg::OnCheckpointEnded);
+    t.Handler<&UIManager::QuitGame>(msg::QuitGame);
+    t.Handler<&UIManager::QuitFromGame>(msg::QuitFromGame);
+    t.Handler<&UIManager::RestartFromGame>(msg::RestartFromGame);
 }
 
 void UIManager::Awake() { SetInputMode(PlayerPrefs::GetInt(INPUT_MODE, INPUT_MODE_DEFAULT)); }
 
 void UIManager::Start() {
     Application::SetTargetFrameRate(60);
+    // The player's frame-rate cap, volumes, screen and UI scale replace the start-up defaults.
+    SettingsApplier::Apply(GameSettings::Current());
     PlayerDataPersistant::Instance().RefreshScreens();  // the profile was loaded before the screens existed
     ShowPage(UIScreens::FirstLand);
     // The counters start from the profile as loaded, not from what the scene was authored with.
@@ -110,7 +120,7 @@ void UIManager::ShowPage(UIScreens screen) {
     _currPage = screen;
     switch (screen) {
         case UIScreens::FirstLand:
-            SetObjectActive(spinUIMan, false);
+            if (SpinManager* spin = spinUIMan.Get()) spin->gameObject()->SetActive(false);
             SetObjectActive(landingPage, true);
             HideMorePanels();
             ShowGarage(true, false);
@@ -139,9 +149,13 @@ void UIManager::ShowPage(UIScreens screen) {
             SetObjectActive(landingPage, false);
             SetInGamePageActive(false);
             ShowGarage(false, false);
-            SetObjectActive(spinUIMan, true);
+            if (SpinManager* spin = spinUIMan.Get()) spin->gameObject()->SetActive(true);
             break;
     }
+}
+
+void UIManager::ShowSettings() {
+    if (SettingsPage* page = settingsPage.Get()) page->gameObject()->SetActive(true);
 }
 
 void UIManager::ShowPopup(int index, bool fromGamePlay) {

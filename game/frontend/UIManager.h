@@ -22,6 +22,9 @@ class GameServicesPage;
 class InGameUIPage;
 class MorePanels;
 class PopupsMan;
+class SpinManager;
+class UIDailyBonusPage;
+class SettingsPage;
 class UIGaragePage;
 
 // The one screen manager: switches the front end's pages, shows the pop-ups, keeps the coin
@@ -47,6 +50,8 @@ public:
     void ShowPopup(int index, bool fromGamePlay);
     void ShowPurchaseScreen() { ShowPopup(1, false); }
     void ShowPauseInGame() { ShowPopup(0, true); }
+    // The settings screen over whatever is shown (the landing menu or the pause pop-up).
+    void ShowSettings();
     void UpdateCoinsCount();
 
     int32_t InputMode() const { return _inputMode; }
@@ -77,10 +82,11 @@ public:
     engine::Handle<MorePanels> morePanels;  // world maps and the mode screen
     engine::Handle<UIGaragePage> garagePage;
     engine::Handle<InGameUIPage> inGamePage;
-    engine::Handle<engine::GameObject> spinUIMan;
+    engine::Handle<SpinManager> spinUIMan;
     engine::Handle<GameInitializer> gameInitializer;
     engine::Handle<PopupsMan> popupsMan;
-    engine::Handle<engine::GameObject> dailyBonusPage;
+    engine::Handle<UIDailyBonusPage> dailyBonusPage;
+    engine::Handle<SettingsPage> settingsPage;
     std::vector<engine::Handle<engine::Text>> coinCountText;  // every coin counter on screen
     engine::Handle<engine::Text> playerNameText;
     engine::Handle<engine::Text> playerLevelText;

@@ -10,11 +10,11 @@
 namespace game {
 
 TR_REGISTER_TYPE(UIWorldItem, MonoBehaviour) {
-    t.Field("lockItems", &UIWorldItem::lockItems);
-    t.Field("worldTitle", &UIWorldItem::worldTitle);
-    t.Field("priceText", &UIWorldItem::priceText);
-    t.Field("worldIcon", &UIWorldItem::worldIcon);
-    t.Field("worldId", &UIWorldItem::worldId);
+    TR_FIELD(lockItems);
+    TR_FIELD(worldTitle);
+    TR_FIELD(priceText);
+    TR_FIELD(worldIcon);
+    TR_FIELD(worldId);
 }
 
 namespace {

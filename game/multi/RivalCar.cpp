@@ -20,17 +20,17 @@
 namespace game {
 
 TR_REGISTER_TYPE(RivalCar, OpponentMovement) {
-    t.Field("clampSpeedAt", &RivalCar::clampSpeedAt);
-    t.Field("keepDistance", &RivalCar::keepDistance);
-    t.Field("rivalBackupValues", &RivalCar::rivalBackupValues);
-    t.Field("minChangeLaneTimer", &RivalCar::minChangeLaneTimer);
-    t.Field("maxChangeLaneTimer", &RivalCar::maxChangeLaneTimer);
-    t.Field("changeLaneTimer", &RivalCar::changeLaneTimer);
-    t.Field("multiTimer", &RivalCar::multiTimer);
-    t.Field("timeSpent", &RivalCar::timeSpent);
-    t.Field("reached", &RivalCar::reached);
-    t.Field("playerAvatarImg", &RivalCar::playerAvatarImg);
-    t.Field("chosenCar", &RivalCar::chosenCar);
+    TR_FIELD(clampSpeedAt);
+    TR_FIELD(keepDistance);
+    TR_STATE(rivalBackupValues);
+    TR_FIELD(minChangeLaneTimer);
+    TR_FIELD(maxChangeLaneTimer);
+    TR_FIELD(changeLaneTimer);
+    TR_STATE(multiTimer);
+    TR_STATE(timeSpent);
+    TR_STATE(reached);
+    TR_FIELD(playerAvatarImg);
+    TR_STATE(chosenCar);
 }
 
 void RivalCar::Awake() {

@@ -5,9 +5,12 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(TimeTrackMulti, MonoBehaviour) { t.Field("timer", &TimeTrackMulti::timer); }
+TR_REGISTER_TYPE(TimeTrackMulti, MonoBehaviour) { TR_STATE(timer); }
 
-void TimeTrackMulti::OnEnable() { timer = 0.0f; }
+void TimeTrackMulti::Restart() {
+    timer = 0.0f;
+    SetSeconds(0.0f);
+}
 
 void TimeTrackMulti::Update() {
     timer += Time::deltaTime();

@@ -8,8 +8,10 @@ namespace game {
 // Times the player's car in a multi-mode race, on engine frame time.
 class TimeTrackMulti : public engine::MonoBehaviour {
 public:
-    void OnEnable() override;
+    void OnEnable() override { Restart(); }
     void Update() override;
+    // From 0 again: the race controller starts the clock at "GO!".
+    void Restart();
 
     // The player's race time, s.
     float Seconds() const { return _seconds; }

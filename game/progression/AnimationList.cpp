@@ -19,11 +19,11 @@ SpinManager* OwnerOf(const engine::Component& c) {
 }  // namespace
 
 TR_REGISTER_TYPE(AnimationList, MonoBehaviour) {
-    t.Field("animCurves", &AnimationList::animCurves);
-    t.Field("animCurve", &AnimationList::animCurve);
-    t.Field("tileSizeX", &AnimationList::tileSizeX);
-    t.Field("startPosition", &AnimationList::startPosition);
-    t.Field("newPosition", &AnimationList::newPosition);
+    TR_FIELD(animCurves);
+    TR_FIELD(animCurve);
+    TR_FIELD(tileSizeX);
+    TR_FIELD(startPosition);
+    TR_FIELD(newPosition);
 }
 
 float AnimationList::Evaluate(Curve curve, float t) {

@@ -10,11 +10,11 @@
 namespace game {
 
 TR_REGISTER_TYPE(CarCustomizations, MonoBehaviour) {
-    t.Field("carClrs", &CarCustomizations::carClrs);
-    t.Field("carBodyRenderers", &CarCustomizations::carBodyRenderers);
-    t.Field("carBody", &CarCustomizations::carBody);
-    t.Field("rimSets", &CarCustomizations::rimSets);
-    t.Field("stickerSets", &CarCustomizations::stickerSets);
+    TR_FIELD(carClrs);
+    TR_FIELD(carBodyRenderers);
+    TR_FIELD(carBody);
+    TR_FIELD(rimSets);
+    TR_FIELD(stickerSets);
 }
 
 namespace {

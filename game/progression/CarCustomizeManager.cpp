@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/progression/CarCustomizeManager.h"
 
 #include "engine/core/Reflect.h"
@@ -14,22 +15,22 @@
 namespace game {
 
 TR_REGISTER_TYPE(CarCustomizeManager, MonoBehaviour) {
-    t.Field("previewParent", &CarCustomizeManager::previewParent);
-    t.Field("customPanels", &CarCustomizeManager::customPanels);
-    t.Field("purchaseUI", &CarCustomizeManager::purchaseUI);
-    t.Field("backBtn", &CarCustomizeManager::backBtn);
-    t.Field("custCostText", &CarCustomizeManager::custCostText);
-    t.Field("upgradeIcon", &CarCustomizeManager::upgradeIcon);
-    t.Field("stickers", &CarCustomizeManager::stickers);
-    t.Field("rims", &CarCustomizeManager::rims);
-    t.Field("sp", &CarCustomizeManager::sp);
-    t.Field("spCust", &CarCustomizeManager::spCust);
-    t.Field("CUST_PRICE", &CarCustomizeManager::CUST_PRICE);
-    t.Field("custPanel", &CarCustomizeManager::custPanel);
-    t.Handler<&CarCustomizeManager::ResetValues>("ResetValues");
-    t.Handler<&CarCustomizeManager::ShowCustomizationUI>("ShowCustomizationUI");
-    t.Handler<&CarCustomizeManager::OnClickPurchaseCustomization>("OnClickPurchaseCustomization");
-    t.Handler<&CarCustomizeManager::BackFromPurchaseUI>("BackFromPurchaseUI");
+    TR_FIELD(previewParent);
+    TR_FIELD(customPanels);
+    TR_FIELD(purchaseUI);
+    TR_FIELD(backBtn);
+    TR_FIELD(custCostText);
+    TR_FIELD(upgradeIcon);
+    TR_FIELD(stickers);
+    TR_FIELD(rims);
+    TR_FIELD(sp);
+    TR_FIELD(spCust);
+    TR_FIELD(CUST_PRICE);
+    TR_FIELD(custPanel);
+    t.Handler<&CarCustomizeManager::ResetValues>(msg::ResetValues);
+    t.Handler<&CarCustomizeManager::ShowCustomizationUI>(msg::ShowCustomizationUI);
+    t.Handler<&CarCustomizeManager::OnClickPurchaseCustomization>(msg::OnClickPurchaseCustomization);
+    t.Handler<&CarCustomizeManager::BackFromPurchaseUI>(msg::BackFromPurchaseUI);
 }
 
 namespace {
@@ -47,19 +48,27 @@ SoundManager* Sound() { return SoundManager::Instance(); }
 
 }  // namespace
 
-void CarCustomizeManager::Awake() {
+void CarCustomizeManager::CollectPreviews() {
     // The previews stand on the garage stage, outside the page's own layout.
     if (!previewParent) previewParent = GameObject::Find(PREVIEWS_NAME);
     carPreviews.clear();
     if (GameObject* parent = previewParent.Get())
         for (CarPreview* preview : parent->GetComponentsInChildren<CarPreview>(true)) carPreviews.emplace_back(preview);
+}
+
+void CarCustomizeManager::Awake() {
+    CollectPreviews();
     if (customPanels.size() > 0) CollectFrom(customPanels[0], upgrades);
     if (customPanels.size() > 1) CollectFrom(customPanels[1], colorItems);
     if (customPanels.size() > 2) CollectFrom(customPanels[2], stickerItems);
     if (customPanels.size() > 3) CollectFrom(customPanels[3], rimItems);
 }
 
-void CarCustomizeManager::Start() { ShowCustomizationUI(0); }
+void CarCustomizeManager::Start() {
+    // A stage built after the page's canvas is found once the whole scene is awake.
+    if (carPreviews.empty()) CollectPreviews();
+    ShowCustomizationUI(0);
+}
 
 CarID CarCustomizeManager::SelectedCarId() const {
     UIGaragePage* page = GetComponentInParent<UIGaragePage>(true);

@@ -30,6 +30,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The previews below previewParent (found by PREVIEWS_NAME when unset).
+    void CollectPreviews();
 
     // Fills every button from the selected car's profile record: upgrade levels, maxima, the
     // car's owned flag and icons; bought flags, pictures and the fitted item of each kind.

@@ -6,9 +6,9 @@
 namespace game {
 
 TR_REGISTER_RECORD(CarData) {
-    t.Field("car", &CarData::car);
-    t.Field("_name", &CarData::_name);
-    t.Field("cost", &CarData::cost);
+    TR_FIELD(car);
+    TR_FIELD(_name);
+    TR_FIELD(cost);
 }
 
 CarID CarData::carID() const {

@@ -11,12 +11,12 @@
 namespace game {
 
 TR_REGISTER_TYPE(CarPreview, MonoBehaviour) {
-    t.Field("rend", &CarPreview::rend);
-    t.Field("carClrs", &CarPreview::carClrs);
-    t.Field("rims", &CarPreview::rims);
-    t.Field("stickerSet", &CarPreview::stickerSet);
-    t.Field("_currRim", &CarPreview::_currRim);
-    t.Field("_currSticker", &CarPreview::_currSticker);
+    TR_FIELD(rend);
+    TR_FIELD(carClrs);
+    TR_FIELD(rims);
+    TR_FIELD(stickerSet);
+    TR_FIELD(_currRim);
+    TR_FIELD(_currSticker);
 }
 
 namespace {

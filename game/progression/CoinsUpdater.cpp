@@ -8,7 +8,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(CoinsUpdater, MonoBehaviour) { t.Field("coinsText", &CoinsUpdater::coinsText); }
+TR_REGISTER_TYPE(CoinsUpdater, MonoBehaviour) { TR_FIELD(coinsText); }
 
 // A failure is logged with its message; it is not let out into the frame loop.
 void CoinsUpdater::OnEnable() {

@@ -5,9 +5,9 @@
 namespace game {
 
 TR_REGISTER_TYPE(CustomPanel, MonoBehaviour) {
-    t.Field("selectIcon", &CustomPanel::selectIcon);
-    t.Field("sp", &CustomPanel::sp);
-    t.Field("panel", &CustomPanel::panel);
+    TR_FIELD(selectIcon);
+    TR_FIELD(sp);
+    TR_FIELD(panel);
 }
 
 void CustomPanel::SetActive(bool v) {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/progression/Data_Container.h"
 
 #include "engine/core/Log.h"
@@ -8,8 +9,8 @@ namespace game {
 
 TR_REGISTER_TYPE(Data_Container, MonoBehaviour) {
     Data_Container::DescribeSingleton(t);
-    t.Field("watchVideoStore", &Data_Container::watchVideoStore);
-    t.Handler<&Data_Container::RewardedAdWatched>("RewardedAdWatched");
+    TR_FIELD(watchVideoStore);
+    t.Handler<&Data_Container::RewardedAdWatched>(msg::RewardedAdWatched);
 }
 
 int32_t Data_Container::Coins() const { return engine::PlayerPrefs::GetInt(COINS_KEY, 0); }
@@ -30,7 +31,7 @@ void Data_Container::RewardedAdWatched() {
     if (currentRewardedAdId == 0) {
         GameObject* store = watchVideoStore.Get();
         if (store && store->activeInHierarchy())
-            store->SendMessage("RewardedAdWatched", {}, SendMessageOptions::DontRequireReceiver);
+            store->SendMessage(msg::RewardedAdWatched, {}, SendMessageOptions::DontRequireReceiver);
     } else if (currentRewardedAdId == 999 || currentRewardedAdId == 9999) {
         CoinsAddition(AD_REWARD);
     }

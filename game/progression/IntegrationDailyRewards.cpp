@@ -33,11 +33,10 @@ void IntegrationDailyRewards::Start() {
     engine::PlayerPrefs::Save();
     if (!package.IsClaimable(today)) return;
     UIManager* ui = UIManager::Instance();
-    GameObject* pageObject = ui ? ui->dailyBonusPage.Get() : nullptr;
-    auto* page = pageObject ? pageObject->GetComponent<UIDailyBonusPage>() : nullptr;
+    UIDailyBonusPage* page = ui ? ui->dailyBonusPage.Get() : nullptr;
     if (!page) return;
     page->currDayIndx = day;
-    pageObject->SetActive(true);
+    page->gameObject()->SetActive(true);
 }
 
 void IntegrationDailyRewards::OnClaimPrize(int32_t day) {

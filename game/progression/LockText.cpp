@@ -10,7 +10,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(LockText, MonoBehaviour) { t.Field("garagePage", &LockText::garagePage); }
+TR_REGISTER_TYPE(LockText, MonoBehaviour) { TR_FIELD(garagePage); }
 
 void LockText::OnEnable() {
     Log::Infof("WSAKJD FD{}", engine::PlayerPrefs::GetInt("Text2", 0));

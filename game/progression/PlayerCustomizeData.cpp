@@ -6,24 +6,24 @@
 namespace game {
 
 TR_REGISTER_RECORD(PlayerCustomizeData) {
-    t.Field("carId", &PlayerCustomizeData::carId);
-    t.Field("acceleration", &PlayerCustomizeData::acceleration);
-    t.Field("speed", &PlayerCustomizeData::speed);
-    t.Field("resistance", &PlayerCustomizeData::resistance);
-    t.Field("nitroSpeed", &PlayerCustomizeData::nitroSpeed);
-    t.Field("grip", &PlayerCustomizeData::grip);
-    t.Field("maxAcceleration", &PlayerCustomizeData::maxAcceleration);
-    t.Field("maxSpeed", &PlayerCustomizeData::maxSpeed);
-    t.Field("maxResistance", &PlayerCustomizeData::maxResistance);
-    t.Field("maxNitroSpeed", &PlayerCustomizeData::maxNitroSpeed);
-    t.Field("maxGrip", &PlayerCustomizeData::maxGrip);
-    t.Field("owned", &PlayerCustomizeData::owned);
-    t.Field("sticker", &PlayerCustomizeData::sticker);
-    t.Field("clrs", &PlayerCustomizeData::clrs);
-    t.Field("rims", &PlayerCustomizeData::rims);
-    t.Field("currRim", &PlayerCustomizeData::currRim);
-    t.Field("currClr", &PlayerCustomizeData::currClr);
-    t.Field("currSticker", &PlayerCustomizeData::currSticker);
+    TR_FIELD(carId);
+    TR_FIELD(acceleration);
+    TR_FIELD(speed);
+    TR_FIELD(resistance);
+    TR_FIELD(nitroSpeed);
+    TR_FIELD(grip);
+    TR_FIELD(maxAcceleration);
+    TR_FIELD(maxSpeed);
+    TR_FIELD(maxResistance);
+    TR_FIELD(maxNitroSpeed);
+    TR_FIELD(maxGrip);
+    TR_FIELD(owned);
+    TR_FIELD(sticker);
+    TR_FIELD(clrs);
+    TR_FIELD(rims);
+    TR_FIELD(currRim);
+    TR_FIELD(currClr);
+    TR_FIELD(currSticker);
 }
 
 PlayerCustomizeData::PlayerCustomizeData(CarID carId, int32_t acceleration, int32_t speed, int32_t resistance,

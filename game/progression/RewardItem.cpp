@@ -5,9 +5,9 @@
 namespace game {
 
 TR_REGISTER_RECORD(RewardItem) {
-    t.Field("itemBgColor", &RewardItem::itemBgColor);
-    t.Field("amountOrID", &RewardItem::amountOrID);
-    t.Field("rewardType", &RewardItem::rewardType);
+    TR_FIELD(itemBgColor);
+    TR_FIELD(amountOrID);
+    TR_FIELD(rewardType);
 }
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/progression/SpinManager.h"
 
 #include <cmath>
@@ -22,33 +23,35 @@ namespace game {
 
 TR_REGISTER_TYPE(SpinManager, MonoBehaviour) {
     SpinManager::DescribeSingleton(t);
-    t.Field("speed", &SpinManager::speed);
-    t.Field("spinCost", &SpinManager::spinCost);
-    t.Field("rewarItem", &SpinManager::rewarItem);
-    t.Field("rewardSprites", &SpinManager::rewardSprites);
-    t.Field("pointSprite", &SpinManager::pointSprite);
-    t.Field("pointImage", &SpinManager::pointImage);
-    t.Field("pointer", &SpinManager::pointer);
-    t.Field("getMoreSpins", &SpinManager::getMoreSpins);
-    t.Field("spinsText", &SpinManager::spinsText);
-    t.Field("btns", &SpinManager::btns);
-    t.Field("particleAnim", &SpinManager::particleAnim);
-    t.Field("listAnim", &SpinManager::listAnim);
-    t.Field("pointHitSound", &SpinManager::pointHitSound);
-    t.Field("chunksParent", &SpinManager::chunksParent);
-    t.Field("tileTemplate", &SpinManager::tileTemplate);
-    t.Field("unitXSize", &SpinManager::unitXSize);
-    t.Field("audSource", &SpinManager::audSource);
-    t.Field("chunkSlices", &SpinManager::chunkSlices);
-    t.Field("copySlices", &SpinManager::copySlices);
-    t.Field("obj2", &SpinManager::obj2);
-    t.Field("currentReward", &SpinManager::currentReward);
-    t.Field("remainingTime", &SpinManager::remainingTime);
-    t.Field("timeStamp", &SpinManager::timeStamp);
-    t.Field("spinning", &SpinManager::spinning);
-    t.Handler<&SpinManager::OnClickSpin>("OnClickSpin");
-    t.Handler<&SpinManager::OnClickBuySpin>("OnClickBuySpin");
-    t.Handler<&SpinManager::OnClickBack>("OnClickBack");
+    TR_FIELD(speed);
+    TR_FIELD(spinCost);
+    TR_FIELD(rewarItem);
+    TR_FIELD(rewardSprites);
+    TR_FIELD(pointSprite);
+    TR_FIELD(pointImage);
+    TR_FIELD(pointer);
+    TR_FIELD(getMoreSpins);
+    TR_FIELD(spinsText);
+    TR_FIELD(btns);
+    TR_FIELD(particleAnim);
+    TR_FIELD(listAnim);
+    TR_FIELD(pointHitSound);
+    TR_FIELD(chunksParent);
+    TR_FIELD(tileTemplate);
+    TR_FIELD(unitXSize);
+    TR_STATE(audSource);
+    TR_STATE(chunkSlices);
+    TR_STATE(copySlices);
+    TR_STATE(obj2);
+    TR_STATE(currentReward);
+    TR_STATE(remainingTime);
+    TR_STATE(timeStamp);
+    TR_STATE(spinning);
+    TR_STATE(ticks);
+    t.Handler<&SpinManager::OnClickSpin>(msg::OnClickSpin);
+    t.Handler<&SpinManager::OnClickBuySpin>(msg::OnClickBuySpin);
+    t.Handler<&SpinManager::OnClickBack>(msg::OnClickBack);
+    t.Handler<&SpinManager::HideGetMoreSpins>(msg::HideGetMoreSpins);
 }
 
 namespace {
@@ -319,6 +322,10 @@ void SpinManager::OnClickBuySpin() {
     } else if (UIManager* ui = UIManager::Instance()) {
         ui->ShowPopup(1, false);
     }
+}
+
+void SpinManager::HideGetMoreSpins() {
+    if (GameObject* more = getMoreSpins.Get()) more->SetActive(false);
 }
 
 void SpinManager::OnClickBack() {

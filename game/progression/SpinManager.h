@@ -47,6 +47,8 @@ public:
     void OnClickSpin();
     void OnClickBuySpin();
     void OnClickBack();
+    // Closes the offer of more tickets without buying.
+    void HideGetMoreSpins();
     void ActivateFreeSpin();
     // The strip has stopped: pays the tile under the pointer.
     void RewardPlayer();

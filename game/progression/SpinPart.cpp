@@ -12,13 +12,13 @@
 namespace game {
 
 TR_REGISTER_TYPE(SpinPart, MonoBehaviour) {
-    t.Field("spRend", &SpinPart::spRend);
-    t.Field("iconSpRend", &SpinPart::iconSpRend);
-    t.Field("valueText", &SpinPart::valueText);
-    t.Field("chanceText", &SpinPart::chanceText);
-    t.Field("endRewardObj", &SpinPart::endRewardObj);
-    t.Field("rewardType", &SpinPart::rewardType);
-    t.Field("_reward", &SpinPart::_reward);
+    TR_FIELD(spRend);
+    TR_FIELD(iconSpRend);
+    TR_FIELD(valueText);
+    TR_FIELD(chanceText);
+    TR_FIELD(endRewardObj);
+    TR_FIELD(rewardType);
+    TR_FIELD(_reward);
 }
 
 void SpinPart::SetValues(float x, const RewardItem& item, Sprite* icon) {

@@ -4,6 +4,6 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(StickerSet, MonoBehaviour) { t.Field("decalType", &StickerSet::decalType); }
+TR_REGISTER_TYPE(StickerSet, MonoBehaviour) { TR_FIELD(decalType); }
 
 }  // namespace game

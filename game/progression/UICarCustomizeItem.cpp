@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/progression/UICarCustomizeItem.h"
 
 #include "engine/core/Reflect.h"
@@ -7,12 +8,12 @@
 namespace game {
 
 TR_REGISTER_TYPE(UICarCustomizeItem, MonoBehaviour) {
-    t.Field("customiztionType", &UICarCustomizeItem::customiztionType);
-    t.Field("ImgCustomize", &UICarCustomizeItem::ImgCustomize);
-    t.Field("buyIcon", &UICarCustomizeItem::buyIcon);
-    t.Field("selectIcon", &UICarCustomizeItem::selectIcon);
-    t.Field("_owned", &UICarCustomizeItem::_owned);
-    t.Handler<&UICarCustomizeItem::OnClick>("OnClick");
+    TR_FIELD(customiztionType);
+    TR_FIELD(ImgCustomize);
+    TR_FIELD(buyIcon);
+    TR_FIELD(selectIcon);
+    TR_FIELD(_owned);
+    t.Handler<&UICarCustomizeItem::OnClick>(msg::OnClick);
 }
 
 CarCustomizeManager* UICarCustomizeItem::Manager() const { return GetComponentInParent<CarCustomizeManager>(true); }

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/progression/UICarUpgradeItem.h"
 
 #include "engine/core/Reflect.h"
@@ -12,18 +13,18 @@
 namespace game {
 
 TR_REGISTER_TYPE(UICarUpgradeItem, MonoBehaviour) {
-    t.Field("titleTxt", &UICarUpgradeItem::titleTxt);
-    t.Field("costText", &UICarUpgradeItem::costText);
-    t.Field("iconImg", &UICarUpgradeItem::iconImg);
-    t.Field("maxText", &UICarUpgradeItem::maxText);
-    t.Field("addMore", &UICarUpgradeItem::addMore);
-    t.Field("moreData", &UICarUpgradeItem::moreData);
-    t.Field("stepCost", &UICarUpgradeItem::stepCost);
-    t.Field("_id", &UICarUpgradeItem::_id);
-    t.Field("_currProgress", &UICarUpgradeItem::_currProgress);
-    t.Field("max_progress", &UICarUpgradeItem::max_progress);
-    t.Field("_owned", &UICarUpgradeItem::_owned);
-    t.Handler<&UICarUpgradeItem::IncrementValue>("IncrementValue");
+    TR_FIELD(titleTxt);
+    TR_FIELD(costText);
+    TR_FIELD(iconImg);
+    TR_FIELD(maxText);
+    TR_FIELD(addMore);
+    TR_FIELD(moreData);
+    TR_FIELD(stepCost);
+    TR_FIELD(_id);
+    TR_FIELD(_currProgress);
+    TR_FIELD(max_progress);
+    TR_FIELD(_owned);
+    t.Handler<&UICarUpgradeItem::IncrementValue>(msg::IncrementValue);
 }
 
 std::string UICarUpgradeItem::Title(int32_t id) {

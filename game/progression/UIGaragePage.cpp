@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/progression/UIGaragePage.h"
 
 #include <string>
@@ -21,23 +22,23 @@
 namespace game {
 
 TR_REGISTER_TYPE(UIGaragePage, MonoBehaviour) {
-    t.Field("PrevNum", &UIGaragePage::PrevNum);
-    t.Field("BlueButton", &UIGaragePage::BlueButton);
-    t.Field("GreyButton", &UIGaragePage::GreyButton);
-    t.Field("button", &UIGaragePage::button);
-    t.Field("Car", &UIGaragePage::Car);
-    t.Field("SpecImage", &UIGaragePage::SpecImage);
-    t.Field("garageCam", &UIGaragePage::garageCam);
-    t.Field("UICanvas", &UIGaragePage::UICanvas);
-    t.Field("purchaseUI", &UIGaragePage::purchaseUI);
-    t.Field("priceTxt", &UIGaragePage::priceTxt);
-    t.Field("carCustomize", &UIGaragePage::carCustomize);
-    t.Field("_carID", &UIGaragePage::_carID);
-    t.Handler<&UIGaragePage::MoveLeftRightGarage>("MoveLeftRightGarage");
-    t.Handler<&UIGaragePage::VehiclleSelect>("VehiclleSelect");
-    t.Handler<&UIGaragePage::OnClickBuy>("OnClickBuy");
-    t.Handler<&UIGaragePage::OnClickNextScreen>("OnClickNextScreen");
-    t.Handler<&UIGaragePage::OnClickBackBtn>("OnClickBackBtn");
+    TR_FIELD(PrevNum);
+    TR_FIELD(BlueButton);
+    TR_FIELD(GreyButton);
+    TR_FIELD(button);
+    TR_FIELD(Car);
+    TR_FIELD(SpecImage);
+    TR_FIELD(garageCam);
+    TR_FIELD(UICanvas);
+    TR_FIELD(purchaseUI);
+    TR_FIELD(priceTxt);
+    TR_FIELD(carCustomize);
+    TR_FIELD(_carID);
+    t.Handler<&UIGaragePage::MoveLeftRightGarage>(msg::MoveLeftRightGarage);
+    t.Handler<&UIGaragePage::VehiclleSelect>(msg::VehiclleSelect);
+    t.Handler<&UIGaragePage::OnClickBuy>(msg::OnClickBuy);
+    t.Handler<&UIGaragePage::OnClickNextScreen>(msg::OnClickNextScreen);
+    t.Handler<&UIGaragePage::OnClickBackBtn>(msg::OnClickBackBtn);
 }
 
 namespace {

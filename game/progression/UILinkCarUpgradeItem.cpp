@@ -6,8 +6,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(UILinkCarUpgradeItem, MonoBehaviour) {
-    t.Field("titleTxt", &UILinkCarUpgradeItem::titleTxt);
-    t.Field("progressBar", &UILinkCarUpgradeItem::progressBar);
+    TR_FIELD(titleTxt);
+    TR_FIELD(progressBar);
 }
 
 void UILinkCarUpgradeItem::Awake() {

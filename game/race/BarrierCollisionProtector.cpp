@@ -5,8 +5,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(BarrierCollisionProtector, MonoBehaviour) {
-    t.Field("collisionSide", &BarrierCollisionProtector::collisionSide);
-    t.Field("playerRigid", &BarrierCollisionProtector::playerRigid);
+    TR_FIELD(collisionSide);
+    TR_FIELD(playerRigid);
 }
 
 void BarrierCollisionProtector::OnTriggerStay(Collider* other) {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/BonusActivity.h"
 
 #include <algorithm>
@@ -17,23 +18,29 @@ namespace game {
 
 using BonusData = BonusActivity::BonusData;
 TR_REGISTER_NAMED(BonusActivity_BonusData, BonusData, void, "BonusActivity.BonusData") {
-    t.Field("type", &BonusData::type);
-    t.Field("coinsToGain", &BonusData::coinsToGain);
+    TR_FIELD(type);
+    TR_FIELD(coinsToGain);
 }
 
 TR_REGISTER_TYPE(BonusActivity, MonoBehaviour) {
-    t.Field("nonPoolObject", &BonusActivity::nonPoolObject);
-    t.Field("bonusSpeed", &BonusActivity::bonusSpeed);
-    t.Field("verticalSpeed", &BonusActivity::verticalSpeed);
-    t.Field("coinsGiven", &BonusActivity::coinsGiven);
-    t.Field("verticalDistance", &BonusActivity::verticalDistance);
-    t.Handler<&BonusActivity::ResetBonus>("ResetBonus");
-    t.Handler<&BonusActivity::OnChangePlayerCar>("OnChangePlayerCar");
+    TR_FIELD(nonPoolObject);
+    TR_FIELD(bonusSpeed);
+    TR_FIELD(verticalSpeed);
+    TR_FIELD(coinsGiven);
+    TR_FIELD(verticalDistance);
+    TR_STATE(playerRef);
+    TR_STATE(playerRb);
+    TR_STATE(playerKinematics);
+    TR_STATE(startPosition);
+    TR_STATE(startTime);
+    TR_STATE(activateSlowingDown);
+    TR_STATE(rb);
+    TR_STATE(spawnObjType);
+    t.Handler<&BonusActivity::ResetBonus>(msg::ResetBonus);
+    t.Handler<&BonusActivity::OnChangePlayerCar>(msg::OnChangePlayerCar);
 }
 
 namespace {
-
-const MessageId MSG_BONUS_COLLECTED("OnBonusCollected");
 
 float MasterTime() {
     TimeSource* master = TimeManager::Master();
@@ -66,7 +73,7 @@ void BonusActivity::OnEnable() {
     GamePlay* race = GamePlay::Instance();
     SpawnManager* spawner = race ? race->spawnManager.Get() : nullptr;
     if (!spawner) return;
-    spawner->__bonuses.Add(this);
+    spawner->liveBonuses.Add(this);
     _joined = spawner;
     _inList = true;
 }
@@ -74,7 +81,7 @@ void BonusActivity::OnEnable() {
 void BonusActivity::OnDisable() {
     if (!_inList) return;
     _inList = false;
-    if (SpawnManager* spawner = _joined.Get()) spawner->__bonuses.Remove(this);
+    if (SpawnManager* spawner = _joined.Get()) spawner->liveBonuses.Remove(this);
     _joined.Reset();
 }
 
@@ -155,7 +162,7 @@ void BonusActivity::OnTriggerEnter(Collider* other) {
     }
     const BonusData data{type, coinsGiven};
     if (LevelManager* level = LevelManager::Instance())
-        level->gameObject()->BroadcastMessage(MSG_BONUS_COLLECTED, MessageArg::Record(data));
+        level->gameObject()->BroadcastMessage(msg::OnBonusCollected, MessageArg::Record(data));
     if (!nonPoolObject && pools) pools->NotifyDestroyingParent(gameObject(), type);
 }
 

@@ -5,9 +5,11 @@
 namespace game {
 
 TR_REGISTER_RECORD(CamMode) {
-    t.Field("source", &CamMode::source);
-    t.Field("target", &CamMode::target);
-    t.Field("foV", &CamMode::foV);
+    TR_FIELD(source);
+    TR_FIELD(target);
+    TR_FIELD(foV);
+    TR_FIELD(onCar);
+    TR_FIELD(dashboard);
 }
 
 }  // namespace game

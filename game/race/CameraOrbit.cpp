@@ -8,17 +8,22 @@
 namespace game {
 
 TR_REGISTER_TYPE(CameraOrbit, MonoBehaviour) {
-    t.Field("distance", &CameraOrbit::distance);
-    t.Field("targetDistance", &CameraOrbit::targetDistance);
-    t.Field("minDistance", &CameraOrbit::minDistance);
-    t.Field("maxDistance", &CameraOrbit::maxDistance);
-    t.Field("yMinLimit", &CameraOrbit::yMinLimit);
-    t.Field("yMaxLimit", &CameraOrbit::yMaxLimit);
-    t.Field("yLimitOffset", &CameraOrbit::yLimitOffset);
-    t.Field("dampeningX", &CameraOrbit::dampeningX);
-    t.Field("dampeningY", &CameraOrbit::dampeningY);
-    t.Field("smoothingZoom", &CameraOrbit::smoothingZoom);
-    t.Field("target", &CameraOrbit::target);
+    TR_FIELD(distance);
+    TR_FIELD(targetDistance);
+    TR_FIELD(minDistance);
+    TR_FIELD(maxDistance);
+    TR_FIELD(yMinLimit);
+    TR_FIELD(yMaxLimit);
+    TR_FIELD(yLimitOffset);
+    TR_FIELD(dampeningX);
+    TR_FIELD(dampeningY);
+    TR_FIELD(smoothingZoom);
+    TR_FIELD(target);
+    TR_STATE(xVelocity);
+    TR_STATE(yVelocity);
+    TR_STATE(zoomVelocity);
+    TR_STATE(y);
+    TR_STATE(position);
 }
 
 void CameraOrbit::OnEnable() { Init(); }

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/CameraRotate.h"
 
 #include <cmath>
@@ -11,23 +12,31 @@
 namespace game {
 
 TR_REGISTER_TYPE(CameraRotate, MonoBehaviour) {
-    t.Field("targetObject", &CameraRotate::targetObject);
-    t.Field("targetOffset", &CameraRotate::targetOffset);
-    t.Field("averageDistance", &CameraRotate::averageDistance);
-    t.Field("maxDistance", &CameraRotate::maxDistance);
-    t.Field("minDistance", &CameraRotate::minDistance);
-    t.Field("xSpeed", &CameraRotate::xSpeed);
-    t.Field("ySpeed", &CameraRotate::ySpeed);
-    t.Field("yMinLimit", &CameraRotate::yMinLimit);
-    t.Field("yMaxLimit", &CameraRotate::yMaxLimit);
-    t.Field("zoomSpeed", &CameraRotate::zoomSpeed);
-    t.Field("panSpeed", &CameraRotate::panSpeed);
-    t.Field("zoomDampening", &CameraRotate::zoomDampening);
-    t.Field("rotateOnOff", &CameraRotate::rotateOnOff);
-    t.Field("xDeg", &CameraRotate::xDeg);
-    t.Field("yDeg", &CameraRotate::yDeg);
-    t.Handler<&CameraRotate::OnBeginDrag>("OnBeginDrag");
-    t.Handler<&CameraRotate::OnEndrag>("OnEndrag");
+    TR_FIELD(targetObject);
+    TR_FIELD(targetOffset);
+    TR_FIELD(averageDistance);
+    TR_FIELD(maxDistance);
+    TR_FIELD(minDistance);
+    TR_FIELD(xSpeed);
+    TR_FIELD(ySpeed);
+    TR_FIELD(yMinLimit);
+    TR_FIELD(yMaxLimit);
+    TR_FIELD(zoomSpeed);
+    TR_FIELD(panSpeed);
+    TR_FIELD(zoomDampening);
+    TR_FIELD(rotateOnOff);
+    TR_STATE(xDeg);
+    TR_STATE(yDeg);
+    TR_STATE(currentDistance);
+    TR_STATE(desiredDistance);
+    TR_STATE(currentRotation);
+    TR_STATE(desiredRotation);
+    TR_STATE(rotation);
+    TR_STATE(position);
+    TR_STATE(idleSmooth);
+    TR_STATE(isDragging);
+    t.Handler<&CameraRotate::OnBeginDrag>(msg::OnBeginDrag);
+    t.Handler<&CameraRotate::OnEndrag>(msg::OnEndrag);
 }
 
 namespace {

@@ -8,8 +8,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(Checkpoint, MonoBehaviour) {
-    t.Field("entered", &Checkpoint::entered);
-    t.Field("rivalEntered", &Checkpoint::rivalEntered);
+    TR_STATE(entered);
+    TR_STATE(rivalEntered);
 }
 
 namespace {

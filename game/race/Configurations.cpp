@@ -11,44 +11,40 @@
 namespace game {
 
 TR_REGISTER_NAMED(Configurations_WorldBetInfo, Configurations::WorldBetInfo, void, "Configurations.WorldBetInfo") {
-    using B = Configurations::WorldBetInfo;
-    t.Field("title", &B::title);
-    t.Field("betPrice", &B::betPrice);
-    t.Field("distance", &B::distance);
-    t.Field("playerCount", &B::playerCount);
-    t.Field("worldId", &B::worldId);
+    TR_FIELD(title);
+    TR_FIELD(betPrice);
+    TR_FIELD(distance);
+    TR_FIELD(playerCount);
+    TR_FIELD(worldId);
 }
 
 TR_REGISTER_NAMED(Configurations_TrackData, Configurations::TrackData, void, "Configurations.TrackData") {
-    using D = Configurations::TrackData;
-    t.Field("worldBlockID", &D::worldBlockID);
-    t.Field("trackDataList", &D::trackDataList);
-    t.Field("stageConfiguration", &D::stageConfiguration);
+    TR_FIELD(worldBlockID);
+    TR_FIELD(trackDataList);
+    TR_FIELD(stageConfiguration);
 }
 
 TR_REGISTER_NAMED(Configurations_SunInfo, Configurations::SunInfo, void, "Configurations.SunInfo") {
-    using S = Configurations::SunInfo;
-    t.Field("color", &S::color);
-    t.Field("intensity", &S::intensity);
-    t.Field("euler", &S::euler);
+    TR_FIELD(color);
+    TR_FIELD(intensity);
+    TR_FIELD(euler);
 }
 
 TR_REGISTER_NAMED(Configurations_WorldInfo, Configurations::WorldInfo, void, "Configurations.WorldInfo") {
-    using W = Configurations::WorldInfo;
-    t.Field("worldName", &W::worldName);
-    t.Field("coinsNeededToUnlock", &W::coinsNeededToUnlock);
-    t.Field("worldIcon", &W::worldIcon);
-    t.Field("skyboxMat", &W::skyboxMat);
-    t.Field("inGameMusic", &W::inGameMusic);
-    t.Field("trackInfo", &W::trackInfo);
-    t.Field("renderSettings", &W::renderSettings);
-    t.Field("sun", &W::sun);
+    TR_FIELD(worldName);
+    TR_FIELD(coinsNeededToUnlock);
+    TR_FIELD(worldIcon);
+    TR_FIELD(skyboxMat);
+    TR_FIELD(inGameMusic);
+    TR_FIELD(trackInfo);
+    TR_FIELD(renderSettings);
+    TR_FIELD(sun);
 }
 
 TR_REGISTER_RECORD(Configurations) {
-    t.Field("bets", &Configurations::bets);
-    t.Field("worldInfo", &Configurations::worldInfo);
-    t.Field("dailyRewardPrices", &Configurations::dailyRewardPrices);
+    TR_FIELD(bets);
+    TR_FIELD(worldInfo);
+    TR_FIELD(dailyRewardPrices);
 }
 
 namespace {

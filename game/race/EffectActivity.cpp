@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/EffectActivity.h"
 
 #include "engine/core/Reflect.h"
@@ -7,18 +8,18 @@ namespace game {
 using EffectSpawnParameters = EffectActivity::EffectSpawnParameters;
 TR_REGISTER_NAMED(EffectActivity_EffectSpawnParameters, EffectSpawnParameters, void,
                   "EffectActivity.EffectSpawnParameters") {
-    t.Field("spawnTransform", &EffectSpawnParameters::spawnTransform);
-    t.Field("spawnOffset", &EffectSpawnParameters::spawnOffset);
-    t.Field("spawnPoint", &EffectSpawnParameters::spawnPoint);
-    t.Field("shouldParentToTransform", &EffectSpawnParameters::shouldParentToTransform);
+    TR_FIELD(spawnTransform);
+    TR_FIELD(spawnOffset);
+    TR_FIELD(spawnPoint);
+    TR_FIELD(shouldParentToTransform);
 }
 
 TR_REGISTER_TYPE(EffectActivity, MonoBehaviour) {
-    t.Field("effectType", &EffectActivity::effectType);
-    t.Field("pSys", &EffectActivity::pSys);
-    t.Handler<&EffectActivity::Spawn>("Spawn");
-    t.Handler<&EffectActivity::SpawnInPoint>("SpawnInPoint");
-    t.Handler<&EffectActivity::OnGameover>("OnGameover");
+    TR_FIELD(effectType);
+    TR_FIELD(pSys);
+    t.Handler<&EffectActivity::Spawn>(msg::Spawn);
+    t.Handler<&EffectActivity::SpawnInPoint>(msg::SpawnInPoint);
+    t.Handler<&EffectActivity::OnGameover>(msg::OnGameover);
 }
 
 void EffectActivity::Awake() {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/EndRewardObject.h"
 
 #include <fmt/format.h>
@@ -8,14 +9,14 @@
 namespace game {
 
 TR_REGISTER_TYPE(EndRewardObject, MonoBehaviour) {
-    t.Field("anim", &EndRewardObject::anim);
-    t.Field("bgSpriteRend", &EndRewardObject::bgSpriteRend);
-    t.Field("iconSpriteRend", &EndRewardObject::iconSpriteRend);
-    t.Field("quantText", &EndRewardObject::quantText);
-    t.Field("quantText1", &EndRewardObject::quantText1);
-    t.Field("bgSpriteRend1", &EndRewardObject::bgSpriteRend1);
-    t.Field("iconSpriteRend1", &EndRewardObject::iconSpriteRend1);
-    t.Handler<&EndRewardObject::AnimEndCoin>("AnimEndCoin");
+    TR_FIELD(anim);
+    TR_FIELD(bgSpriteRend);
+    TR_FIELD(iconSpriteRend);
+    TR_FIELD(quantText);
+    TR_FIELD(quantText1);
+    TR_FIELD(bgSpriteRend1);
+    TR_FIELD(iconSpriteRend1);
+    t.Handler<&EndRewardObject::AnimEndCoin>(msg::AnimEndCoin);
 }
 
 void EndRewardObject::AssignValues(const Color& colour, Sprite* sprite, int32_t value) {

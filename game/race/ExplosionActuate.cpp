@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/ExplosionActuate.h"
 
 #include "engine/core/Log.h"
@@ -7,7 +8,6 @@
 namespace game {
 
 namespace {
-const MessageId MSG_PLAY_DEBRIS("PlayDebris");
 }
 
 TR_REGISTER_TYPE(ExplosionActuate, MonoBehaviour) {}
@@ -17,7 +17,7 @@ void ExplosionActuate::OnTriggerEnter(Collider* other) {
     Log::Info("*** ASSET COLLISION ***");
     // The car may carry a debris effect of its own; none is required.
     if (GameObject* player = GameObject::FindWithTag("Player"))
-        player->SendMessage(MSG_PLAY_DEBRIS, {}, SendMessageOptions::DontRequireReceiver);
+        player->SendMessage(msg::PlayDebris, {}, SendMessageOptions::DontRequireReceiver);
     // The broken asset throws sparks where it stands.
     if (ObjectsPool* pools = ObjectsPool::Instance())
         pools->RequestEffectInPoint(transform()->position(), Vector3(), ObjectsPool::ObjectType::Sparks);

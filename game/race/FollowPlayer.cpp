@@ -1,5 +1,7 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/FollowPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.h"
@@ -7,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/foundation/EasingG.h"
 #include "game/foundation/TimeManager.h"
+#include "game/frontend/GameSettings.h"
 #include "game/race/GamePlay.h"
 #include "game/race/PlayerMovement.h"
 
@@ -14,43 +17,46 @@ namespace game {
 
 using ShakeData = FollowPlayer::ShakeData;
 TR_REGISTER_NAMED(FollowPlayer_ShakeData, ShakeData, void, "FollowPlayer.ShakeData") {
-    t.Field("duration", &ShakeData::duration);
-    t.Field("noise", &ShakeData::noise);
-    t.Field("smoothTime", &ShakeData::smoothTime);
+    TR_FIELD(duration);
+    TR_FIELD(noise);
+    TR_FIELD(smoothTime);
 }
 
 TR_REGISTER_TYPE(FollowPlayer, MonoBehaviour) {
-    t.Field("thisCam", &FollowPlayer::thisCam);
-    t.Field("camModes", &FollowPlayer::camModes);
-    t.Field("camSlowMo", &FollowPlayer::camSlowMo);
-    t.Field("noise", &FollowPlayer::noise);
-    t.Field("noiseStrength", &FollowPlayer::noiseStrength);
-    t.Field("noiseStrengthVel", &FollowPlayer::noiseStrengthVel);
-    t.Field("currentShakeData", &FollowPlayer::currentShakeData);
-    t.Field("interpolating", &FollowPlayer::interpolating);
-    t.Field("shakeCameraActive", &FollowPlayer::shakeCameraActive);
-    t.Field("shakeStartTime", &FollowPlayer::shakeStartTime);
-    t.Field("startEaseTime", &FollowPlayer::startEaseTime);
-    t.Field("easeTimeDuration", &FollowPlayer::easeTimeDuration);
-    t.Field("goalSourceOffset", &FollowPlayer::goalSourceOffset);
-    t.Field("goalTargetOffset", &FollowPlayer::goalTargetOffset);
-    t.Field("lastSourceOffset", &FollowPlayer::lastSourceOffset);
-    t.Field("lastTargetOffset", &FollowPlayer::lastTargetOffset);
-    t.Field("c_Index", &FollowPlayer::c_Index);
-    t.Field("cameraSwitchBtn", &FollowPlayer::cameraSwitchBtn);
-    t.Field("sloMoButton", &FollowPlayer::sloMoButton);
-    t.Handler<&FollowPlayer::OnFollowCharaEnter>("OnFollowCharaEnter");
-    t.Handler<&FollowPlayer::OnFollowCharaExec>("OnFollowCharaExec");
-    t.Handler<&FollowPlayer::OnFollowCharaExit>("OnFollowCharaExit");
-    t.Handler<&FollowPlayer::ChangeCameraMode>("ChangeCameraMode");
-    t.Handler<&FollowPlayer::StartShakeCamera>("StartShakeCamera");
-    t.Handler<&FollowPlayer::StopShakeCamera>("StopShakeCamera");
-    t.Handler<&FollowPlayer::OnSlowMoActive>("OnSlowMoActive");
-    t.Handler<&FollowPlayer::OnReset>("OnReset");
-    t.Handler<&FollowPlayer::NoFirstFrame>("NoFirstFrame");
+    TR_FIELD(thisCam);
+    TR_FIELD(camModes);
+    TR_FIELD(camSlowMo);
+    TR_FIELD(noise);
+    TR_STATE(noiseStrength);
+    TR_STATE(noiseStrengthVel);
+    TR_STATE(currentShakeData);
+    TR_STATE(interpolating);
+    TR_STATE(shakeCameraActive);
+    TR_STATE(shakeStartTime);
+    TR_STATE(startEaseTime);
+    TR_FIELD(easeTimeDuration);
+    TR_STATE(goalSourceOffset);
+    TR_STATE(goalTargetOffset);
+    TR_STATE(lastSourceOffset);
+    TR_STATE(lastTargetOffset);
+    TR_STATE(c_Index);
+    TR_FIELD(cameraSwitchBtn);
+    TR_FIELD(sloMoButton);
+    TR_FIELD(dashboard);
+    t.Handler<&FollowPlayer::OnFollowCharaEnter>(msg::OnFollowCharaEnter);
+    t.Handler<&FollowPlayer::OnFollowCharaExec>(msg::OnFollowCharaExec);
+    t.Handler<&FollowPlayer::OnFollowCharaExit>(msg::OnFollowCharaExit);
+    t.Handler<&FollowPlayer::ChangeCameraMode>(msg::ChangeCameraMode);
+    t.Handler<&FollowPlayer::StartShakeCamera>(msg::StartShakeCamera);
+    t.Handler<&FollowPlayer::StopShakeCamera>(msg::StopShakeCamera);
+    t.Handler<&FollowPlayer::OnSlowMoActive>(msg::OnSlowMoActive);
+    t.Handler<&FollowPlayer::OnReset>(msg::OnReset);
+    t.Handler<&FollowPlayer::NoFirstFrame>(msg::NoFirstFrame);
 }
 
 namespace {
+
+FollowPlayer* _current = nullptr;
 
 // Critically damped approach of a value towards a target, limited to maxSpeed.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
@@ -94,9 +100,46 @@ void FollowPlayer::ApplyTiming(float timeScale, float fixedStep) {
 
 void FollowPlayer::Awake() { easeTimeDuration = 1.0f; }
 
-void FollowPlayer::OnEnable() { ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP); }
+void FollowPlayer::OnEnable() {
+    _current = this;
+    ApplySettings(GameSettings::Current());
+    ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP);
+}
 
-void FollowPlayer::OnDisable() { ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP); }
+void FollowPlayer::OnDisable() {
+    if (_current == this) _current = nullptr;
+    ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP);
+}
+
+FollowPlayer* FollowPlayer::Current() { return _current; }
+
+void FollowPlayer::ApplySettings(const GameSettings& settings) {
+    fieldOfViewOffset = static_cast<float>(settings.fieldOfView - GameSettings::FOV_RANGE.min);
+    shakeFactor = settings.ShakeFactor();
+    reducedMotion = settings.reducedMotion;
+    if (shakeFactor <= 0.0f) StopShakeCamera();
+    if (const CamMode* mode = Mode(c_Index))
+        if (Camera* cam = thisCam.Get()) cam->fieldOfView = mode->foV + fieldOfViewOffset;
+}
+
+int32_t FollowPlayer::ViewCount() const {
+    return std::max<int32_t>(MODE_COUNT, std::min<int32_t>(static_cast<int32_t>(camModes.size()), GameSettings::CAMERA_VIEWS));
+}
+
+void FollowPlayer::RememberView() const {
+    const PlayerMovement* car = pD();
+    if (!car) return;
+    GameSettings& settings = GameSettings::Current();
+    const int32_t id = static_cast<int32_t>(car->carId());
+    if (settings.CameraForCar(id) == c_Index) return;
+    settings.SetCameraForCar(id, c_Index);
+    GameSettings::Commit();
+}
+
+void FollowPlayer::ShowDashboard() {
+    const CamMode* mode = Mode(c_Index);
+    if (GameObject* board = dashboard.Get()) board->SetActive(mode && mode->dashboard);
+}
 
 void FollowPlayer::Start() {
     if (const CamMode* first = Mode(0)) {
@@ -104,23 +147,30 @@ void FollowPlayer::Start() {
         lastTargetOffset = goalTargetOffset = first->target;
     }
     currentShakeData = ShakeData(0.0f, 0.0f, 0.0f);
-    // The race opens in the far framing, eased in from the near one.
+    // The race opens in the far framing, eased in from the near one, unless the player chose
+    // another view for this car.
     c_Index = 2;
+    if (const PlayerMovement* car = pD()) {
+        const int32_t remembered = GameSettings::Current().CameraForCar(static_cast<int32_t>(car->carId()));
+        if (remembered >= 0 && remembered < ViewCount()) c_Index = remembered;
+    }
     ChangeCamera();
 }
 
-void FollowPlayer::SetcameraIndex(int32_t value) { c_Index = (value >= MODE_COUNT || value < 0) ? 0 : value; }
+void FollowPlayer::SetcameraIndex(int32_t value) { c_Index = (value >= ViewCount() || value < 0) ? 0 : value; }
 
 void FollowPlayer::ChangeCameraMode() {
     SetcameraIndex(c_Index + 1);
     ChangeCamera();
+    RememberView();
 }
 
 void FollowPlayer::ChangeCamera() {
     const CamMode* mode = Mode(c_Index);
     if (!mode) return;
-    if (Camera* cam = thisCam.Get()) cam->fieldOfView = mode->foV;
+    if (Camera* cam = thisCam.Get()) cam->fieldOfView = mode->foV + fieldOfViewOffset;
     StartEasing(mode->source, mode->target, cameraSwitchTime);
+    ShowDashboard();
 }
 
 void FollowPlayer::StartEasing(const Vector3& goalSource, const Vector3& goalTarget, float duration) {
@@ -151,8 +201,10 @@ void FollowPlayer::OnFollowCharaExec(float /*time*/) {
     PlayerMovement* car = pD();
     if (!car) return;
     const Vector3 carPosition = car->transform()->position();
+    const CamMode* mode = Mode(c_Index);
+    const bool onCar = mode && mode->onCar;
     const float px = c_Index == 0 ? 0.0f : carPosition.x;
-    const Vector3 pivot(SIDE_FOLLOW * px, 0.0f, carPosition.z);
+    const Vector3 pivot(onCar ? carPosition.x : SIDE_FOLLOW * px, 0.0f, carPosition.z);
 
     lastSourceOffset = EaseTo(lastSourceOffset, goalSourceOffset, goalSourceOffset);
     lastTargetOffset = EaseTo(lastTargetOffset, goalTargetOffset, goalTargetOffset);
@@ -168,6 +220,7 @@ void FollowPlayer::OnFollowCharaExec(float /*time*/) {
 void FollowPlayer::OnFollowCharaExit(float /*time*/) {}
 
 void FollowPlayer::StartShakeCamera(const ShakeData& data) {
+    if (shakeFactor <= 0.0f) return;
     if (shakeCameraActive && data.noise < currentShakeData.noise) return;
     currentShakeData = data;
     shakeCameraActive = true;
@@ -177,10 +230,11 @@ void FollowPlayer::StartShakeCamera(const ShakeData& data) {
 void FollowPlayer::ShakeCamera(float deltaTime) {
     const float elapsed = Now() - shakeStartTime;
     if (elapsed <= currentShakeData.duration) {
+        const float amplitude = currentShakeData.noise * shakeFactor;
         if (currentShakeData.smoothTime <= 0.0f)
-            noiseStrength = currentShakeData.noise;
+            noiseStrength = amplitude;
         else
-            noiseStrength = SmoothDamp(noiseStrength, currentShakeData.noise, noiseStrengthVel,
+            noiseStrength = SmoothDamp(noiseStrength, amplitude, noiseStrengthVel,
                                        currentShakeData.smoothTime, SHAKE_MAX_SPEED, deltaTime);
         if (noiseStrength > 0.0f)
             noise += (Random::onUnitSphere() - noise) * (deltaTime * NOISE_CHASE_RATE);
@@ -207,6 +261,8 @@ void FollowPlayer::SetSlowmo(bool value) {
 void FollowPlayer::OnSlowMoActive(bool active) {
     if (Button* button = sloMoButton.Get()) button->SetInteractable(!active);
     SetSlowmo(active);
+    // Reduced motion keeps the player's framing through slow motion.
+    if (active && reducedMotion) return;
     if (active)
         StartEasing(camSlowMo.source, camSlowMo.target, slowmoEnterTime);
     else

@@ -13,6 +13,7 @@
 
 namespace game {
 
+class GameSettings;
 class PlayerMovement;
 
 // The in-race chase camera: follows the player car from behind in one of three framings, eases
@@ -32,7 +33,7 @@ public:
 
     static constexpr float cameraSwitchTime = 0.7f;  // s, easing of a mode change
     static constexpr float slowmoEnterTime = 1.2f;   // s, easing into the slow-motion framing
-    static constexpr int32_t MODE_COUNT = 3;
+    static constexpr int32_t MODE_COUNT = 3;  // the chase framings; views past them are authored after them
     static constexpr float SIDE_FOLLOW = 0.8f;  // share of the car's sideways position followed
     static constexpr float SHAKE_MAX_SPEED = 300.0f;
     static constexpr float NOISE_CHASE_RATE = 8.0f;  // 1/s
@@ -46,9 +47,16 @@ public:
     void Start() override;
     void OnDisable() override;
 
+    // The enabled camera of the race, or none.
+    static FollowPlayer* Current();
+
     int32_t cameraIndex() const { return c_Index; }
-    // 3 or more selects mode 0.
+    // The number of views C cycles through: every authored framing (at least the three chase ones).
+    int32_t ViewCount() const;
+    // Past the last view selects mode 0.
     void SetcameraIndex(int32_t value);
+    // Field of view and shake strength from the player's settings, in effect at once.
+    void ApplySettings(const GameSettings& settings);
     void ChangeCameraMode();
     void ChangeCamera();
     void StartEasing(const engine::Vector3& goalSource, const engine::Vector3& goalTarget, float duration);
@@ -89,9 +97,17 @@ public:
     int32_t c_Index = 0;
     engine::Handle<engine::Button> cameraSwitchBtn;
     engine::Handle<engine::Button> sloMoButton;
+    engine::Handle<engine::GameObject> dashboard;  // the cockpit's dashboard, shown in its view
+    // From the settings: added to each framing's field of view (60 leaves them as authored), and
+    // the share of every shake's amplitude (0 keeps the camera still).
+    float fieldOfViewOffset = 0.0f;  // degrees
+    float shakeFactor = 1.0f;
+    bool reducedMotion = false;      // no slow-motion framing
 
 private:
     static float Now();
+    void RememberView() const;
+    void ShowDashboard();
     const CamMode* Mode(int32_t index) const;
     static void ApplyTiming(float timeScale, float fixedStep);
 };

@@ -1,6 +1,7 @@
 #include "game/race/GameCore.h"
 
 #include "engine/core/Application.h"
+#include "game/frontend/GameSettings.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "game/frontend/SoundManager.h"
@@ -12,13 +13,13 @@ namespace game {
 
 TR_REGISTER_TYPE(GameCore, MonoBehaviour) {
     GameCore::DescribeSingleton(t);
-    t.Field("gameWorldPrefab", &GameCore::gameWorldPrefab);
-    t.Field("defaultEndlessBlock", &GameCore::defaultEndlessBlock);
-    t.Field("gameMode", &GameCore::gameMode);
-    t.Field("_currWorld", &GameCore::_currWorld);
-    t.Field("selectedCar", &GameCore::selectedCar);
-    t.Field("previousWorldName", &GameCore::previousWorldName);
-    t.Field("CurrScaleValue", &GameCore::CurrScaleValue);
+    TR_FIELD(gameWorldPrefab);
+    TR_FIELD(defaultEndlessBlock);
+    TR_FIELD(gameMode);
+    TR_STATE(_currWorld);
+    TR_FIELD(selectedCar);
+    TR_STATE(previousWorldName);
+    TR_FIELD(CurrScaleValue);
 }
 
 std::array<float, GameCore::LANE_COUNT> GameCore::CalculateLanesNonPlayer() {
@@ -39,7 +40,8 @@ void GameCore::Awake() {
 }
 
 void GameCore::Start() {
-    Application::SetTargetFrameRate(60);
+    // 60 frames per second unless the player set another cap.
+    Application::SetTargetFrameRate(GameSettings::Current().TargetFrameRate());
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     if (LevelManager* level = LevelManager::Instance()) level->Initialize();
 }

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/GameInitializer.h"
 
 #include "engine/core/Reflect.h"
@@ -14,9 +15,9 @@
 namespace game {
 
 TR_REGISTER_TYPE(GameInitializer, MonoBehaviour) {
-    t.Handler<&GameInitializer::OnClickedPlay>("OnClickedPlay");
-    t.Handler<&GameInitializer::LevelLoaded>("LevelLoaded");
-    t.Handler<&GameInitializer::GoNow>("GoNow");
+    t.Handler<&GameInitializer::OnClickedPlay>(msg::OnClickedPlay);
+    t.Handler<&GameInitializer::LevelLoaded>(msg::LevelLoaded);
+    t.Handler<&GameInitializer::GoNow>(msg::GoNow);
 }
 
 void GameInitializer::OnEnable() { OnClickedPlay(); }

@@ -12,11 +12,11 @@
 namespace game {
 
 TR_REGISTER_TYPE(GameOverItem, MonoBehaviour) {
-    t.Field("titleItem", &GameOverItem::titleItem);
-    t.Field("ItemCountText", &GameOverItem::ItemCountText);
-    t.Field("currencyCountText", &GameOverItem::currencyCountText);
-    t.Field("score", &GameOverItem::score);
-    t.Field("currency", &GameOverItem::currency);
+    TR_FIELD(titleItem);
+    TR_FIELD(ItemCountText);
+    TR_FIELD(currencyCountText);
+    TR_STATE(score);
+    TR_STATE(currency);
 }
 
 namespace {

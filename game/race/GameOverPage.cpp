@@ -1,5 +1,7 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/GameOverPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -14,25 +16,29 @@
 #include "game/race/GamePlay.h"
 #include "game/race/GameUtils.h"
 #include "game/race/InGameUIPage.h"
+#include "game/race/PlayerEffects.h"
+#include "game/race/PlayerMovement.h"
 #include "game/race/PlayGameCenterManager.h"
 
 namespace game {
 
 TR_REGISTER_TYPE(GameOverPage, MonoBehaviour) {
-    t.Field("garage", &GameOverPage::garage);
-    t.Field("MainCamera", &GameOverPage::MainCamera);
-    t.Field("inGamePage", &GameOverPage::inGamePage);
-    t.Field("saveMeBtn", &GameOverPage::saveMeBtn);
-    t.Field("saveMePanel", &GameOverPage::saveMePanel);
-    t.Field("gameOverPanel", &GameOverPage::gameOverPanel);
-    t.Field("gameOverItemsParent", &GameOverPage::gameOverItemsParent);
-    t.Field("totalCurrencyWonText", &GameOverPage::totalCurrencyWonText);
-    t.Field("gameOverItems", &GameOverPage::gameOverItems);
-    t.Field("totalCurrency", &GameOverPage::totalCurrency);
-    t.Field("totalScore", &GameOverPage::totalScore);
-    t.Handler<&GameOverPage::OnClickAgainstCoins>("OnClickAgainstCoins");
-    t.Handler<&GameOverPage::DontContinue>("DontContinue");
-    t.Handler<&GameOverPage::OnClickQuitRestart>("OnClickQuitRestart");
+    TR_FIELD(garage);
+    TR_FIELD(MainCamera);
+    TR_FIELD(inGamePage);
+    TR_FIELD(saveMeBtn);
+    TR_FIELD(saveMePanel);
+    TR_FIELD(gameOverPanel);
+    TR_FIELD(gameOverItemsParent);
+    TR_FIELD(totalCurrencyWonText);
+    TR_FIELD(saveMeTimerText);
+    TR_FIELD(saveMeTimerBar);
+    TR_STATE(gameOverItems);
+    TR_STATE(totalCurrency);
+    TR_STATE(totalScore);
+    t.Handler<&GameOverPage::OnClickAgainstCoins>(msg::OnClickAgainstCoins);
+    t.Handler<&GameOverPage::DontContinue>(msg::DontContinue);
+    t.Handler<&GameOverPage::OnClickQuitRestart>(msg::OnClickQuitRestart);
 }
 
 namespace {
@@ -61,15 +67,26 @@ void GameOverPage::OnEnable() {
     ShowGameOver(!(race && race->canRessurect));
 }
 
-void GameOverPage::OnDisable() { ResumeIfPaused(); }
+void GameOverPage::OnDisable() {
+    _offer = {};  // its routine stops with the page
+    ResumeIfPaused();
+}
 
 void GameOverPage::SetActive(bool state) { gameObject()->SetActive(state); }
 
 void GameOverPage::ShowGameOver(bool endGame) {
     Show(saveMePanel, !endGame);
     Show(gameOverPanel, endGame);
+    if (_offer.Valid()) StopCoroutine(_offer);
+    _offer = {};
     if (!endGame) {
+        // The pause freezes a hit's blink wherever it is; the car must show behind the offer.
+        if (GamePlay* race = GamePlay::Instance())
+            if (PlayerMovement* car = race->player.Get())
+                if (PlayerEffects* effects = car->pEffect.Get()) effects->StopBlink();
         if (TimeSource* master = TimeManager::Master()) master->Pause();
+        ShowOfferTime(OFFER_SECONDS);
+        if (gameObject()->activeInHierarchy()) _offer = StartCoroutine(OfferCountdown());
         return;
     }
     ResumeIfPaused();
@@ -185,6 +202,26 @@ engine::Routine GameOverPage::IncrementCoroutine(engine::Handle<engine::Text> te
         const float value = static_cast<float>(startingValue) + static_cast<float>(targetValue - startingValue) * t;
         if (Text* target = text.Get()) target->SetText(GameUtils::GetValueFormated(static_cast<int>(value)));
     }
+}
+
+// Counted on real time: the race clock stands still behind the offer, and a run that ended in
+// slow motion must not stretch it.
+engine::Routine GameOverPage::OfferCountdown() {
+    float left = OFFER_SECONDS;
+    while (left > 0.0f) {
+        co_await NextFrame();
+        left = std::max(0.0f, left - Time::unscaledDeltaTime());
+        ShowOfferTime(left);
+    }
+    _offer = {};
+    DontContinue();
+}
+
+void GameOverPage::ShowOfferTime(float secondsLeft) {
+    // Whole seconds rounded up, less what summed frame times carry in rounding.
+    if (Text* text = saveMeTimerText.Get())
+        text->SetNumber(static_cast<int32_t>(std::ceil(std::max(0.0f, secondsLeft - 1e-3f))));
+    if (Image* bar = saveMeTimerBar.Get()) bar->SetFillAmount(secondsLeft / OFFER_SECONDS);
 }
 
 InGameUIPage* GameOverPage::Display() {

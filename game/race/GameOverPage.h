@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/EngineTypes.h"
 
@@ -23,6 +24,8 @@ class InGameUIPage;
 class GameOverPage : public engine::MonoBehaviour {
 public:
     static constexpr int32_t SAVE_ME_COST = 100;  // coins
+    // s of real time the continue offer stays up; then it is declined for the player.
+    static constexpr float OFFER_SECONDS = 10.0f;
     static constexpr float WRONG_LANE_ACHIEVEMENT_SECONDS = 30.0f;
     static constexpr int32_t TIME_TRIAL_ACHIEVEMENT_METERS = 5000;
     static constexpr double ACHIEVEMENT_PROGRESS = 100.0;
@@ -54,15 +57,21 @@ public:
     engine::Handle<engine::GameObject> gameOverPanel;
     engine::Handle<engine::Transform> gameOverItemsParent;
     engine::Handle<engine::Text> totalCurrencyWonText;
+    engine::Handle<engine::Text> saveMeTimerText;  // whole seconds the offer has left
+    engine::Handle<engine::Image> saveMeTimerBar;  // filled by the time the offer has left
     std::vector<engine::Handle<GameOverItem>> gameOverItems;  // found under gameOverItemsParent
     int32_t totalCurrency = 0;
     int32_t totalScore = 0;
 
 private:
+    engine::Routine OfferCountdown();
+    void ShowOfferTime(float secondsLeft);
     static InGameUIPage* Display();
     static void ResumeIfPaused();
     static void FillHearts();
     GameOverItem* Row(int index) const;
+
+    engine::RoutineHandle _offer;
 };
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/GamePlay.h"
 
 #include <algorithm>
@@ -34,37 +35,38 @@ namespace game {
 
 TR_REGISTER_TYPE(GamePlay, MonoBehaviour) {
     GamePlay::DescribeSingleton(t);
-    t.Field("car1", &GamePlay::car1);
-    t.Field("playerCars", &GamePlay::playerCars);
-    t.Field("EnvironmentSceneGo", &GamePlay::EnvironmentSceneGo);
-    t.Field("spawnManager", &GamePlay::spawnManager);
-    t.Field("gameState", &GamePlay::gameState);
-    t.Field("player", &GamePlay::player);
-    t.Field("collisionProtectTime", &GamePlay::collisionProtectTime);
-    t.Field("_nitroRatio", &GamePlay::_nitroRatio);
-    t.Field("_slowmoRatio", &GamePlay::_slowmoRatio);
-    t.Field("freezeGameplayTimeTimer", &GamePlay::freezeGameplayTimeTimer);
-    t.Field("wasGamePlayStarted", &GamePlay::wasGamePlayStarted);
-    t.Field("checkpointCounter", &GamePlay::checkpointCounter);
-    t.Field("endingTimePlayed", &GamePlay::endingTimePlayed);
-    t.Field("coinsForSession", &GamePlay::coinsForSession);
-    t.Field("carSelectedRef", &GamePlay::carSelectedRef);
-    t.Field("envLoadedId", &GamePlay::envLoadedId);
-    t.Field("_nearMissCount", &GamePlay::_nearMissCount);
-    t.Field("nitroDur", &GamePlay::nitroDur);
-    t.Field("nitroRefillDur", &GamePlay::nitroRefillDur);
-    t.Field("slowmoDur", &GamePlay::slowmoDur);
-    t.Field("slowmoRefillDur", &GamePlay::slowmoRefillDur);
-    t.Field("MainCamera", &GamePlay::MainCamera);
-    t.Field("_carHealth", &GamePlay::_carHealth);
-    t.Field("canRessurect", &GamePlay::canRessurect);
-    t.Field("resurrectCount", &GamePlay::resurrectCount);
-    t.Field("GamePlayStarted", &GamePlay::GamePlayStarted);
-    t.Field("_gamePlayTime", &GamePlay::_gamePlayTime);
-    t.Field("_nitroPressed", &GamePlay::_nitroPressed);
-    t.Field("_slowmoed", &GamePlay::_slowmoed);
-    t.Handler<&GamePlay::OnGameover>("OnGameover");
-    t.Handler<&GamePlay::OnBonusCollected>("OnBonusCollected");
+    TR_FIELD(car1);
+    TR_FIELD(playerCars);
+    TR_FIELD(EnvironmentSceneGo);
+    TR_FIELD(spawnManager);
+    TR_STATE(gameState);
+    TR_STATE(player);
+    TR_FIELD(collisionProtectTime);
+    TR_STATE(_nitroRatio);
+    TR_STATE(_slowmoRatio);
+    TR_STATE(freezeGameplayTimeTimer);
+    TR_STATE(wasGamePlayStarted);
+    TR_STATE(checkpointCounter);
+    TR_STATE(endingTimePlayed);
+    TR_STATE(coinsForSession);
+    TR_STATE(carSelectedRef);
+    TR_STATE(envLoadedId);
+    TR_STATE(_nearMissCount);
+    TR_FIELD(nitroDur);
+    TR_FIELD(nitroRefillDur);
+    TR_FIELD(slowmoDur);
+    TR_FIELD(slowmoRefillDur);
+    TR_FIELD(MainCamera);
+    TR_STATE(_carHealth);
+    TR_STATE(canRessurect);
+    TR_STATE(resurrectCount);
+    TR_STATE(GamePlayStarted);
+    TR_STATE(_gamePlayTime);
+    TR_STATE(_nitroPressed);
+    TR_STATE(_slowmoed);
+    TR_STATE(countdown);
+    t.Handler<&GamePlay::OnGameover>(msg::OnGameover);
+    t.Handler<&GamePlay::OnBonusCollected>(msg::OnBonusCollected);
 }
 
 namespace {
@@ -239,15 +241,15 @@ void GamePlay::ChangeState(GameplayStates newState) {
     }
 }
 
-void GamePlay::BroadcastToLevel(GameObject* environment, std::string_view message) {
+void GamePlay::BroadcastToLevel(GameObject* environment, MessageId message) {
     if (GameObject* root = LevelRoot()) root->BroadcastMessage(message);
     if (environment) environment->BroadcastMessage(message);
 }
 
 void GamePlay::SwitchToStart() {
-    BroadcastToLevel(EnvironmentSceneGo.Get(), "OnGameover");
+    BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnGameover);
     if (PlayerMovement* car = player.Get()) car->gameObject()->SetActive(true);
-    BroadcastToLevel(EnvironmentSceneGo.Get(), "OnStartGame");
+    BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnStartGame);
     if (PlayerMovement* car = player.Get()) {
         car->ShiftPlayerForward();
         car->OnStartPlayerRun();
@@ -260,18 +262,19 @@ void GamePlay::SwitchToPaused() { gameState = GameplayStates::Paused; }
 void GamePlay::SwitchToRacing() { gameState = GameplayStates::Racing; }
 
 void GamePlay::SwitchToGameOver() {
-    if (gameState == GameplayStates::Racing) BroadcastToLevel(EnvironmentSceneGo.Get(), "OnGameover");
+    if (gameState == GameplayStates::Racing) BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnGameover);
     gameState = GameplayStates::GameOver;
 }
 
 void GamePlay::SwitchToReadyToRace() { gameState = GameplayStates::ReadyToRace; }
 
 void GamePlay::SwitchToOffgame() {
+    StopReadyGo();
     if (SoundManager* sound = Sound()) {
         sound->ResetIngameMusic();
         sound->PlayOffGameMusic();
     }
-    BroadcastToLevel(EnvironmentSceneGo.Get(), "OnGameover");
+    BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnGameover);
     if (PlayerMovement* car = player.Get()) car->gameObject()->SetActive(false);
     gameState = GameplayStates::Offgame;
 }
@@ -330,14 +333,36 @@ void GamePlay::InitializeGameplay() {
 }
 
 void GamePlay::StartReadyGoSequence() {
-    StartCoroutine(ReadyGoRoutine());
-    if (SpawnManager* spawner = spawnManager.Get()) spawner->SpawnTrafficRandomly(0.0f, 4, 72.0f);
+    StopReadyGo();
+    countdown = COUNTDOWN_FROM;
+    if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(countdown);
+    _readyGo = StartCoroutine(ReadyGoRoutine());
+}
+
+void GamePlay::StopReadyGo() {
+    if (_readyGo.Valid()) StopCoroutine(_readyGo);
+    _readyGo = {};
+    if (countdown > 0)
+        if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(-1);
+    countdown = 0;
 }
 
 Routine GamePlay::ReadyGoRoutine() {
     if (SoundManager* sound = Sound())
         if (!sound->IsInGameMusicPlaying()) sound->PlayInGameMusic();
+    while (countdown > 0) {
+        float left = COUNTDOWN_STEP;
+        while (left > 0.0f) {
+            co_await NextFrame();
+            left -= MasterDeltaTime();
+        }
+        --countdown;
+        if (InGameUIPage* page = InRaceDisplay()) page->ShowCountdown(countdown);
+    }
+    // The first traffic is placed at "GO!", so that it lies where it always has when the car sets off.
+    if (SpawnManager* spawner = spawnManager.Get()) spawner->SpawnTrafficRandomly(0.0f, 4, 72.0f);
     co_await WaitForSeconds(READY_GO_DELAY);
+    _readyGo = {};
     RaceStarted();
 }
 
@@ -353,6 +378,9 @@ void GamePlay::RaceStarted() {
     SpawnManager* spawner = spawnManager.Get();
     if (!spawner) return;
     if (CurrentMode() == GameMode::Multi) {
+        // Both clocks start at "GO!": the rival's when it is placed, the player's here.
+        if (PlayerMovement* car = player.Get())
+            if (TimeTrackMulti* clock = car->GetComponent<TimeTrackMulti>()) clock->Restart();
         MultiModeUI* multi = MultiModeUI::Current();
         GameObject* rivalModel = multi ? multi->dummyPreview.Get() : nullptr;
         Sprite* avatar = nullptr;
@@ -438,11 +466,11 @@ void GamePlay::ChangePlayerCar(GameObject* newCar, const Vector3& position) {
         }
     }
 
-    if (GameObject* root = LevelRoot()) root->BroadcastMessage("OnChangePlayerCar");
+    if (GameObject* root = LevelRoot()) root->BroadcastMessage(msg::OnChangePlayerCar);
 
     if (!car) return;
     if (GamePlayStarted) {
-        newCar->SendMessage("OnChangePlayerEffect", {}, SendMessageOptions::DontRequireReceiver);
+        newCar->SendMessage(msg::OnChangePlayerEffect, {}, SendMessageOptions::DontRequireReceiver);
         if (wasInNitro) car->SetStateInNitro(true);
     } else {
         if (wasDead) car->SetPlayerIsDead(true);
@@ -460,7 +488,7 @@ void GamePlay::BackToDefaultCar() {
     PlayerMovement* car = player.Get();
     if (!car) return;
     if (_gamePlayTime > 0.0f) {
-        car->gameObject()->SendMessage("OnCollisionProtectionActivation", MessageArg(true));
+        car->gameObject()->SendMessage(msg::OnCollisionProtectionActivation, MessageArg(true));
     } else {
         Transform* t = car->transform();
         Vector3 p = t->position();
@@ -473,13 +501,13 @@ void GamePlay::ReactivatePlayer() {
 }
 
 void GamePlay::ResetEnvironment() {
-    BroadcastToLevel(EnvironmentSceneGo.Get(), "OnGameover");
+    BroadcastToLevel(EnvironmentSceneGo.Get(), msg::OnGameover);
     if (PlayerMovement* car = player.Get()) car->gameObject()->SetActive(false);
 }
 
 void GamePlay::FinishGame() {
     GamePlayStarted = false;
-    if (PlayerMovement* car = player.Get()) car->gameObject()->SendMessage("OnTimeEnded");
+    if (PlayerMovement* car = player.Get()) car->gameObject()->SendMessage(msg::OnTimeEnded);
 
     const GameMode mode = CurrentMode();
     canRessurect = (mode == GameMode::Single || mode == GameMode::Double) && resurrectCount < MAX_RESURRECTIONS;
@@ -515,8 +543,8 @@ void GamePlay::RessurectingPlayerNow(float extraTime) {
     freezeGameplayTimeTimer = -1.0f;
     endingTimePlayed = false;
     GamePlayStarted = true;
-    if (PlayerMovement* car = player.Get()) car->gameObject()->SendMessage("OnStartRunning");
-    if (GameObject* root = LevelRoot()) root->BroadcastMessage("PlayerIsResurrected");
+    if (PlayerMovement* car = player.Get()) car->gameObject()->SendMessage(msg::OnStartRunning);
+    if (GameObject* root = LevelRoot()) root->BroadcastMessage(msg::PlayerIsResurrected);
     if (PlayerMovement* car = player.Get()) car->SetKeepSpeedTimer(2.0f);
 }
 

@@ -36,7 +36,11 @@ public:
         Offgame = 5,
     };
 
-    static constexpr float READY_GO_DELAY = 0.1f;        // s of engine time from ready to go
+    static constexpr float READY_GO_DELAY = 0.1f;        // s of engine time from "GO!" to the race clock
+    // The ready-go routine counts "3", "2", "1" on the in-race display before "GO!"; the car
+    // stands at the line meanwhile and the count stands still while the game is paused.
+    static constexpr int32_t COUNTDOWN_FROM = 3;
+    static constexpr float COUNTDOWN_STEP = 1.0f;        // s of master time per number
     static constexpr float FREEZE_TIME = 1.5f;           // s the clock stands still after a start
     static constexpr float ENDING_TIME_WARNING = 5.0f;   // s left when the warning sound plays
     static constexpr int32_t MAX_HEALTH = 3;
@@ -116,6 +120,8 @@ public:
     void ResetRunParameter();
     void UpdateNearMiss(int32_t n) { _nearMissCount += n; }
     bool CheckpointCheck() const;
+    // The ready-go countdown is on: the car is held at the line.
+    bool CountingDown() const { return countdown > 0; }
     bool IsInWrongDirection(int lane) const;
 
     // Messages.
@@ -153,14 +159,18 @@ public:
     float _gamePlayTime = 100.0f;  // s left
     bool _nitroPressed = false;
     bool _slowmoed = false;
+    int32_t countdown = 0;  // number the ready-go countdown shows; 0 when none
 
 private:
     engine::Routine ReadyGoRoutine();
+    void StopReadyGo();
     engine::Routine LoadLevelRoutine(bool preload, engine::Handle<engine::GameObject> leaving);
     engine::GameObject* SpawnCar(engine::GameObject* carTemplate);
     void StartClockAsExtension();
     void StartClockForRun();
-    static void BroadcastToLevel(engine::GameObject* environment, std::string_view message);
+    static void BroadcastToLevel(engine::GameObject* environment, engine::MessageId message);
+
+    engine::RoutineHandle _readyGo;
 };
 
 }  // namespace game

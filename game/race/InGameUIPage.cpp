@@ -1,7 +1,9 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/InGameUIPage.h"
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
@@ -20,50 +22,51 @@ namespace game {
 
 TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {
     using P = InGameUIPage;
-    t.Field("GamePlayPanel", &P::GamePlayPanel);
-    t.Field("LandingPage", &P::LandingPage);
-    t.Field("garage", &P::garage);
-    t.Field("garageUi", &P::garageUi);
-    t.Field("inGamePage", &P::inGamePage);
-    t.Field("Popus", &P::Popus);
-    t.Field("MainCamera", &P::MainCamera);
-    t.Field("coinsText", &P::coinsText);
-    t.Field("nitroCountText", &P::nitroCountText);
-    t.Field("speedText", &P::speedText);
-    t.Field("meterText", &P::meterText);
-    t.Field("timeText", &P::timeText);
-    t.Field("highSpeedObj", &P::highSpeedObj);
-    t.Field("wrongLaneObj", &P::wrongLaneObj);
-    t.Field("coinsBg", &P::coinsBg);
-    t.Field("timerObj", &P::timerObj);
-    t.Field("slowmoBtn", &P::slowmoBtn);
-    t.Field("timerSheetObj", &P::timerSheetObj);
-    t.Field("gameOverPage", &P::gameOverPage);
-    t.Field("nitroBarIndicator", &P::nitroBarIndicator);
-    t.Field("slowmoBar", &P::slowmoBar);
-    t.Field("pauseButton", &P::pauseButton);
-    t.Field("updateTimer", &P::updateTimer);
-    t.Field("prevVal", &P::prevVal);
-    t.Field("inputModeUI", &P::inputModeUI);
-    t.Field("interfaceDistance", &P::interfaceDistance);
-    t.Field("timeWrongLane", &P::timeWrongLane);
-    t.Field("timeHighSpeed", &P::timeHighSpeed);
-    t.Field("isPositiveTimer", &P::isPositiveTimer);
-    t.Field("quitSureObj", &P::quitSureObj);
-    t.Field("quitBtn", &P::quitBtn);
-    t.Field("_quitAsked", &P::_quitAsked);
-    t.Handler<&P::PauseClicked>("PauseClicked");
-    t.Handler<&P::TriggerNitro>("TriggerNitro");
-    t.Handler<&P::TriggerSlowMo>("TriggerSlowMo");
-    t.Handler<&P::OnLeftPointer>("OnLeftPointer");
-    t.Handler<&P::OnRightPointer>("OnRightPointer");
-    t.Handler<&P::OnUpPointer>("OnUpPointer");
-    t.Handler<&P::OnDownPointer>("OnDownPointer");
-    t.Handler<&P::OnClickQuitMulti>("OnClickQuitMulti");
-    t.Handler<&P::OnClickResume>("OnClickResume");
-    t.Handler<&P::OnClickHome>("OnClickHome");
-    t.Handler<&P::OnRestartRace>("OnRestartRace");
-    t.Handler<&P::MissionCompleted>("MissionCompleted");
+    TR_FIELD(GamePlayPanel);
+    TR_FIELD(LandingPage);
+    TR_FIELD(garage);
+    TR_FIELD(garageUi);
+    TR_FIELD(inGamePage);
+    TR_FIELD(Popus);
+    TR_FIELD(MainCamera);
+    TR_FIELD(coinsText);
+    TR_FIELD(nitroCountText);
+    TR_FIELD(speedText);
+    TR_FIELD(meterText);
+    TR_FIELD(timeText);
+    TR_FIELD(highSpeedObj);
+    TR_FIELD(wrongLaneObj);
+    TR_FIELD(coinsBg);
+    TR_FIELD(timerObj);
+    TR_FIELD(slowmoBtn);
+    TR_FIELD(timerSheetObj);
+    TR_FIELD(gameOverPage);
+    TR_FIELD(nitroBarIndicator);
+    TR_FIELD(slowmoBar);
+    TR_FIELD(pauseButton);
+    TR_STATE(updateTimer);
+    TR_STATE(prevVal);
+    TR_FIELD(inputModeUI);
+    TR_STATE(interfaceDistance);
+    TR_STATE(timeWrongLane);
+    TR_STATE(timeHighSpeed);
+    TR_STATE(isPositiveTimer);
+    TR_FIELD(quitSureObj);
+    TR_FIELD(quitBtn);
+    TR_FIELD(countdownText);
+    TR_STATE(_quitAsked);
+    t.Handler<&P::PauseClicked>(msg::PauseClicked);
+    t.Handler<&P::TriggerNitro>(msg::TriggerNitro);
+    t.Handler<&P::TriggerSlowMo>(msg::TriggerSlowMo);
+    t.Handler<&P::OnLeftPointer>(msg::OnLeftPointer);
+    t.Handler<&P::OnRightPointer>(msg::OnRightPointer);
+    t.Handler<&P::OnUpPointer>(msg::OnUpPointer);
+    t.Handler<&P::OnDownPointer>(msg::OnDownPointer);
+    t.Handler<&P::OnClickQuitMulti>(msg::OnClickQuitMulti);
+    t.Handler<&P::OnClickResume>(msg::OnClickResume);
+    t.Handler<&P::OnClickHome>(msg::OnClickHome);
+    t.Handler<&P::OnRestartRace>(msg::OnRestartRace);
+    t.Handler<&P::MissionCompleted>(msg::MissionCompleted);
 }
 
 namespace {
@@ -131,6 +134,9 @@ void InGameUIPage::OnEnable() {
 }
 
 void InGameUIPage::OnDisable() {
+    // Routines stop with the page; "GO!" must not be left standing for the next run.
+    _hideGo = {};
+    if (Text* text = countdownText.Get()) text->gameObject()->SetActive(false);
     if (UIManager* screens = UIManager::Instance()) Show(screens->topBar, true);
     GamePlay* race = GamePlay::Instance();
     if (race && race->MainCamera) race->MainCamera->gameObject()->SetActive(false);
@@ -282,6 +288,23 @@ void InGameUIPage::OnClickQuitMulti() {
         return;
     }
     StartCoroutine(WaitAndHide());
+}
+
+void InGameUIPage::ShowCountdown(int32_t number) {
+    Text* text = countdownText.Get();
+    if (!text) return;
+    if (_hideGo.Valid()) StopCoroutine(_hideGo);
+    _hideGo = {};
+    text->gameObject()->SetActive(number >= 0);
+    if (number < 0) return;
+    text->SetText(number > 0 ? std::to_string(number) : std::string("GO!"));
+    if (number == 0 && gameObject()->activeInHierarchy()) _hideGo = StartCoroutine(HideGo());
+}
+
+engine::Routine InGameUIPage::HideGo() {
+    co_await WaitForSeconds(GO_SHOWN_TIME);
+    _hideGo = {};
+    if (Text* text = countdownText.Get()) text->gameObject()->SetActive(false);
 }
 
 engine::Routine InGameUIPage::WaitAndHide() {

@@ -28,6 +28,7 @@ public:
     static constexpr float QUIT_PROMPT_TIME = 3.0f;  // s of engine time the quit prompt stays
     static constexpr float SPEED_READOUT_FACTOR = 3.0f;  // readout units per m/s
     static constexpr float RESURRECTION_TIME = 10.0f;    // s added by a bought continue
+    static constexpr float GO_SHOWN_TIME = 0.8f;         // s of engine time "GO!" stays up
 
     // Hooks the pause button's press to PauseClicked.
     void Awake() override;
@@ -59,6 +60,8 @@ public:
     void OnClickHome();
     void OnRestartRace() { interfaceDistance = 0; }
     void MissionCompleted();
+    // The ready-go countdown: a number above 0 shows it, 0 shows "GO!" for a moment, below 0 hides.
+    void ShowCountdown(int32_t number);
 
     // The page's own controls.
     void PauseClicked();
@@ -108,15 +111,18 @@ public:
     bool isPositiveTimer = false;   // the kind of the road timer sheet the car is on
     engine::Handle<engine::GameObject> quitSureObj;
     engine::Handle<engine::GameObject> quitBtn;
+    engine::Handle<engine::Text> countdownText;
     bool _quitAsked = false;
 
 private:
     engine::Routine PauseGameTask();
     engine::Routine WaitAndHide();
+    engine::Routine HideGo();
 
     bool _pausing = false;  // a pause press waits for the end of its frame
     int32_t _pauseListener = 0;
     engine::Handle<engine::Button> _pauseListenerOn;
+    engine::RoutineHandle _hideGo;
 };
 
 }  // namespace game

@@ -9,10 +9,10 @@
 namespace game {
 
 TR_REGISTER_TYPE(MiniTimeTrialTimer, MonoBehaviour) {
-    t.Field("img", &MiniTimeTrialTimer::img);
-    t.Field("_sec", &MiniTimeTrialTimer::_sec);
-    t.Field("clrPos", &MiniTimeTrialTimer::clrPos);
-    t.Field("clrNeg", &MiniTimeTrialTimer::clrNeg);
+    TR_FIELD(img);
+    TR_STATE(_sec);
+    TR_FIELD(clrPos);
+    TR_FIELD(clrNeg);
 }
 
 namespace {

@@ -11,10 +11,10 @@
 namespace game {
 
 TR_REGISTER_TYPE(MiniTimer, MonoBehaviour) {
-    t.Field("highSpeed", &MiniTimer::highSpeed);
-    t.Field("timerText", &MiniTimer::timerText);
-    t.Field("timer", &MiniTimer::timer);
-    t.Field("_sec", &MiniTimer::_sec);
+    TR_FIELD(highSpeed);
+    TR_FIELD(timerText);
+    TR_STATE(timer);
+    TR_STATE(_sec);
 }
 
 namespace {

@@ -9,9 +9,9 @@
 namespace game {
 
 TR_REGISTER_TYPE(MouseLookSimple, MonoBehaviour) {
-    t.Field("rotationX", &MouseLookSimple::rotationX);
-    t.Field("rotationY", &MouseLookSimple::rotationY);
-    t.Field("mouseSensitivity", &MouseLookSimple::mouseSensitivity);
+    TR_STATE(rotationX);
+    TR_STATE(rotationY);
+    TR_FIELD(mouseSensitivity);
 }
 
 void MouseLookSimple::Update() {

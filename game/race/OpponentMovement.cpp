@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/OpponentMovement.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 namespace game {
 
 namespace {
-
-const MessageId MSG_ACTIVATE_SHADOW("ActivateShadow");
 constexpr std::string_view PLAYER_TAG = "Player";
 constexpr std::string_view BONUS_TAG = "Bonus";
 constexpr int32_t MAX_LANE = GameCore::LANE_COUNT - 1;
@@ -38,47 +37,47 @@ SpawnManager* Spawner() {
 
 // Content sets a mask as {"value": bits}.
 TR_REGISTER_NAMED(OpponentMovement_LayerMask, engine::LayerMask, void, "LayerMask") {
-    t.Field("value", &engine::LayerMask::value);
+    TR_FIELD(value);
 }
 
 TR_REGISTER_TYPE(OpponentMovement, MonoBehaviour) {
     using O = OpponentMovement;
-    t.Field("lastCollisionTime", &O::lastCollisionTime);
-    t.Field("lastLateralCollisionTime", &O::lastLateralCollisionTime);
-    t.Field("prevLane", &O::prevLane);
-    t.Field("startPosition", &O::startPosition);
-    t.Field("isChangingLane", &O::isChangingLane);
-    t.Field("backCollisionTime", &O::backCollisionTime);
-    t.Field("backupSideAcc", &O::backupSideAcc);
-    t.Field("playerRef", &O::playerRef);
-    t.Field("isBonus", &O::isBonus);
-    t.Field("forwardDirectionOnLane", &O::forwardDirectionOnLane);
-    t.Field("ignoreLayers", &O::ignoreLayers);
-    t.Field("minPlayerDistance", &O::minPlayerDistance);
-    t.Field("canChangeLane", &O::canChangeLane);
-    t.Field("finalTargetLane", &O::finalTargetLane);
-    t.Field("laneChoosen", &O::laneChoosen);
-    t.Field("changeLaneArrowTimer", &O::changeLaneArrowTimer);
-    t.Field("laneAlreadyChanged", &O::laneAlreadyChanged);
-    t.Field("changeLaneDistance", &O::changeLaneDistance);
-    t.Field("arrowChangeLaneTime", &O::arrowChangeLaneTime);
-    t.Field("minChangeLaneDistance", &O::minChangeLaneDistance);
-    t.Field("maxChangeLaneDistance", &O::maxChangeLaneDistance);
-    t.Field("changeLaneTime", &O::changeLaneTime);
-    t.Field("forceChangeLane", &O::forceChangeLane);
-    t.Field("_currentLane", &O::_currentLane);
-    t.Field("currentMaxSpeed", &O::currentMaxSpeed);
-    t.Field("rb", &O::rb);
-    t.Field("forwardAcc", &O::forwardAcc);
-    t.Field("maxSpeed", &O::maxSpeed);
-    t.Field("maxSpeedBackwards", &O::maxSpeedBackwards);
-    t.Field("grip", &O::grip);
-    t.Field("sideAcc", &O::sideAcc);
-    t.Field("laneDelta", &O::laneDelta);
-    t.Field("rotCoeff", &O::rotCoeff);
-    t.Handler<&O::OnReset>("OnReset");
-    t.Handler<&O::OnStartGame>("OnStartGame");
-    t.Handler<&O::OnPauseChangeLaneUpdate>("OnPauseChangeLaneUpdate");
+    TR_STATE(lastCollisionTime);
+    TR_STATE(lastLateralCollisionTime);
+    TR_STATE(prevLane);
+    TR_STATE(startPosition);
+    TR_STATE(isChangingLane);
+    TR_STATE(backCollisionTime);
+    TR_STATE(backupSideAcc);
+    TR_FIELD(playerRef);
+    TR_FIELD(isBonus);
+    TR_STATE(forwardDirectionOnLane);
+    TR_FIELD(ignoreLayers);
+    TR_STATE(minPlayerDistance);
+    TR_FIELD(canChangeLane);
+    TR_STATE(finalTargetLane);
+    TR_STATE(laneChoosen);
+    TR_STATE(changeLaneArrowTimer);
+    TR_STATE(laneAlreadyChanged);
+    TR_STATE(changeLaneDistance);
+    TR_FIELD(arrowChangeLaneTime);
+    TR_FIELD(minChangeLaneDistance);
+    TR_FIELD(maxChangeLaneDistance);
+    TR_STATE(changeLaneTime);
+    TR_STATE(forceChangeLane);
+    TR_STATE(_currentLane);
+    TR_STATE(currentMaxSpeed);
+    TR_FIELD(rb);
+    TR_FIELD(forwardAcc);
+    TR_FIELD(maxSpeed);
+    TR_FIELD(maxSpeedBackwards);
+    TR_FIELD(grip);
+    TR_FIELD(sideAcc);
+    TR_FIELD(laneDelta);
+    TR_FIELD(rotCoeff);
+    t.Handler<&O::OnReset>(msg::OnReset);
+    t.Handler<&O::OnStartGame>(msg::OnStartGame);
+    t.Handler<&O::OnPauseChangeLaneUpdate>(msg::OnPauseChangeLaneUpdate);
 }
 
 // ---- lifecycle ----
@@ -94,13 +93,13 @@ void OpponentMovement::Awake() {
 void OpponentMovement::OnEnable() {
     if (_listOwner) return;
     if (SpawnManager* spawner = Spawner()) {
-        spawner->__opponents.Add(this);
+        spawner->liveOpponents.Add(this);
         _listOwner = spawner;
     }
 }
 
 void OpponentMovement::OnDisable() {
-    if (SpawnManager* owner = _listOwner.Get()) owner->__opponents.Remove(this);
+    if (SpawnManager* owner = _listOwner.Get()) owner->liveOpponents.Remove(this);
     _listOwner.Reset();
 }
 
@@ -149,12 +148,14 @@ void OpponentMovement::ResetPhysicsForLane(bool asTraffic) {
     transform()->SetLocalScale(Vector3(scale, scale, scale));
 
     if (asTraffic) {
+        const SpawnManager* spawner = _listOwner.Get();
+        const float factor = spawner ? spawner->trafficSpeedFactor : 1.0f;
         if (WrongDirection(_currentLane)) {
             forwardDirectionOnLane = -1;
-            currentMaxSpeed = maxSpeedBackwards;
+            currentMaxSpeed = maxSpeedBackwards * factor;
         } else {
             forwardDirectionOnLane = 1;
-            currentMaxSpeed = maxSpeed;
+            currentMaxSpeed = maxSpeed * factor;
         }
         prevLane = _currentLane;
     } else {
@@ -201,7 +202,7 @@ void OpponentMovement::ResetPhysicsForLane(bool asTraffic) {
     }
 
     Constrain();
-    gameObject()->BroadcastMessage(MSG_ACTIVATE_SHADOW, true, SendMessageOptions::DontRequireReceiver);
+    gameObject()->BroadcastMessage(msg::ActivateShadow, true, SendMessageOptions::DontRequireReceiver);
 }
 
 void OpponentMovement::OnStartGame() {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/PlayerEffects.h"
 
 #include "engine/core/LayerMask.h"
@@ -13,29 +14,29 @@
 namespace game {
 
 TR_REGISTER_TYPE(PlayerEffects, MonoBehaviour) {
-    t.Field("shadow", &PlayerEffects::shadow);
-    t.Field("rearNitro", &PlayerEffects::rearNitro);
-    t.Field("leftDrift", &PlayerEffects::leftDrift);
-    t.Field("rightDrift", &PlayerEffects::rightDrift);
-    t.Field("pD", &PlayerEffects::pD);
-    t.Field("lightsActive", &PlayerEffects::lightsActive);
-    t.Field("tunnelLights", &PlayerEffects::tunnelLights);
-    t.Field("draftDuration", &PlayerEffects::draftDuration);
-    t.Field("draftDeltaSpeed", &PlayerEffects::draftDeltaSpeed);
-    t.Field("draftAcceleration", &PlayerEffects::draftAcceleration);
-    t.Field("draftStartSource", &PlayerEffects::draftStartSource);
-    t.Field("isInDraft", &PlayerEffects::isInDraft);
-    t.Field("endDraftTimer", &PlayerEffects::endDraftTimer);
-    t.Field("lastHitCollider", &PlayerEffects::lastHitCollider);
-    t.Field("ignoreLayers", &PlayerEffects::ignoreLayers);
-    t.Field("waitForDraftDuration", &PlayerEffects::waitForDraftDuration);
-    t.Field("waitForDraftTimer", &PlayerEffects::waitForDraftTimer);
-    t.Field("blink", &PlayerEffects::blink);
-    t.Field("alreadyBlinking", &PlayerEffects::alreadyBlinking);
+    TR_FIELD(shadow);
+    TR_FIELD(rearNitro);
+    TR_FIELD(leftDrift);
+    TR_FIELD(rightDrift);
+    TR_FIELD(pD);
+    TR_STATE(lightsActive);
+    TR_FIELD(tunnelLights);
+    TR_FIELD(draftDuration);
+    TR_FIELD(draftDeltaSpeed);
+    TR_FIELD(draftAcceleration);
+    TR_FIELD(draftStartSource);
+    TR_STATE(isInDraft);
+    TR_STATE(endDraftTimer);
+    TR_STATE(lastHitCollider);
+    TR_FIELD(ignoreLayers);
+    TR_FIELD(waitForDraftDuration);
+    TR_STATE(waitForDraftTimer);
+    TR_STATE(blink);
+    TR_STATE(alreadyBlinking);
 
-    t.Handler<&PlayerEffects::OnStartGame>("OnStartGame");
-    t.Handler<&PlayerEffects::OnStartRunning>("OnStartRunning");
-    t.Handler<&PlayerEffects::OnDead>("OnDead");
+    t.Handler<&PlayerEffects::OnStartGame>(msg::OnStartGame);
+    t.Handler<&PlayerEffects::OnStartRunning>(msg::OnStartRunning);
+    t.Handler<&PlayerEffects::OnDead>(msg::OnDead);
 }
 
 void PlayerEffects::Awake() {
@@ -168,7 +169,9 @@ void PlayerEffects::OnStartGame() {
     if (engine::GameObject* go = shadow.Get()) go->SetActive(true);
 }
 
-void PlayerEffects::OnDead() {
+void PlayerEffects::OnDead() { StopBlink(); }
+
+void PlayerEffects::StopBlink() {
     StopAllCoroutines();
     // A blink cut short must not leave the body hidden or block the next blink.
     if (alreadyBlinking) SetBodyVisible(true);

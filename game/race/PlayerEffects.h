@@ -38,6 +38,8 @@ public:
     void OnActivateLights(bool active);
     // Starts the blink unless one runs.
     void BlinkCar();
+    // Ends a blink with the body shown.
+    void StopBlink();
     // Closes an open near miss.
     void PalyerHasCollided();
 

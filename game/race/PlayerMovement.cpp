@@ -8,7 +8,9 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/UIManager.h"
@@ -25,94 +27,78 @@
 namespace game {
 
 TR_REGISTER_TYPE(PlayerMovement, MonoBehaviour) {
-    t.Field("customizationData", &PlayerMovement::customizationData);
-    t.Field("firstFrame", &PlayerMovement::firstFrame);
-    t.Field("endlessPlayer", &PlayerMovement::endlessPlayer);
-    t.Field("inputLeft", &PlayerMovement::inputLeft);
-    t.Field("inputRight", &PlayerMovement::inputRight);
-    t.Field("isStopping", &PlayerMovement::isStopping);
-    t.Field("isDead", &PlayerMovement::isDead);
-    t.Field("inputUp", &PlayerMovement::inputUp);
-    t.Field("inputDown", &PlayerMovement::inputDown);
-    t.Field("autoAcc", &PlayerMovement::autoAcc);
-    t.Field("lastCollisionTime", &PlayerMovement::lastCollisionTime);
-    t.Field("avoidFrequentCollisionTime", &PlayerMovement::avoidFrequentCollisionTime);
-    t.Field("prevLane", &PlayerMovement::prevLane);
-    t.Field("distance", &PlayerMovement::distance);
-    t.Field("startDistance", &PlayerMovement::startDistance);
-    t.Field("maxSpeed", &PlayerMovement::maxSpeed);
-    t.Field("nitroActive", &PlayerMovement::nitroActive);
-    t.Field("backwashOn", &PlayerMovement::backwashOn);
-    t.Field("nitroRatio", &PlayerMovement::nitroRatio);
-    t.Field("goOneLaneDx", &PlayerMovement::goOneLaneDx);
-    t.Field("goOneLaneSx", &PlayerMovement::goOneLaneSx);
-    t.Field("isOnLane", &PlayerMovement::isOnLane);
-    t.Field("nitroSpeed", &PlayerMovement::nitroSpeed);
-    t.Field("playerOldSpeed", &PlayerMovement::playerOldSpeed);
-    t.Field("prevVel", &PlayerMovement::prevVel);
-    t.Field("currentLane", &PlayerMovement::currentLane);
-    t.Field("timeLostForHit", &PlayerMovement::timeLostForHit);
-    t.Field("_stateInNitro", &PlayerMovement::_stateInNitro);
-    t.Field("keepSpeedTimer", &PlayerMovement::keepSpeedTimer);
-    t.Field("collisionProtectionTimer", &PlayerMovement::collisionProtectionTimer);
-    t.Field("rb", &PlayerMovement::rb);
-    t.Field("minSideAccRatio", &PlayerMovement::minSideAccRatio);
-    t.Field("maxSideAccRatio", &PlayerMovement::maxSideAccRatio);
-    t.Field("laneDelta", &PlayerMovement::laneDelta);
-    t.Field("startSideAccLane", &PlayerMovement::startSideAccLane);
-    t.Field("endSideAccLane", &PlayerMovement::endSideAccLane);
-    t.Field("sideAcc", &PlayerMovement::sideAcc);
-    t.Field("forwardAcc", &PlayerMovement::forwardAcc);
-    t.Field("forwardAccNitro", &PlayerMovement::forwardAccNitro);
-    t.Field("nitroSpeedMin", &PlayerMovement::nitroSpeedMin);
-    t.Field("nitroSpeedMax", &PlayerMovement::nitroSpeedMax);
-    t.Field("forwardAccMin", &PlayerMovement::forwardAccMin);
-    t.Field("forwardAccMax", &PlayerMovement::forwardAccMax);
-    t.Field("maxSpeedMax", &PlayerMovement::maxSpeedMax);
-    t.Field("resistanceMin", &PlayerMovement::resistanceMin);
-    t.Field("resistanceMax", &PlayerMovement::resistanceMax);
-    t.Field("grip", &PlayerMovement::grip);
-    t.Field("maxSpeedInc", &PlayerMovement::maxSpeedInc);
-    t.Field("limitMaxSpeed", &PlayerMovement::limitMaxSpeed);
-    t.Field("initialMaxSpeed", &PlayerMovement::initialMaxSpeed);
-    t.Field("backwardAcc", &PlayerMovement::backwardAcc);
-    t.Field("maxSpeedMin", &PlayerMovement::maxSpeedMin);
-    t.Field("_wrongDir", &PlayerMovement::_wrongDir);
-    t.Field("carCust", &PlayerMovement::carCust);
-    t.Field("pEffect", &PlayerMovement::pEffect);
+    TR_FIELD(customizationData);
+    TR_STATE(firstFrame);
+    TR_FIELD(endlessPlayer);
+    TR_STATE(inputLeft);
+    TR_STATE(inputRight);
+    TR_STATE(isStopping);
+    TR_STATE(isDead);
+    TR_STATE(inputUp);
+    TR_STATE(inputDown);
+    TR_FIELD(autoAcc);
+    TR_STATE(lastCollisionTime);
+    TR_STATE(avoidFrequentCollisionTime);
+    TR_STATE(prevLane);
+    TR_FIELD(distance);
+    TR_STATE(startDistance);
+    TR_FIELD(maxSpeed);
+    TR_STATE(nitroActive);
+    TR_STATE(backwashOn);
+    TR_STATE(nitroRatio);
+    TR_STATE(goOneLaneDx);
+    TR_STATE(goOneLaneSx);
+    TR_STATE(isOnLane);
+    TR_FIELD(nitroSpeed);
+    TR_STATE(playerOldSpeed);
+    TR_STATE(prevVel);
+    TR_STATE(currentLane);
+    TR_STATE(timeLostForHit);
+    TR_STATE(_stateInNitro);
+    TR_STATE(keepSpeedTimer);
+    TR_STATE(collisionProtectionTimer);
+    TR_FIELD(rb);
+    TR_FIELD(minSideAccRatio);
+    TR_FIELD(maxSideAccRatio);
+    TR_FIELD(laneDelta);
+    TR_FIELD(startSideAccLane);
+    TR_FIELD(endSideAccLane);
+    TR_FIELD(sideAcc);
+    TR_FIELD(forwardAcc);
+    TR_FIELD(forwardAccNitro);
+    TR_FIELD(nitroSpeedMin);
+    TR_FIELD(nitroSpeedMax);
+    TR_FIELD(forwardAccMin);
+    TR_FIELD(forwardAccMax);
+    TR_FIELD(maxSpeedMax);
+    TR_FIELD(resistanceMin);
+    TR_FIELD(resistanceMax);
+    TR_FIELD(grip);
+    TR_FIELD(maxSpeedInc);
+    TR_FIELD(limitMaxSpeed);
+    TR_FIELD(initialMaxSpeed);
+    TR_FIELD(backwardAcc);
+    TR_FIELD(maxSpeedMin);
+    TR_STATE(_wrongDir);
+    TR_FIELD(carCust);
+    TR_FIELD(pEffect);
 
-    t.Handler<&PlayerMovement::OnStartGame>("OnStartGame");
-    t.Handler<&PlayerMovement::OnStartRunning>("OnStartRunning");
-    t.Handler<&PlayerMovement::OnTimeEnded>("OnTimeEnded");
-    t.Handler<&PlayerMovement::OnGameover>("OnGameover");
-    t.Handler<&PlayerMovement::PlayerIsResurrected>("PlayerIsResurrected");
-    t.Handler<&PlayerMovement::OnCollisionProtectionActivation>("OnCollisionProtectionActivation");
-    t.Handler<&PlayerMovement::OnDead>("OnDead");
-    t.Handler<&PlayerMovement::OnReset>("OnReset");
+    t.Handler<&PlayerMovement::OnStartGame>(msg::OnStartGame);
+    t.Handler<&PlayerMovement::OnStartRunning>(msg::OnStartRunning);
+    t.Handler<&PlayerMovement::OnTimeEnded>(msg::OnTimeEnded);
+    t.Handler<&PlayerMovement::OnGameover>(msg::OnGameover);
+    t.Handler<&PlayerMovement::PlayerIsResurrected>(msg::PlayerIsResurrected);
+    t.Handler<&PlayerMovement::OnCollisionProtectionActivation>(msg::OnCollisionProtectionActivation);
+    t.Handler<&PlayerMovement::OnDead>(msg::OnDead);
+    t.Handler<&PlayerMovement::OnReset>(msg::OnReset);
     // The display's controls may be bound to the car object as messages too.
-    t.Handler<&PlayerMovement::OnLeftInput>("OnLeftInput");
-    t.Handler<&PlayerMovement::OnRightInput>("OnRightInput");
-    t.Handler<&PlayerMovement::OnUpInput>("OnUpInput");
-    t.Handler<&PlayerMovement::OnDownInput>("OnDownInput");
+    t.Handler<&PlayerMovement::OnLeftInput>(msg::OnLeftInput);
+    t.Handler<&PlayerMovement::OnRightInput>(msg::OnRightInput);
+    t.Handler<&PlayerMovement::OnUpInput>(msg::OnUpInput);
+    t.Handler<&PlayerMovement::OnDownInput>(msg::OnDownInput);
 }
 
 namespace {
-
-const engine::MessageId& PlayPlayerSoundMessage() {
-    static const engine::MessageId id("PlayPlayerSound");
-    return id;
-}
-const engine::MessageId& PlayerIsDeadMessage() {
-    static const engine::MessageId id("PlayerIsDead");
-    return id;
-}
-const engine::MessageId& OnDeadMessage() {
-    static const engine::MessageId id("OnDead");
-    return id;
-}
-
-float Lerp(float a, float b, float t) { return a + t * (b - a); }
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 constexpr int32_t LAST_LANE = 14;
 constexpr int32_t CENTRE_LANE = 15 / 2;
@@ -221,6 +207,15 @@ void PlayerMovement::FixedUpdate() {
         return;
     }
 
+    GamePlay* race = GamePlay::Instance();
+    if (race && race->CountingDown()) {
+        // Waiting at the line for "GO!": taps and key presses made meanwhile are dropped.
+        body->SetVelocity(engine::Vector3::zero());
+        goOneLaneDx = goOneLaneSx = false;
+        prevVel = engine::Vector3::zero();
+        return;
+    }
+
     ControlThisCar();
 
     const float dt = engine::Time::fixedDeltaTime();
@@ -229,7 +224,6 @@ void PlayerMovement::FixedUpdate() {
     const float vz = velocity.z;
     const float vx = velocity.x;
 
-    GamePlay* race = GamePlay::Instance();
     const bool racing = race && race->GameState() == GamePlay::GameplayStates::Racing;
     if (!racing || (isStopping && vz <= STOP_INPUT_SPEED)) inputLeft = inputRight = inputUp = inputDown = false;
 
@@ -255,8 +249,8 @@ void PlayerMovement::FixedUpdate() {
         currentLane = nextLane;  // turning back to where the car came from
     }
 
-    const float ramp = Clamp01((position.z - startSideAccLane) / (endSideAccLane - startSideAccLane));
-    const float sideFactor = Lerp(minSideAccRatio, maxSideAccRatio, ramp);
+    const float ramp = engine::Mathf::Clamp01((position.z - startSideAccLane) / (endSideAccLane - startSideAccLane));
+    const float sideFactor = engine::Mathf::Lerp(minSideAccRatio, maxSideAccRatio, ramp);
     const float dx = targetX - position.x;
     float sideChange = 0.0f;
     if (dx > laneDelta) sideChange = dt * sideFactor * sideAcc;
@@ -307,6 +301,9 @@ void PlayerMovement::OnCollisionEnter(const engine::Collision& collision) {
 
     engine::GameObject* other = collision.gameObject();
     if (other && other->CompareTag("Traffic")) {
+        // Blinks first: the hit that takes the last heart opens the continue offer, which
+        // freezes the world and must find the car's body shown.
+        Blink();
         GameCore* core = GameCore::Instance();
         const GameMode mode = core ? core->gameMode : GameMode::Single;
         if (mode != GameMode::FreeRide && mode != GameMode::Multi) {
@@ -319,12 +316,11 @@ void PlayerMovement::OnCollisionEnter(const engine::Collision& collision) {
                 }
             }
         }
-        Blink();
     }
 
     if (ObjectsPool* pools = ObjectsPool::Instance())
         pools->RequestEffect(transform(), engine::Vector3(0.0f, 1.0f, 1.5f), ObjectsPool::ObjectType::SideCollision, true);
-    SendMessage(PlayPlayerSoundMessage(), MessageArg(static_cast<int>(PlayerSounds::PlayerSoundsType::Hit)),
+    SendMessage(msg::PlayPlayerSound, MessageArg(static_cast<int>(PlayerSounds::PlayerSoundsType::Hit)),
                 engine::SendMessageOptions::DontRequireReceiver);
 
     avoidFrequentCollisionTime = now;
@@ -519,8 +515,8 @@ void PlayerMovement::OnTimeEndedForReal() {
         FreezeAll();
     }
     if (LevelManager* level = LevelManager::Instance())
-        level->gameObject()->BroadcastMessage(PlayerIsDeadMessage(), {}, engine::SendMessageOptions::DontRequireReceiver);
-    SendMessage(OnDeadMessage());
+        level->gameObject()->BroadcastMessage(msg::PlayerIsDead, {}, engine::SendMessageOptions::DontRequireReceiver);
+    SendMessage(msg::OnDead);
     PlayerDataPersistant::Instance().SetBestMeters(static_cast<int32_t>(distance));
     isDead = true;
     if (GamePlay* race = GamePlay::Instance()) race->BackToDefaultCar();

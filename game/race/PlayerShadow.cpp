@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/PlayerShadow.h"
 
 #include "engine/core/Application.h"
@@ -7,12 +8,12 @@
 namespace game {
 
 TR_REGISTER_TYPE(PlayerShadow, MonoBehaviour) {
-    t.Field("playerRef", &PlayerShadow::playerRef);
-    t.Field("shadowVerticalOffset", &PlayerShadow::shadowVerticalOffset);
-    t.Field("terrainHeight", &PlayerShadow::terrainHeight);
-    t.Field("baseOffset", &PlayerShadow::baseOffset);
+    TR_FIELD(playerRef);
+    TR_FIELD(shadowVerticalOffset);
+    TR_FIELD(terrainHeight);
+    TR_STATE(baseOffset);
 
-    t.Handler<&PlayerShadow::ActivateShadow>("ActivateShadow");
+    t.Handler<&PlayerShadow::ActivateShadow>(msg::ActivateShadow);
 }
 
 void PlayerShadow::OnEnable() {

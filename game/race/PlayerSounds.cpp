@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/PlayerSounds.h"
 
 #include <algorithm>
@@ -10,18 +11,18 @@
 namespace game {
 
 TR_REGISTER_TYPE(PlayerSounds, MonoBehaviour) {
-    t.Field("playerSources", &PlayerSounds::playerSources);
-    t.Field("engineSource", &PlayerSounds::engineSource);
-    t.Field("engineSourceDelayTimer", &PlayerSounds::engineSourceDelayTimer);
-    t.Field("playerKinematics", &PlayerSounds::playerKinematics);
-    t.Field("minEnginePitch", &PlayerSounds::minEnginePitch);
+    TR_FIELD(playerSources);
+    TR_FIELD(engineSource);
+    TR_STATE(engineSourceDelayTimer);
+    TR_FIELD(playerKinematics);
+    TR_FIELD(minEnginePitch);
 
-    t.Handler<&PlayerSounds::PlayPlayerSound>("PlayPlayerSound");
-    t.Handler<&PlayerSounds::OnStartGame>("OnStartGame");
-    t.Handler<&PlayerSounds::OnChangePlayerCar>("OnChangePlayerCar");
-    t.Handler<&PlayerSounds::OnPausePlayerEngine>("OnPausePlayerEngine");
-    t.Handler<&PlayerSounds::OnRestartPlayerEngine>("OnRestartPlayerEngine");
-    t.Handler<&PlayerSounds::UpdatePlayerEngineVolume>("UpdatePlayerEngineVolume");
+    t.Handler<&PlayerSounds::PlayPlayerSound>(msg::PlayPlayerSound);
+    t.Handler<&PlayerSounds::OnStartGame>(msg::OnStartGame);
+    t.Handler<&PlayerSounds::OnChangePlayerCar>(msg::OnChangePlayerCar);
+    t.Handler<&PlayerSounds::OnPausePlayerEngine>(msg::OnPausePlayerEngine);
+    t.Handler<&PlayerSounds::OnRestartPlayerEngine>(msg::OnRestartPlayerEngine);
+    t.Handler<&PlayerSounds::UpdatePlayerEngineVolume>(msg::UpdatePlayerEngineVolume);
 }
 
 void PlayerSounds::Awake() {

@@ -7,8 +7,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(PlayerWheelsRotation, MonoBehaviour) {
-    t.Field("playerRef", &PlayerWheelsRotation::playerRef);
-    t.Field("wheelRadius", &PlayerWheelsRotation::wheelRadius);
+    TR_FIELD(playerRef);
+    TR_FIELD(wheelRadius);
 }
 
 namespace {

@@ -15,8 +15,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(RaceControls, MonoBehaviour) {
-    t.Field("page", &RaceControls::page);
-    t.Field("steerDeadZone", &RaceControls::steerDeadZone);
+    TR_FIELD(page);
+    TR_FIELD(steerDeadZone);
 }
 
 namespace {

@@ -33,8 +33,7 @@ bool ReadRecordAsset(std::string_view name, void* record, const engine::TypeInfo
     }
     for (auto it = data.begin(); it != data.end(); ++it) {
         builder.PushPointer(it.key());
-        if (const engine::FieldInfo* field = type.FindField(it.key())) field->Read(record, it.value(), builder);
-        else builder.Error("unknown field '" + it.key() + "' of " + type.name);
+        type.ReadContentField(record, it.key(), it.value(), builder);
         builder.PopPointer();
     }
     builder.ResolveReferences();

@@ -8,8 +8,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(ShieldMovem, MonoBehaviour) {
-    t.Field("rend", &ShieldMovem::rend);
-    t.Field("offset", &ShieldMovem::offset);
+    TR_FIELD(rend);
+    TR_FIELD(offset);
 }
 
 void ShieldMovem::Update() {

@@ -1,6 +1,8 @@
+#include "game/foundation/GameMessages.h"
 #include "game/race/SpawnManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -9,6 +11,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/foundation/TimeManager.h"
+#include "game/frontend/GameSettings.h"
 #include "game/multi/MultiModeUI.h"
 #include "game/multi/RivalCar.h"
 #include "game/race/BonusActivity.h"
@@ -22,11 +25,6 @@ namespace game {
 namespace {
 
 using ObjType = ObjectsPool::ObjectType;
-
-const MessageId MSG_ON_RESET("OnReset");
-const MessageId MSG_RESET_BONUS("ResetBonus");
-const MessageId MSG_RESET_SHEET("ResetSheet");
-const MessageId MSG_PAUSE_CHANGE_LANE("OnPauseChangeLaneUpdate");
 constexpr std::string_view PLAYER_TAG = "Player";
 constexpr int32_t PRIORITY_NONE = 999;
 // Room for every row plus a held-over one, and for a race's worth of spawned objects, so that the
@@ -63,17 +61,30 @@ bool LaneInRange(int32_t lane) { return lane >= 0 && lane < GameCore::LANE_COUNT
 }  // namespace
 
 TR_REGISTER_TYPE(SpawnManager, MonoBehaviour) {
-    t.Field("player", &SpawnManager::player);
-    t.Field("checkpointDistance", &SpawnManager::checkpointDistance);
-    t.Field("objectDistanceForRemoving", &SpawnManager::objectDistanceForRemoving);
-    t.Field("objectsToSpawn", &SpawnManager::objectsToSpawn);
-    t.Field("roadSheetSpawn", &SpawnManager::roadSheetSpawn);
-    t.Field("_nitroTrafficMultiplier", &SpawnManager::_nitroTrafficMultiplier);
-    t.Field("carsEvaluatedPerFrame", &SpawnManager::carsEvaluatedPerFrame);
-    t.Handler<&SpawnManager::OnStartGame>("OnStartGame");
-    t.Handler<&SpawnManager::OnGameover>("OnGameover");
-    t.Handler<&SpawnManager::PlayerIsResurrected>("PlayerIsResurrected");
-    t.Handler<&SpawnManager::OnChangePlayerCar>("OnChangePlayerCar");
+    TR_FIELD(player);
+    TR_FIELD(checkpointDistance);
+    TR_FIELD(timeTrialCheckpointGrowth);
+    TR_FIELD(objectDistanceForRemoving);
+    TR_FIELD(objectsToSpawn);
+    TR_FIELD(roadSheetSpawn);
+    TR_FIELD(_nitroTrafficMultiplier);
+    TR_FIELD(carsEvaluatedPerFrame);
+    TR_STATE(opponents);
+    TR_STATE(spawnDelayed);
+    TR_STATE(wantToSpawn);
+    TR_STATE(freeLanes);
+    TR_STATE(started);
+    TR_STATE(lastPositionSpawn);
+    TR_STATE(lastOpponentSpawn);
+    TR_STATE(nextCheckpointPosition);
+    TR_STATE(vehicleTrafficIndex);
+    TR_STATE(backupTrafficValues);
+    TR_STATE(updateTimer);
+    TR_STATE(carCounter);
+    t.Handler<&SpawnManager::OnStartGame>(msg::OnStartGame);
+    t.Handler<&SpawnManager::OnGameover>(msg::OnGameover);
+    t.Handler<&SpawnManager::PlayerIsResurrected>(msg::PlayerIsResurrected);
+    t.Handler<&SpawnManager::OnChangePlayerCar>(msg::OnChangePlayerCar);
 }
 
 // ---- lifecycle ----
@@ -89,26 +100,35 @@ void SpawnManager::Awake() {
 }
 
 void SpawnManager::FixedUpdate() {
-    for (OpponentMovement* vehicle : __opponents) vehicle->MyFixedUpdate();
-    for (BonusActivity* bonus : __bonuses) bonus->MyFixedUpdate();
+    for (OpponentMovement* vehicle : liveOpponents) vehicle->MyFixedUpdate();
+    for (BonusActivity* bonus : liveBonuses) bonus->MyFixedUpdate();
 
     if (!player) OnChangePlayerCar();
     PlayerMovement* car = player.Get();
     if (!car || !started) return;
     float pz = car->transform()->position().z;
+    const GameCore* core = GameCore::Instance();
+    const bool timeTrial = core && core->gameMode == GameMode::TimeTrial && timeTrialCheckpointGrowth > 0.0f;
 
     for (size_t i = 0; i < objectsToSpawn.size(); ++i) {
         SpawnableObjectClass& row = objectsToSpawn[i];
         float nd = row.newObjectDistance;
         if (!(pz >= nd || nd == SpawnableObjectClass::NOT_SCHEDULED)) continue;
         float d = row.startMinSpawnDistance + (row.endMinSpawnDistance - row.startMinSpawnDistance);
-        if (row.type == ObjType::TrafficVehicle) d *= _nitroTrafficMultiplier;
-        if (nd != SpawnableObjectClass::NOT_SCHEDULED) wantToSpawn.push_back(static_cast<int32_t>(i));
+        const bool traffic = row.type == ObjType::TrafficVehicle;
+        if (traffic) d *= _nitroTrafficMultiplier;
+        // A thinner road spaces the traffic out; an empty one keeps the schedule but places none.
+        if (traffic && trafficDensity > 0.0f) d /= trafficDensity;
+        if (nd != SpawnableObjectClass::NOT_SCHEDULED && !(traffic && trafficDensity <= 0.0f))
+            wantToSpawn.push_back(static_cast<int32_t>(i));
         if (row.type == ObjType::Checkpoint && nd == SpawnableObjectClass::NOT_SCHEDULED)
             row.newObjectDistance = pz + d - SPAWN_AHEAD;
         else
             row.newObjectDistance = nd + d;
-        if (row.type == ObjType::Checkpoint) nextCheckpointPosition = row.newObjectDistance;
+        if (row.type == ObjType::Checkpoint) {
+            nextCheckpointPosition = row.newObjectDistance;
+            if (timeTrial) row.startMinSpawnDistance = row.endMinSpawnDistance = d * timeTrialCheckpointGrowth;
+        }
     }
 
     bool canSpawn = true;
@@ -211,6 +231,10 @@ void SpawnManager::OnStartGame() {
     started = true;
     lastPositionSpawn = RACE_START_SPAWN_POSITION;
     GameCore* core = GameCore::Instance();
+    const bool freeRide = core && core->gameMode == GameMode::FreeRide;
+    const GameSettings& settings = GameSettings::Current();
+    trafficDensity = freeRide ? static_cast<float>(settings.trafficDensity) / 100.0f : 1.0f;
+    trafficSpeedFactor = freeRide ? static_cast<float>(settings.trafficSpeed) / 100.0f : 1.0f;
     bool timeTrial = core && core->gameMode == GameMode::TimeTrial;
     if (timeTrial) {
         if (objectsToSpawn.size() == 3) objectsToSpawn.push_back(roadSheetSpawn);
@@ -262,6 +286,7 @@ void SpawnManager::RaceStarted() {
 }
 
 void SpawnManager::SpawnTrafficRandomly(float startDistance, int32_t quantity, float distanceBetween) {
+    quantity = static_cast<int32_t>(std::lround(static_cast<float>(quantity) * std::clamp(trafficDensity, 0.0f, 1.0f)));
     for (int32_t i = 0; i < quantity; ++i) {
         SpawnableObjectClass row(ObjType::TrafficVehicle, 0, 0.0f, 0.0f, 0.0f, 0.0f);
         SpawnObject(row, 1, 0.0f, -1,
@@ -287,7 +312,7 @@ void SpawnManager::OnPauseChangeLaneUpdate() {
     for (size_t i = opponents.size(); i-- > 0;) {
         GameObject* object = opponents[i].Get();
         if (!object || !object->activeInHierarchy() || TypeOf(object) != ObjType::TrafficVehicle) continue;
-        object->SendMessage(MSG_PAUSE_CHANGE_LANE);
+        object->SendMessage(msg::OnPauseChangeLaneUpdate);
     }
 }
 
@@ -342,13 +367,13 @@ OpponentMovement* SpawnManager::SpawnObject(const SpawnableObjectClass& row, int
         OpponentMovement* vehicle = object->GetComponent<OpponentMovement>();
         if (type != ObjType::Checkpoint && vehicle) {
             vehicle->SetCurrentLane(lane);
-            object->SendMessage(MSG_ON_RESET);
+            object->SendMessage(msg::OnReset);
         }
         if (type == ObjType::BonusCoin) {
             if (LaneInRange(lane)) freeLanes[static_cast<size_t>(lane)] = LANE_BLOCK_TIME;
-            object->SendMessage(MSG_RESET_BONUS, lane);
+            object->SendMessage(msg::ResetBonus, lane);
         }
-        if (type == ObjType::RoadTimerSheet) object->SendMessage(MSG_RESET_SHEET, lane);
+        if (type == ObjType::RoadTimerSheet) object->SendMessage(msg::ResetSheet, lane);
         opponents.push_back(object);
         last = vehicle;
     }

@@ -95,6 +95,10 @@ public:
     // Set in the scene.
     engine::Handle<PlayerMovement> player;     // found by tag "Player" when missing
     int32_t checkpointDistance = 100000;       // m, checkpoint interval outside the multi mode
+    // Each time-trial checkpoint lies this many times farther on than the one before. The time
+    // left doubles at a checkpoint, so a spacing that grows as fast makes every run end: the
+    // time banked per metre to go shrinks with each checkpoint, however fast the car.
+    float timeTrialCheckpointGrowth = 1.0f;
     int32_t objectDistanceForRemoving = 30;    // m behind the player for objects other than traffic
     std::vector<SpawnableObjectClass> objectsToSpawn;  // the spawn table
     SpawnableObjectClass roadSheetSpawn;       // the extra time-trial row
@@ -109,10 +113,15 @@ public:
     engine::Handle<OpponentMovement> lastOpponentSpawn;
     float nextCheckpointPosition = -1.0f;      // player z (m) at which the next checkpoint is placed
     float _nitroTrafficMultiplier = 1.0f;      // scales the traffic interval
+    // Free ride takes these from the player's settings at each start; other modes keep 1.
+    float trafficDensity = 1.0f;               // 0 spawns no traffic, 1 the table as authored
+    float trafficSpeedFactor = 1.0f;           // scales every traffic vehicle's top speed
     int32_t vehicleTrafficIndex = 0;           // the TrafficVehicle row in objectsToSpawn
     std::array<float, 4> backupTrafficValues{};  // that row's distances as configured
-    ListG<OpponentMovement> __opponents;       // live vehicles; they join and leave themselves
-    ListG<BonusActivity> __bonuses;            // live pickups; they join and leave themselves
+    // Not registered: membership lists the vehicles and pickups keep themselves; a copy of the
+    // spawner starts with none.
+    ListG<OpponentMovement> liveOpponents;     // live vehicles; they join and leave themselves
+    ListG<BonusActivity> liveBonuses;          // live pickups; they join and leave themselves
     float updateTimer = 0.1f;                  // s to the next removal pass
     int32_t carCounter = 0;                    // where the next removal pass starts in opponents
     int32_t carsEvaluatedPerFrame = 4;

@@ -5,15 +5,14 @@
 namespace game {
 
 TR_REGISTER_RECORD(SpawnableObjectClass) {
-    using R = SpawnableObjectClass;
-    t.Field("startMinSpawnDistance", &R::startMinSpawnDistance);
-    t.Field("startMaxSpawnDistance", &R::startMaxSpawnDistance);
-    t.Field("endMinSpawnDistance", &R::endMinSpawnDistance);
-    t.Field("endMaxSpawnDistance", &R::endMaxSpawnDistance);
-    t.Field("priority", &R::priority);
-    t.Field("type", &R::type);
-    t.Field("alwaysSpawn", &R::alwaysSpawn);
-    t.Field("newObjectDistance", &R::newObjectDistance);
+    TR_FIELD(startMinSpawnDistance);
+    TR_FIELD(startMaxSpawnDistance);
+    TR_FIELD(endMinSpawnDistance);
+    TR_FIELD(endMaxSpawnDistance);
+    TR_FIELD(priority);
+    TR_FIELD(type);
+    TR_FIELD(alwaysSpawn);
+    TR_FIELD(newObjectDistance);
 }
 
 SpawnableObjectClass::SpawnableObjectClass(ObjectsPool::ObjectType type, int32_t priority, float startMin,

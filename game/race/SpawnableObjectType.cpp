@@ -4,6 +4,6 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(SpawnableObjectType, MonoBehaviour) { t.Field("type", &SpawnableObjectType::type); }
+TR_REGISTER_TYPE(SpawnableObjectType, MonoBehaviour) { TR_FIELD(type); }
 
 }  // namespace game

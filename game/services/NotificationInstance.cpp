@@ -8,14 +8,14 @@
 namespace game {
 
 TR_REGISTER_TYPE(NotificationInstance, engine::MonoBehaviour) {
-    t.Field("uniqueId", &NotificationInstance::uniqueId);
-    t.Field("timeInHoursAndMinutesAndSeconds", &NotificationInstance::timeInHoursAndMinutesAndSeconds);
-    t.Field("timeToTriggerType", &NotificationInstance::timeToTriggerType);
-    t.Field("notificationChannel_Type", &NotificationInstance::notificationChannel_Type);
-    t.Field("doRepeat", &NotificationInstance::doRepeat);
-    t.Field("notificationTitle", &NotificationInstance::notificationTitle);
-    t.Field("notificationSubtitleText", &NotificationInstance::notificationSubtitleText);
-    t.Field("_channelId", &NotificationInstance::_channelId);
+    TR_FIELD(uniqueId);
+    TR_FIELD(timeInHoursAndMinutesAndSeconds);
+    TR_FIELD(timeToTriggerType);
+    TR_FIELD(notificationChannel_Type);
+    TR_FIELD(doRepeat);
+    TR_FIELD(notificationTitle);
+    TR_FIELD(notificationSubtitleText);
+    TR_FIELD(_channelId);
 }
 
 engine::DateTime NotificationInstance::DeliveryTime(const engine::DateTime& now, TimeToTriggerType type,

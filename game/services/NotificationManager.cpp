@@ -12,13 +12,13 @@
 namespace game {
 
 TR_REGISTER_TYPE(NotificationManager, engine::MonoBehaviour) {
-    t.Field("manager", &NotificationManager::manager);
-    t.Field("shortDelay", &NotificationManager::shortDelay);
-    t.Field("longDelay", &NotificationManager::longDelay);
-    t.Field("retentionIconName", &NotificationManager::retentionIconName);
-    t.Field("retentionLargeIconName", &NotificationManager::retentionLargeIconName);
-    t.Field("eventIconName", &NotificationManager::eventIconName);
-    t.Field("eventLargeIconName", &NotificationManager::eventLargeIconName);
+    TR_FIELD(manager);
+    TR_FIELD(shortDelay);
+    TR_FIELD(longDelay);
+    TR_FIELD(retentionIconName);
+    TR_FIELD(retentionLargeIconName);
+    TR_FIELD(eventIconName);
+    TR_FIELD(eventLargeIconName);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/services/RemindersToggle.h"
 
 #include "engine/core/Reflect.h"
@@ -6,7 +7,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(RemindersToggle, engine::MonoBehaviour) { t.Handler<&RemindersToggle::OnRemindersChanged>("OnRemindersChanged"); }
+TR_REGISTER_TYPE(RemindersToggle, engine::MonoBehaviour) { t.Handler<&RemindersToggle::OnRemindersChanged>(msg::OnRemindersChanged); }
 
 void RemindersToggle::Start() {
     if (auto* toggle = GetComponent<engine::Toggle>()) toggle->SetIsOnWithoutNotify(NotificationManager::RemindersEnabled());

@@ -11,9 +11,9 @@
 namespace game {
 
 TR_REGISTER_TYPE(BranchNode, MonoBehaviour) {
-    t.Field("mask", &BranchNode::mask);
-    t.Field("startToken", &BranchNode::startToken);
-    t.Field("endToken", &BranchNode::endToken);
+    TR_FIELD(mask);
+    TR_FIELD(startToken);
+    TR_FIELD(endToken);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessBlock.h"
 
 #include <algorithm>
@@ -10,21 +11,21 @@
 namespace game {
 
 TR_REGISTER_NAMED(EndlessBlock_Layer, EndlessBlock::Layer, void, "EndlessBlock.Layer") {
-    t.Field("name", &EndlessBlock::Layer::name);
-    t.Field("perc", &EndlessBlock::Layer::perc);
-    t.Field("diffMin", &EndlessBlock::Layer::diffMin);
-    t.Field("diffMax", &EndlessBlock::Layer::diffMax);
+    TR_FIELD(name);
+    TR_FIELD(perc);
+    TR_FIELD(diffMin);
+    TR_FIELD(diffMax);
 }
 
 TR_REGISTER_TYPE(EndlessBlock, MonoBehaviour) {
-    t.Field("links", &EndlessBlock::links);
-    t.Field("firstToken", &EndlessBlock::firstToken);
-    t.Field("frequency", &EndlessBlock::frequency);
-    t.Field("cacheSize", &EndlessBlock::cacheSize);
-    t.Field("excludeFromRelax", &EndlessBlock::excludeFromRelax);
-    t.Field("id", &EndlessBlock::id);
-    t.Field("layers", &EndlessBlock::layers);
-    t.Handler<&EndlessBlock::OnMove>("OnMove");
+    TR_FIELD(links);
+    TR_FIELD(firstToken);
+    TR_FIELD(frequency);
+    TR_FIELD(cacheSize);
+    TR_FIELD(excludeFromRelax);
+    TR_FIELD(id);
+    TR_FIELD(layers);
+    t.Handler<&EndlessBlock::OnMove>(msg::OnMove);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessBlockLink.h"
 
 #include "engine/core/Reflect.h"
@@ -7,10 +8,10 @@
 namespace game {
 
 TR_REGISTER_TYPE(EndlessBlockLink, MonoBehaviour) {
-    t.Field("blackList", &EndlessBlockLink::blackList);
-    t.Field("whiteList", &EndlessBlockLink::whiteList);
-    t.Field("firstBranchToken", &EndlessBlockLink::firstBranchToken);
-    t.Handler<&EndlessBlockLink::OnPopFromTrack>("OnPopFromTrack");
+    TR_FIELD(blackList);
+    TR_FIELD(whiteList);
+    TR_FIELD(firstBranchToken);
+    t.Handler<&EndlessBlockLink::OnPopFromTrack>(msg::OnPopFromTrack);
 }
 
 }  // namespace game

@@ -23,7 +23,8 @@ public:
     std::vector<engine::Handle<EndlessBlock>> whiteList;
     engine::Handle<Mark> firstBranchToken;  // exits: first token of the road leaving through it
 
-    // The block branch continuing through this exit while the block is on the track.
+    // The block branch continuing through this exit while the block is on the track. Not
+    // registered: it points into the streamer, which sets it when it places the block.
     EndlessTrackInternal::BlocksBranch* branch = nullptr;
 };
 

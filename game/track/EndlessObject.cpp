@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessObject.h"
 
 #include <vector>
@@ -12,19 +13,16 @@
 namespace game {
 
 TR_REGISTER_TYPE(EndlessObject, MonoBehaviour) {
-    t.Field("layersMask", &EndlessObject::layersMask);
-    t.Handler<&EndlessObject::OnMove>("OnMove");
+    TR_FIELD(layersMask);
+    t.Handler<&EndlessObject::OnMove>(msg::OnMove);
 }
 
 namespace {
 
-const MessageId MSG_BEFORE("ObjectOnMoveBefore");
-const MessageId MSG_AFTER("ObjectOnMoveAfter");
-
 }  // namespace
 
 void EndlessObject::OnMove() {
-    SendMessage(MSG_BEFORE, {}, SendMessageOptions::DontRequireReceiver);
+    SendMessage(msg::ObjectOnMoveBefore, {}, SendMessageOptions::DontRequireReceiver);
     // The block is normally the parent; an object nested deeper takes the nearest block above it.
     const Transform* parent = transform()->parent();
     const EndlessBlock* block = parent ? parent->gameObject()->GetComponentInParent<EndlessBlock>(true) : nullptr;
@@ -39,7 +37,7 @@ void EndlessObject::OnMove() {
     gameObject()->GetComponentsInChildren(colliders, true);
     for (Renderer* r : renderers) r->SetEnabled(visible);
     for (Collider* c : colliders) c->SetEnabled(visible);
-    SendMessage(MSG_AFTER, {}, SendMessageOptions::DontRequireReceiver);
+    SendMessage(msg::ObjectOnMoveAfter, {}, SendMessageOptions::DontRequireReceiver);
 }
 
 }  // namespace game

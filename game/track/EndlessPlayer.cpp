@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessPlayer.h"
 
 #include <algorithm>
@@ -19,14 +20,18 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(EndlessPlayer, MonoBehaviour) {}
+TR_REGISTER_TYPE(EndlessPlayer, MonoBehaviour) {
+    TR_STATE(tokenLongitudinal);
+    TR_STATE(tokenTrasversal);
+    TR_STATE(lastTokenIndex);
+    TR_STATE(trackPos);
+    TR_STATE(died);
+    TR_STATE(startTrackPos);
+    TR_STATE(sessionMeters);
+    TR_STATE(lastToken);
+}
 
 namespace {
-
-const MessageId MSG_START_RUNNING("OnStartRunning");
-const MessageId MSG_BLOCK_CHANGED("OnBlockChanged");
-const MessageId MSG_BRANCH_CHANGED("OnBranchChanged");
-const MessageId MSG_END_RUNNING("OnEndRunning");
 
 constexpr auto OPTIONAL = SendMessageOptions::DontRequireReceiver;
 
@@ -48,8 +53,8 @@ void EndlessPlayer::StartRunning(BlocksBranch* firstBranch) {
     activeBlock = firstBranch ? firstBranch->head : nullptr;
     blockWorld = WorldOf(activeBlock);
     gameObject()->SetActive(true);
-    SendMessage(MSG_START_RUNNING, {}, OPTIONAL);
-    SendMessage(MSG_BLOCK_CHANGED, {}, OPTIONAL);
+    SendMessage(msg::OnStartRunning, {}, OPTIONAL);
+    SendMessage(msg::OnBlockChanged, {}, OPTIONAL);
     // The car is located on the first token of the new road; an index or a position left from
     // an earlier run would point into a branch that no longer exists.
     lastTokenIndex = 0;
@@ -60,8 +65,8 @@ void EndlessPlayer::StartRunning(BlocksBranch* firstBranch) {
         first->TokenToWorld(tokenLongitudinal, tokenTrasversal, tokenPos, tokenTan);
         trackPos = track->GetTrackPosition(first, tokenLongitudinal);
     }
-    SendToCamera(MSG_START_RUNNING);
-    SendToCamera(MSG_BLOCK_CHANGED);
+    SendToCamera(msg::OnStartRunning);
+    SendToCamera(msg::OnBlockChanged);
     died = false;
     sessionMeters = 0.0f;
 }
@@ -75,8 +80,8 @@ int EndlessPlayer::GetDifficultyValue() const {
 bool EndlessPlayer::SelectBranch(EndlessBlock* /*block*/, int /*linkIndex*/) { return true; }
 
 void EndlessPlayer::EndRunning() {
-    SendMessage(MSG_END_RUNNING, {}, OPTIONAL);
-    SendToCamera(MSG_END_RUNNING);
+    SendMessage(msg::OnEndRunning, {}, OPTIONAL);
+    SendToCamera(msg::OnEndRunning);
     activeBranch = nullptr;
     activeBlock = nullptr;
     startTrackPos = 0.0f;
@@ -114,7 +119,7 @@ void EndlessPlayer::TrackStep() {
             if (following && following->component && token == following->component->firstToken.Get()) {
                 activeBlock = following;
                 blockWorld = WorldOf(activeBlock);
-                SendMessage(MSG_BLOCK_CHANGED, {}, OPTIONAL);
+                SendMessage(msg::OnBlockChanged, {}, OPTIONAL);
             }
             token->WorldToToken(p, l, t);
             continue;
@@ -145,7 +150,7 @@ void EndlessPlayer::TrackStep() {
         track = activeBranch->trackBranch.get();
         token = (*track)[0];
         token->WorldToToken(p, l, t);
-        if (activeBranch != before) SendMessage(MSG_BRANCH_CHANGED, {}, OPTIONAL);
+        if (activeBranch != before) SendMessage(msg::OnBranchChanged, {}, OPTIONAL);
     }
     tokenLongitudinal = l;
     tokenTrasversal = t;

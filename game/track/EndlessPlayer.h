@@ -52,6 +52,8 @@ public:
     float tokenTrasversal = 0.0f;    // on lastToken: -1 left edge .. +1 right edge
     int lastTokenIndex = 0;          // index of lastToken in the active branch's track branch
     float trackPos = 0.0f;           // m along the road
+    // Not registered: pointers into the streamer's own blocks, and values derived from them on
+    // every step.
     Vector3G tokenPos;
     Vector3G tokenTan;
     BlocksBranch* activeBranch = nullptr;

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessTrack.h"
 
 #include <fmt/format.h>
@@ -16,17 +17,19 @@
 namespace game {
 
 TR_REGISTER_NAMED(EndlessTrack_TrackData, EndlessTrack::TrackData, void, "EndlessTrack.TrackData") {
-    t.Field("trackStartID", &EndlessTrack::TrackData::trackStartID);
-    t.Field("startBlock", &EndlessTrack::TrackData::startBlock);
-    t.Field("endBlock", &EndlessTrack::TrackData::endBlock);
-    t.Field("blocks", &EndlessTrack::TrackData::blocks);
+    TR_FIELD(trackStartID);
+    TR_FIELD(startBlock);
+    TR_FIELD(endBlock);
+    TR_FIELD(blocks);
 }
 
 TR_REGISTER_TYPE(EndlessTrack, EndlessTrackInternal) {
-    t.Field("worldBlockList", &EndlessTrack::worldBlockList);
-    t.Field("worldBlockID", &EndlessTrack::worldBlockID);
-    t.Field("stageConfiguration", &EndlessTrack::stageConfiguration);
-    t.Handler<&EndlessTrack::ChangeAmbient>("ChangeAmbient");
+    TR_FIELD(worldBlockList);
+    TR_FIELD(worldBlockID);
+    TR_FIELD(stageConfiguration);
+    TR_STATE(ambientJustChanged);
+    TR_STATE(spawnFirstAmbientBlock);
+    t.Handler<&EndlessTrack::ChangeAmbient>(msg::ChangeAmbient);
 }
 
 namespace {

@@ -71,6 +71,7 @@ public:
     std::vector<BlockData> blocksData;  // parallel to blocks
     engine::Handle<engine::GameObject> firstblock;  // opening block of the new ambient, prepared
     engine::Handle<engine::GameObject> lastblock;   // closing block of the old ambient, waiting
+    // Not registered: caches built while it streams (a copy builds its own).
     std::vector<engine::Handle<engine::GameObject>> firstAmbientBlocksCache;  // per ambient
     std::vector<BlockData> firstAmbientBlocksData;
     std::vector<engine::Handle<engine::GameObject>> lastAmbientBlocksCache;  // per ambient

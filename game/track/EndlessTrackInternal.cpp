@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/EndlessTrackInternal.h"
 
 #include <algorithm>
@@ -24,23 +25,21 @@ namespace game {
 
 TR_REGISTER_TYPE(EndlessTrackInternal, MonoBehaviour) {
     EndlessTrackInternal::DescribeSingleton(t);
-    t.Field("blocks", &EndlessTrackInternal::blocks);
-    t.Field("randomSetSize", &EndlessTrackInternal::randomSetSize);
-    t.Field("controller", &EndlessTrackInternal::controller);
-    t.Field("minDistance", &EndlessTrackInternal::minDistance);
-    t.Field("distForDeletion", &EndlessTrackInternal::distForDeletion);
-    t.Field("relaxDeltaTimeMin", &EndlessTrackInternal::relaxDeltaTimeMin);
-    t.Field("relaxDeltaTimeMax", &EndlessTrackInternal::relaxDeltaTimeMax);
-    t.Field("relaxLengthRatio", &EndlessTrackInternal::relaxLengthRatio);
-    t.Field("noRelaxAfterMeters", &EndlessTrackInternal::noRelaxAfterMeters);
-    t.Handler<&EndlessTrackInternal::OnStartGame>("OnStartGame");
-    t.Handler<&EndlessTrackInternal::OnGameover>("OnGameover");
+    TR_FIELD(blocks);
+    TR_FIELD(randomSetSize);
+    TR_FIELD(controller);
+    TR_FIELD(minDistance);
+    TR_FIELD(distForDeletion);
+    TR_FIELD(relaxDeltaTimeMin);
+    TR_FIELD(relaxDeltaTimeMax);
+    TR_FIELD(relaxLengthRatio);
+    TR_FIELD(noRelaxAfterMeters);
+    TR_STATE(gameStarted);
+    t.Handler<&EndlessTrackInternal::OnStartGame>(msg::OnStartGame);
+    t.Handler<&EndlessTrackInternal::OnGameover>(msg::OnGameover);
 }
 
 namespace {
-
-const MessageId MSG_ON_MOVE("OnMove");
-const MessageId MSG_ON_POP("OnPopFromTrack");
 
 constexpr auto OPTIONAL = SendMessageOptions::DontRequireReceiver;
 
@@ -185,7 +184,7 @@ GameObject* EndlessTrackInternal::TakeFromCache(int id, bool logNewInstance) {
 void EndlessTrackInternal::ReleaseInstance(GameObject* instance) {
     if (!instance) return;
     if (EndlessBlock* b = instance->GetComponent<EndlessBlock>()) b->used = false;
-    instance->BroadcastMessage(MSG_ON_POP, {}, OPTIONAL);
+    instance->BroadcastMessage(msg::OnPopFromTrack, {}, OPTIONAL);
     instance->SetActive(false);
 }
 
@@ -428,7 +427,7 @@ EndlessBlock::BranchList* EndlessTrackInternal::PlaceBlock(OpenBranch& /*ob*/, T
         }
     }
     nb->activeLayer = layer;
-    newBlock->BroadcastMessage(MSG_ON_MOVE, {}, OPTIONAL);
+    newBlock->BroadcastMessage(msg::OnMove, {}, OPTIONAL);
 
     EndlessBlock::BranchList* result = nb->AddToBranch(activeBranch, &_spareTrackBranches);
     if (relax) {

@@ -95,6 +95,8 @@ public:
     float relaxLengthRatio = 3.0f;    // authored, unused
     float noRelaxAfterMeters = 2000.0f;
     bool gameStarted = false;
+    // Not registered: the streamer's block graph and caches, built while it streams; a copy
+    // builds its own.
     std::vector<std::vector<engine::Handle<engine::GameObject>>> blocksCache;  // per block id
     std::vector<BlocksBranch*> branches;  // [0] is the oldest
     std::vector<OpenBranch> openBranches;

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/LevelManager.h"
 
 #include "engine/core/GameObject.h"
@@ -10,13 +11,11 @@ namespace game {
 
 TR_REGISTER_TYPE(LevelManager, MonoBehaviour) {
     LevelManager::DescribeSingleton(t);
-    t.Field("worldBoundsMin", &LevelManager::worldBoundsMin);
-    t.Field("worldBoundsMax", &LevelManager::worldBoundsMax);
+    TR_FIELD(worldBoundsMin);
+    TR_FIELD(worldBoundsMax);
 }
 
 namespace {
-
-const MessageId MSG_ON_POST_INIT("OnPostInit");
 
 }  // namespace
 
@@ -32,7 +31,7 @@ void LevelManager::Initialize() {
     for (const auto& obj : handles)
         if (obj) obj->Initialize();
     for (const auto& obj : handles)
-        if (obj) obj->SendMessage(MSG_ON_POST_INIT, {}, SendMessageOptions::DontRequireReceiver);
+        if (obj) obj->SendMessage(msg::OnPostInit, {}, SendMessageOptions::DontRequireReceiver);
 }
 
 std::shared_ptr<LevelCell> LevelManager::BuildQuadTree(const BoundsG& bounds, int depth, bool yUp) {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/LevelObject.h"
 
 #include <string>
@@ -12,13 +13,11 @@
 namespace game {
 
 TR_REGISTER_TYPE(LevelObject, MonoBehaviour) {
-    t.Field("category", &LevelObject::category);
-    t.Field("layersMask", &LevelObject::layersMask);
+    TR_FIELD(category);
+    TR_FIELD(layersMask);
 }
 
 namespace {
-
-const MessageId MSG_ON_INIT("OnInit");
 
 }  // namespace
 
@@ -50,7 +49,7 @@ void LevelObject::Initialize() {
     if (_cell) _cell->DetachObject(this);
     LevelManager* level = LevelManager::Instance();
     Place(level ? level->RootCell() : nullptr);
-    SendMessage(MSG_ON_INIT, {}, SendMessageOptions::DontRequireReceiver);
+    SendMessage(msg::OnInit, {}, SendMessageOptions::DontRequireReceiver);
 }
 
 BoundsG LevelObject::ReadBounds() const {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/Mark.h"
 
 #include <algorithm>
@@ -18,15 +19,15 @@
 namespace game {
 
 TR_REGISTER_TYPE(Mark, MonoBehaviour) {
-    t.Field("type", &Mark::type);
-    t.Field("lengthOrRadius", &Mark::lengthOrRadius);
-    t.Field("width", &Mark::width);
-    t.Field("arcAngle", &Mark::arcAngle);
-    t.Field("curveDir", &Mark::curveDir);
-    t.Field("prevLinks", &Mark::prevLinks);
-    t.Field("nextLinks", &Mark::nextLinks);
-    t.Handler<&Mark::OnInit>("OnInit");
-    t.Handler<&Mark::OnMove>("OnMove");
+    TR_FIELD(type);
+    TR_FIELD(lengthOrRadius);
+    TR_FIELD(width);
+    TR_FIELD(arcAngle);
+    TR_FIELD(curveDir);
+    TR_FIELD(prevLinks);
+    TR_FIELD(nextLinks);
+    t.Handler<&Mark::OnInit>(msg::OnInit);
+    t.Handler<&Mark::OnMove>(msg::OnMove);
 }
 
 namespace {

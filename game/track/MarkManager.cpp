@@ -16,8 +16,8 @@ namespace game {
 
 TR_REGISTER_TYPE(MarkManager, MonoBehaviour) {
     MarkManager::DescribeSingleton(t);
-    t.Field("longitudinalExt", &MarkManager::longitudinalExt);
-    t.Field("trasversalExt", &MarkManager::trasversalExt);
+    TR_FIELD(longitudinalExt);
+    TR_FIELD(trasversalExt);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/RoadSheetBehaviour.h"
 
 #include "engine/core/Reflect.h"
@@ -14,8 +15,8 @@
 namespace game {
 
 TR_REGISTER_TYPE(RoadSheetBehaviour, MonoBehaviour) {
-    t.Field("isPostive", &RoadSheetBehaviour::isPostive);
-    t.Handler<&RoadSheetBehaviour::ResetSheet>("ResetSheet");
+    TR_FIELD(isPostive);
+    t.Handler<&RoadSheetBehaviour::ResetSheet>(msg::ResetSheet);
 }
 
 void RoadSheetBehaviour::ResetSheet(int lane) {

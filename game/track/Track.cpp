@@ -14,7 +14,7 @@
 
 namespace game {
 
-TR_REGISTER_TYPE(Track, MonoBehaviour) { t.Field("startTransforms", &Track::startTransforms); }
+TR_REGISTER_TYPE(Track, MonoBehaviour) { TR_FIELD(startTransforms); }
 
 namespace {
 

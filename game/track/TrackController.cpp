@@ -1,3 +1,4 @@
+#include "game/foundation/GameMessages.h"
 #include "game/track/TrackController.h"
 
 #include "engine/core/GameObject.h"
@@ -16,25 +17,23 @@ namespace game {
 
 TR_REGISTER_NAMED(TrackController_StageConfiguration, TrackController::StageConfiguration, void,
                   "TrackController.StageConfiguration") {
-    using S = TrackController::StageConfiguration;
-    t.Field("ambientIdList", &S::ambientIdList);
-    t.Field("minDurationInMeters", &S::minDurationInMeters);
-    t.Field("maxDurationInMeters", &S::maxDurationInMeters);
-    t.Field("minSingleAmbientDurationInMeters", &S::minSingleAmbientDurationInMeters);
-    t.Field("maxSingleAmbientDurationInMeters", &S::maxSingleAmbientDurationInMeters);
+    TR_FIELD(ambientIdList);
+    TR_FIELD(minDurationInMeters);
+    TR_FIELD(maxDurationInMeters);
+    TR_FIELD(minSingleAmbientDurationInMeters);
+    TR_FIELD(maxSingleAmbientDurationInMeters);
 }
 
 TR_REGISTER_TYPE(TrackController, MonoBehaviour) {
-    t.Field("playerKinematics", &TrackController::playerKinematics);
-    t.Handler<&TrackController::OnStartGame>("OnStartGame");
-    t.Handler<&TrackController::OnGameover>("OnGameover");
-    t.Handler<&TrackController::OnReset>("OnReset");
-    t.Handler<&TrackController::OnChangePlayerCar>("OnChangePlayerCar");
+    TR_FIELD(playerKinematics);
+    TR_STATE(currentConfigurationIndex);
+    t.Handler<&TrackController::OnStartGame>(msg::OnStartGame);
+    t.Handler<&TrackController::OnGameover>(msg::OnGameover);
+    t.Handler<&TrackController::OnReset>(msg::OnReset);
+    t.Handler<&TrackController::OnChangePlayerCar>(msg::OnChangePlayerCar);
 }
 
 namespace {
-
-const MessageId MSG_CHANGE_AMBIENT("ChangeAmbient");
 
 }  // namespace
 
@@ -161,7 +160,7 @@ void TrackController::switchAmbient() {
 }
 
 void TrackController::SendChangeAmbient() {
-    SendMessage(MSG_CHANGE_AMBIENT, static_cast<int>(CurrentAmbient()), SendMessageOptions::RequireReceiver);
+    SendMessage(msg::ChangeAmbient, static_cast<int>(CurrentAmbient()), SendMessageOptions::RequireReceiver);
 }
 
 }  // namespace game

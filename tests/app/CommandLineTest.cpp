@@ -71,13 +71,15 @@ TEST(CommandLine, NumericOptionsRefuseWhatIsNotAFiniteNumberInRange) {
     }
 }
 
-TEST(CommandLine, MultiIsRefusedWithItsReasonByRunAndPlay) {
+TEST(CommandLine, ABetTheContentLacksOrANegativeOneIsAWrongOption) {
+    const Outcome missing = RunProgram({"run", "--mode", "Multi", "--bet", "99"}, false);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("--bet 99: the content has bets 0 to 5"), std::string::npos) << missing.output;
     for (const char* command : {"run", "play"}) {
         SCOPED_TRACE(command);
-        const Outcome out = RunProgram({command, "--mode", "Multi"}, false);
-        EXPECT_EQ(out.status, 2);
-        EXPECT_NE(out.output.find("Multi is raced through the multi-mode screens"), std::string::npos) << out.output;
-        EXPECT_EQ(out.output.find("unknown mode"), std::string::npos) << out.output;
+        const Outcome negative = RunProgram({command, "--mode", "Multi", "--bet", "-1"}, false);
+        EXPECT_EQ(negative.status, 2);
+        EXPECT_NE(negative.output.find("--bet"), std::string::npos) << negative.output;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "desktop/QualityProbe.h"
 #include "desktop/ShadingLevel.h"
 #include "engine/core/Application.h"
@@ -47,17 +49,24 @@ TEST_F(QualityProbeTest, TheFirstStartMeasuresTheDefaultLevelAndKeepsWhatItChose
         {"hardware at 60 fps", 1.0 / 60.0, false, 2},
         {"software at 40 fps", 1.0 / 40.0, true, 0},
     };
+    std::vector<int> told;
+    probe.SetOnChosen([&told](int level) { told.push_back(level); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        told.clear();
         PlayerPrefs::DeleteKey(QualityProbe::PREF_KEY);
         QualitySettings::SetQualityLevel(3);
         StartWithFrames(c.frameSeconds, c.software, QualityProbe::SKIP_FRAMES + QualityProbe::MEASURE_FRAMES - 1);
         EXPECT_TRUE(probe.measuring());
         EXPECT_EQ(QualitySettings::GetQualityLevel(), 3) << "the default level is measured";
+        EXPECT_TRUE(told.empty());
         runtime().RunFrames(1);
         EXPECT_FALSE(probe.measuring());
         EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
         EXPECT_EQ(PlayerPrefs::GetInt(QualityProbe::PREF_KEY, -1), c.level);
+        EXPECT_EQ(told, std::vector<int>{c.level}) << "told once, after the measurement";
+        runtime().RunFrames(3);
+        EXPECT_EQ(told.size(), 1u);
         runtime().RemoveSystem(&probe);
     }
 }

@@ -287,6 +287,32 @@ TEST_F(SceneRendererTest, EveryQualityLevelDrawsTheSceneOverTheWholeWindow) {
     QualitySettings::SetQualityLevel(3);
 }
 
+TEST_F(SceneRendererTest, EveryKindOfFramebufferIsWarmedUpOnceAndTheWarmUpLeavesNoMark) {
+    MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+    MakeRenderer("Quad", MakeQuadMesh(0.5f), MakeMaterial("Unlit", Color::yellow()), {0, 0, 3});
+    struct Case {
+        int level;
+        int warmUps;  // so far
+    };
+    // Level 3 draws into the window, 0 and 1 into a smaller picture of their own, 5 multisampled.
+    const Case cases[] = {{3, 1}, {3, 1}, {0, 2}, {1, 2}, {5, 3}, {3, 3}, {0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level);
+        QualitySettings::SetQualityLevel(c.level);
+        const int before = app().renderer().warmUps();
+        Draw();
+        EXPECT_EQ(app().renderer().warmUps(), c.warmUps);
+        if (app().renderer().warmUps() > before) {
+            // Only what the frame itself drew counts.
+            EXPECT_EQ(app().renderer().lastFrame().drawCalls, 1);
+        }
+        EXPECT_TRUE(Near(Pixel(0, 0), Color::blue(), 8));
+        EXPECT_TRUE(Near(Pixel(0, HEIGHT - 1), Color::blue(), 8));
+        EXPECT_TRUE(Near(Centre(), Color::yellow(), 8));
+    }
+    QualitySettings::SetQualityLevel(3);
+}
+
 TEST_F(SceneRendererTest, AMirroringScaleKeepsTheVisibleSideVisible) {
     MakeCamera({0, 0, 0}, {0, 0, 0});
     GameObject* box = MakeRenderer("Box", MakeBoxMesh(), MakeMaterial("Unlit", Color::green()), {0, 0, 4});

@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PersistentCall.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/GameMessages.h"
 #include "support/HeadlessFixture.h"
 
 using autopilot::Controls;
@@ -415,8 +416,8 @@ public:
 
 using engine::MonoBehaviour;
 TR_REGISTER_TYPE(PresserTarget, MonoBehaviour) {
-    t.Handler<&PresserTarget::OnClickQuitRestart>("OnClickQuitRestart");
-    t.Handler<&PresserTarget::DontContinue>("DontContinue");
+    t.Handler<&PresserTarget::OnClickQuitRestart>(game::msg::OnClickQuitRestart);
+    t.Handler<&PresserTarget::DontContinue>(game::msg::DontContinue);
 }
 
 namespace {

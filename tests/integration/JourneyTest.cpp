@@ -1,6 +1,6 @@
 // The whole journey headless on the shipped content, every step pressed through the screens:
 // landing -> garage (buying the car) -> map (buying the world) -> mode -> race -> results ->
-// garage, and a later process on the same profile file.
+// garage (an upgrade and a colour), and a later process on the same profile file.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,6 +25,7 @@ namespace {
 using engine::UiTestDriver;
 
 constexpr const char* TILE1 = "Canvas/MorePanels/SingleMap/Tiles/Tile1";
+constexpr const char* CUSTOMIZE = "Canvas/GaragePage/GarageUI/Customize";
 
 class JourneyTest : public ::testing::Test {
 protected:
@@ -68,6 +69,8 @@ TEST_F(JourneyTest, BuysTheCarAndTheWorldOnTheWayAndALaterProcessStillHasThem) {
     GiveCoins(START_COINS);
     int32_t worldPrice = 0;
     int32_t carPrice = 0;
+    int32_t upgradeLevel = 0;
+    int32_t spentInGarage = 0;
     {
         Session session(profile, 3);
         ASSERT_TRUE(session.loaded);
@@ -80,10 +83,32 @@ TEST_F(JourneyTest, BuysTheCarAndTheWorldOnTheWayAndALaterProcessStillHasThem) {
             << "the car and the world are paid for before the race";
         ASSERT_TRUE(runner.DriveUntilResults()) << runner.report().problem;
         ASSERT_TRUE(runner.CloseResults()) << runner.report().problem;
+        // Back in the garage with car 1: one upgrade and colour 7, each paid for.
+        const game::CarID car1 = game::GamePlay::Instance()->playerCars.at(1).carID();
+        const int32_t beforeUpgrade = game::PlayerDataPersistant::Instance().Coins();
+        upgradeLevel = game::PlayerDataPersistant::Instance().GetPlayerData(car1).GetStatAmountByIndex(0) + 1;
+        ASSERT_TRUE(UiTestDriver::Press(std::string(CUSTOMIZE) + "/Tab0").ok);
+        runner.Frame();
+        const engine::UiPressResult upgraded = UiTestDriver::Press(std::string(CUSTOMIZE) + "/Panel0/Rows/Row0/Plus");
+        ASSERT_TRUE(upgraded.ok) << upgraded.problem;
+        runner.Frame();
+        EXPECT_EQ(game::PlayerDataPersistant::Instance().GetPlayerData(car1).GetStatAmountByIndex(0), upgradeLevel);
+        EXPECT_LT(game::PlayerDataPersistant::Instance().Coins(), beforeUpgrade) << "the upgrade is paid for";
+        const int32_t beforeColour = game::PlayerDataPersistant::Instance().Coins();
+        for (const std::string press : {"/Tab1", "/Panel1/Item7", "/ItemBuy/BuyButton"}) {
+            const engine::UiPressResult pressed = UiTestDriver::Press(std::string(CUSTOMIZE) + press);
+            ASSERT_TRUE(pressed.ok) << press << ": " << pressed.problem;
+            runner.Frame();
+        }
+        EXPECT_TRUE(game::PlayerDataPersistant::Instance().GetPlayerData(car1).GetCustomizationValueByIndex(
+            game::CustomiztionType::Color, 7));
+        EXPECT_LT(game::PlayerDataPersistant::Instance().Coins(), beforeColour) << "the colour is paid for";
+        spentInGarage = beforeUpgrade - game::PlayerDataPersistant::Instance().Coins();
         runner.Leave();
         const std::vector<std::string> path = {"landing", "garage", "map", "mode", "race", "results", "garage"};
         EXPECT_EQ(runner.report().screens, path);
-        EXPECT_EQ(runner.report().profileCoins, START_COINS - carPrice - worldPrice + runner.report().totalReward)
+        EXPECT_EQ(runner.report().profileCoins,
+                  START_COINS - carPrice - worldPrice + runner.report().totalReward - spentInGarage)
             << "the results pay the total they show";
     }
     ASSERT_GT(carPrice, 0);
@@ -96,7 +121,11 @@ TEST_F(JourneyTest, BuysTheCarAndTheWorldOnTheWayAndALaterProcessStillHasThem) {
     ASSERT_TRUE(runner.Load());
     game::GamePlay* race = game::GamePlay::Instance();
     game::PlayerDataPersistant& profileNow = game::PlayerDataPersistant::Instance();
-    EXPECT_TRUE(profileNow.GetPlayerData(race->playerCars.at(1).carID()).owned);
+    const game::PlayerCustomizeData& car1 = profileNow.GetPlayerData(race->playerCars.at(1).carID());
+    EXPECT_TRUE(car1.owned);
+    EXPECT_EQ(car1.GetStatAmountByIndex(0), upgradeLevel) << "the upgrade";
+    EXPECT_TRUE(car1.GetCustomizationValueByIndex(game::CustomiztionType::Color, 7)) << "the colour bought";
+    EXPECT_EQ(car1.currClr, 7) << "and fitted";
     EXPECT_TRUE(game::MapPage::WorldBought(1));
     const int32_t coins = profileNow.Coins();
     ASSERT_TRUE(UiTestDriver::Press("Canvas/LandingPage/PlayButton"));

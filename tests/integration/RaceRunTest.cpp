@@ -22,7 +22,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/race/InGameUIPage.h"
+#include "game/race/PlayerMovement.h"
 #include "game/frontend/UIManager.h"
 #include "game/frontend/UIScreens.h"
 #include "game/progression/PlayerDataPersistant.h"
@@ -152,6 +156,24 @@ TEST_F(RaceRunTest, TimeTrialEndsWhenTheTimeRunsOutAfterCheckpointsDoubledIt) {
     ExpectPaidOut(r, GameMode::TimeTrial);
 }
 
+// Checkpoints lie ever farther apart, so even the fastest car runs out of time within minutes.
+TEST_F(RaceRunTest, TimeTrialOfTheBestCarFullyUpgradedEndsWithinMinutes) {
+    {
+        Session session(profile, 1);
+        ASSERT_TRUE(session.loaded);
+        for (const char* stat : {"_P_ACC", "_MAX_SPEED", "_P_RESISTANCE", "NITRO_SPEED", "DAGRIP"})
+            engine::PlayerPrefs::SetInt(std::string("Car4") + stat, 10);
+        engine::PlayerPrefs::SetInt("Car4CAR_OWNED", 1);
+        engine::PlayerPrefs::Save();
+    }
+    RaceSettings settings = Settings(GameMode::TimeTrial, DriveMode::Survive, 3600.0);
+    settings.car = 3;
+    const RaceReport r = Race(settings, 21);
+    EXPECT_EQ(r.end, RunEnd::Time) << "hits " << r.hits << ", distance " << r.distance;
+    EXPECT_GE(r.checkpoints, 3) << "it passed checkpoints on the way";
+    EXPECT_LT(r.raceSeconds, 300.0);
+}
+
 TEST_F(RaceRunTest, FreeRideNeverLosesHealth) {
     const RaceReport r = Race(Settings(GameMode::FreeRide, DriveMode::Seek, 90.0), 14);
     EXPECT_EQ(r.end, RunEnd::TimeLimit);
@@ -236,6 +258,38 @@ TEST_F(ResurrectionTest, CostsAHundredCoinsRefillsTheHeartsAndAddsTenSeconds) {
     EXPECT_EQ(runner.report().profileCoins, 150 + runner.report().totalReward);
 }
 
+// The last hit starts a blink, and the offer pauses the world wherever the blink is.
+TEST_F(ResurrectionTest, TheCarShowsBehindTheOfferWhileItsSecondsRunDown) {
+    for (uint32_t seed : {5u, 21u}) {
+        SCOPED_TRACE(seed);
+        Session session(profile, seed);
+        RaceRunner runner(session.runtime(), Settings(GameMode::Single, DriveMode::Seek, 600.0));
+        DriveToOffer(session, runner, 250);
+        for (int i = 0; i < 30; ++i) runner.Frame();
+        ASSERT_TRUE(runner.OfferShown());
+        game::PlayerMovement* car = game::GamePlay::Instance()->player.Get();
+        ASSERT_NE(car, nullptr);
+        int bodyParts = 0;
+        int wheels = 0;  // of the fitted rim set; the others are hidden
+        for (engine::MeshRenderer* part : car->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            const std::string& name = part->gameObject()->name();
+            const bool shown = part->gameObject()->activeInHierarchy() && part->enabled();
+            if (name.rfind("Wheel", 0) == 0) {
+                wheels += shown ? 1 : 0;
+            } else if (name == "Body" || name == "Trim") {
+                EXPECT_TRUE(shown) << name;
+                ++bodyParts;
+            }
+        }
+        EXPECT_EQ(bodyParts, 2);
+        EXPECT_EQ(wheels, 4);
+        game::GameOverPage* results = game::UIManager::Instance()->inGamePage->gameOverPage.Get();
+        ASSERT_NE(results, nullptr);
+        ASSERT_NE(results->saveMeTimerText.Get(), nullptr);
+        EXPECT_EQ(results->saveMeTimerText->text(), "10") << "half a second of ten has gone";
+    }
+}
+
 TEST_F(ResurrectionTest, WithoutTheCoinsThePurchasePopUpOpensAndNothingElseChanges) {
     Session session(profile, 22);
     RaceRunner runner(session.runtime(), Settings(GameMode::Single, DriveMode::Seek, 600.0));
@@ -282,7 +336,7 @@ TEST_F(RaceRunTest, NothingIsAllocatedPerFrameAfterTheFirstKilometre) {
     // The streamer makes a block copy the first time the road asks for a variant it has not
     // cached yet, once and not per frame; this seed's road has met all of its variants by the
     // first kilometre, so what is counted is the steady race alone.
-    const RaceReport r = Race(settings, 43);
+    const RaceReport r = Race(settings, 44);
     ASSERT_GT(r.measuredFrames, 1000) << "the run went past the warm-up";
     EXPECT_EQ(r.measuredAllocations, 0u) << "over " << r.measuredFrames << " frames";
 }

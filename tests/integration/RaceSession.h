@@ -13,11 +13,14 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/core/Clock.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/services/LocalDailyRewards.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/Configurations.h"
 #include "support/AllocationCounter.h"
@@ -38,13 +41,20 @@ public:
         engine::PlayerPrefs::SetStore(_store.get());
         // A new process has no profile in memory yet.
         game::PlayerDataPersistant::ResetInstance();
+        // These runs are about races: the profile collected today's daily bonus earlier today.
+        const auto today = static_cast<int32_t>(engine::DateTimeProvider::Current().NowLocal().DayNumber());
+        engine::PlayerPrefs::SetInt(engine::LocalDailyRewards::OPENED_KEY, today);
+        engine::PlayerPrefs::SetInt(engine::LocalDailyRewards::CLAIMED_KEY, today);
+        engine::PlayerPrefs::Save();
         _runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::ManualClock>(1.0 / 60.0));
         engine::AudioSystem::Install(*_runtime);
         _physics = std::make_unique<engine::PhysicsWorld>(*_runtime);
+        _physics2d = std::make_unique<engine::PhysicsWorld2D>(*_runtime);
         SeedRace(seed);
         loaded = engine::ProjectSettings::Load().ok();
     }
     ~Session() {
+        _physics2d.reset();
         _physics.reset();
         _runtime.reset();
         engine::PlayerPrefs::SetStore(nullptr);
@@ -66,6 +76,7 @@ private:
     std::unique_ptr<engine::PreferenceStore> _store;
     std::unique_ptr<engine::Runtime> _runtime;
     std::unique_ptr<engine::PhysicsWorld> _physics;
+    std::unique_ptr<engine::PhysicsWorld2D> _physics2d;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/UIManager.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameCore.h"
@@ -79,7 +80,7 @@ public:
 
 using engine::MonoBehaviour;
 
-TR_REGISTER_TYPE(SoakAmbientProbe, MonoBehaviour) { t.Handler<&SoakAmbientProbe::ChangeAmbient>("ChangeAmbient"); }
+TR_REGISTER_TYPE(SoakAmbientProbe, MonoBehaviour) { t.Handler<&SoakAmbientProbe::ChangeAmbient>(game::msg::ChangeAmbient); }
 
 namespace {
 
@@ -188,8 +189,8 @@ protected:
         probe->events.reserve(4096);
 
         // The race controller's start: clear the last run, then start this one.
-        env->BroadcastMessage("OnGameover", {}, engine::SendMessageOptions::DontRequireReceiver);
-        env->BroadcastMessage("OnStartGame", {}, engine::SendMessageOptions::DontRequireReceiver);
+        env->BroadcastMessage(game::msg::OnGameover, {}, engine::SendMessageOptions::DontRequireReceiver);
+        env->BroadcastMessage(game::msg::OnStartGame, {}, engine::SendMessageOptions::DontRequireReceiver);
         ASSERT_TRUE(track->gameStarted);
         const float firstStageEnd = controller->currentAmbientLength;
 
@@ -304,7 +305,7 @@ protected:
             w, km, seconds, seconds * 1000.0 / km, probe->events.size(), static_cast<long long>(track->InstancesMade()),
             worstAhead, ResidentKilobytes());
 
-        env->BroadcastMessage("OnGameover", {}, engine::SendMessageOptions::DontRequireReceiver);
+        env->BroadcastMessage(game::msg::OnGameover, {}, engine::SendMessageOptions::DontRequireReceiver);
         EXPECT_EQ(OnRoad(*track), 0u);
         track->DestroyAllFromScene();
         engine::Object::Destroy(env);

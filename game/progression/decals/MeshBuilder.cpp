@@ -68,7 +68,7 @@ const MeshBuilder::Cell* MeshBuilder::FindCell(int32_t x, int32_t y, int32_t z) 
 
 int32_t MeshBuilder::FindVertex(const Vector3& vertex) const {
     if (!_hashed) return FindVertexLinear(vertex);
-    // Cells are two merge distances wide: the ball of candidates spans at most two per axis.
+    // Cells are wider than the ball of candidates: it spans at most two per axis.
     const int32_t x0 = CellOf(vertex.x - MERGE_DISTANCE), x1 = CellOf(vertex.x + MERGE_DISTANCE);
     const int32_t y0 = CellOf(vertex.y - MERGE_DISTANCE), y1 = CellOf(vertex.y + MERGE_DISTANCE);
     const int32_t z0 = CellOf(vertex.z - MERGE_DISTANCE), z1 = CellOf(vertex.z + MERGE_DISTANCE);
@@ -77,10 +77,19 @@ int32_t MeshBuilder::FindVertex(const Vector3& vertex) const {
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x) {
                 const Cell* cell = FindCell(x, y, z);
-                for (int32_t i = cell ? cell->head : -1; i != -1; i = _next[static_cast<size_t>(i)])
-                    if ((best == -1 || i < best) &&
-                        Vector3::Distance(vertices[static_cast<size_t>(i)], vertex) < MERGE_DISTANCE)
+                // Chains run oldest first: the first match of a cell is its earliest, and nothing
+                // at or past the best so far can win.
+                for (int32_t i = cell ? cell->head : -1; i != -1 && (best == -1 || i < best);
+                     i = _next[static_cast<size_t>(i)]) {
+                    const Vector3& v = vertices[static_cast<size_t>(i)];
+                    // The squared distance rules out the far ones without a root; the rest are
+                    // decided exactly as the list search decides them.
+                    if ((v - vertex).sqrMagnitude() >= NEAR_SQUARED) continue;
+                    if (Vector3::Distance(v, vertex) < MERGE_DISTANCE) {
                         best = i;
+                        break;
+                    }
+                }
             }
     return best;
 }
@@ -94,14 +103,15 @@ void MeshBuilder::Insert(int32_t index) {
     for (size_t s = Slot(x, y, z);; s = (s + 1) & (_cells.size() - 1)) {
         Cell& c = _cells[s];
         if (c.stamp != _stamp) {
-            c = {x, y, z, index, _stamp};
+            c = {x, y, z, index, index, _stamp};
             _next[static_cast<size_t>(index)] = -1;
             ++_used;
             return;
         }
         if (c.x == x && c.y == y && c.z == z) {
-            _next[static_cast<size_t>(index)] = c.head;
-            c.head = index;
+            _next[static_cast<size_t>(c.tail)] = index;
+            _next[static_cast<size_t>(index)] = -1;
+            c.tail = index;
             return;
         }
     }
@@ -111,7 +121,7 @@ void MeshBuilder::Grow(int32_t count) {
     _cells.assign(_cells.size() * 2, Cell{});
     ++_stamp;
     _used = 0;
-    // Re-inserting in list order rebuilds every chain newest first, as before.
+    // Re-inserting in list order rebuilds every chain oldest first, as before.
     for (int32_t i = 0; i < count; ++i) Insert(i);
 }
 

@@ -14,13 +14,17 @@ namespace Decals {
 // coordinates and triangles. Vertices closer than MERGE_DISTANCE share one index.
 //
 // FindVertex gives the first vertex in list order closer than MERGE_DISTANCE, as a linear search
-// would (FindVertexLinear, kept as the reference), but through a hash of cells 2 * MERGE_DISTANCE
-// wide: only the cells the merge distance reaches (at most 8) are looked at, so a build no longer costs the square
-// of its vertex count. The lists and the hash keep their room from build to build.
+// would (FindVertexLinear, kept as the reference), but through a hash of cells 4 * MERGE_DISTANCE
+// wide: only the cells the merge distance reaches (one to eight, mostly one or two) are looked
+// at, their chains oldest first, so a build no longer costs the square of its vertex count.
+// Cells of 2x measured 15% slower on bench/sticker_build (eight cells per look-up); 3x to 6x came
+// within a few percent of each other. The lists and the hash keep their room from build to build.
 class MeshBuilder {
 public:
     static constexpr float MERGE_DISTANCE = 0.01f;
-    static constexpr float CELL = 2.0f * MERGE_DISTANCE;
+    static constexpr float CELL = 4.0f * MERGE_DISTANCE;
+    // A little above MERGE_DISTANCE squared: below it a candidate's exact distance is taken.
+    static constexpr float NEAR_SQUARED = 1.001f * MERGE_DISTANCE * MERGE_DISTANCE;
 
     MeshBuilder();
 
@@ -44,7 +48,8 @@ public:
 private:
     struct Cell {
         int32_t x = 0, y = 0, z = 0;
-        int32_t head = -1;  // the cell's newest vertex; older ones follow through _next
+        int32_t head = -1;  // the cell's oldest vertex; newer ones follow through _next
+        int32_t tail = -1;  // its newest, where the next one is linked
         uint32_t stamp = 0;
     };
     static int32_t CellOf(float v);

@@ -24,6 +24,14 @@ std::vector<Vector3> PolygonClippingUtils::Clip(const std::vector<Vector3>& poly
 }
 
 void PolygonClippingUtils::ClipInto(const std::vector<Vector3>& polygon, std::vector<Vector3>& out) {
+    // Most triangles of a body lie wholly inside the box: every pass would hand them on as they are.
+    bool inside = true;
+    for (const Vector3& p : polygon)
+        inside = inside && p.x > -0.5f && p.x < 0.5f && p.y > -0.5f && p.y < 0.5f && p.z > -0.5f && p.z < 0.5f;
+    if (inside) {
+        out.assign(polygon.begin(), polygon.end());
+        return;
+    }
     static std::vector<Vector3> scratch;
     Clip(polygon, right, out);
     Clip(out, left, scratch);

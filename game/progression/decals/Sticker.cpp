@@ -8,11 +8,11 @@ namespace Decals {
 using Sticker = ::Decals::Sticker;
 
 TR_REGISTER_TYPE(Sticker, engine::MonoBehaviour) {
-    t.Field("material", &Sticker::material);
-    t.Field("sprite", &Sticker::sprite);
-    t.Field("maxAngle", &Sticker::maxAngle);
-    t.Field("pushDistance", &Sticker::pushDistance);
-    t.Field("affectedLayers", &Sticker::affectedLayers);
+    TR_FIELD(material);
+    TR_FIELD(sprite);
+    TR_FIELD(maxAngle);
+    TR_FIELD(pushDistance);
+    TR_FIELD(affectedLayers);
 }
 
 void Sticker::ChangeTheSticker(engine::Sprite* newSprite) {

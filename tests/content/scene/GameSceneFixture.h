@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/Input.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ProjectSettings.h"
@@ -16,6 +17,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UiTestDriver.h"
+#include "game/frontend/GameSettings.h"
+#include "game/frontend/SettingsApplier.h"
 #include "game/foundation/TimeManager.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/Configurations.h"
@@ -47,6 +50,7 @@ protected:
         engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
         engine::ContentLibrary::Clear();
         engine::PlayerPrefs::DeleteAll();
+        ResetSettings();
         game::PlayerDataPersistant::ResetInstance();
         game::Configurations::Reload();
         engine::Screen::SetSize(1280, 720);
@@ -55,16 +59,28 @@ protected:
         for (const std::string& line : scene.Lines()) ADD_FAILURE() << line;
         ASSERT_TRUE(scene.ok());
         Frames(2);
+        // A new profile is greeted by the daily bonus over the landing menu.
+        ASSERT_TRUE(Shown("Canvas/DailyBonusPage"));
+        ASSERT_NO_FATAL_FAILURE(Press("Canvas/DailyBonusPage/Panel/CollectButton"));
+        Frames(1);
+        log().Clear();  // the reward package's own error-log line for a claim
     }
     void TearDown() override {
         engine::Screen::SetSize(1280, 720);
         engine::ContentLibrary::Clear();
         engine::PlayerPrefs::DeleteAll();
+        ResetSettings();
         game::PlayerDataPersistant::ResetInstance();
         engine::AssetPaths::SetRoot(_previousRoot);
         game::Configurations::Reload();
     }
 
+    // The settings and bindings of an empty profile, in effect.
+    static void ResetSettings() {
+        game::GameSettings::Reload();
+        game::SettingsApplier::Apply(game::GameSettings::Current());
+        engine::Input::actions().ResetAllToDefaults();
+    }
     static bool Shown(std::string_view path) { return UiTestDriver::IsShown(path); }
     void Press(std::string_view path) {
         const engine::UiPressResult r = UiTestDriver::Press(path);
@@ -77,7 +93,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Press(Path(GARAGE, "GarageUI/NextButton")));
         ASSERT_NO_FATAL_FAILURE(Press("Canvas/MorePanels/SingleMap/Tiles/Tile0"));
         ASSERT_NO_FATAL_FAILURE(Press("Canvas/MorePanels/ModeScreen/Modes/" + std::string(button)));
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < 300; ++i) {  // the 3-2-1 countdown takes three seconds
             Frames(1);
             game::GamePlay* gp = game::GamePlay::Instance();
             if (gp && gp->GamePlayStarted && Shown(PAGE)) break;

@@ -167,7 +167,7 @@ TEST_F(GameSceneFlowTest, TheResultsShowTheFiveRowsInOrderAfterTheOfferIsDecline
               std::to_string(page->totalCurrency));
 
     Press(Path(RESULTS_PANEL, "RestartButton"));
-    for (int i = 0; i < 60 && !game::GamePlay::Instance()->GamePlayStarted; ++i) Frames(1);
+    for (int i = 0; i < 300 && !game::GamePlay::Instance()->GamePlayStarted; ++i) Frames(1);
     EXPECT_FALSE(Shown(RESULTS));
     EXPECT_TRUE(Shown(PAGE));
     EXPECT_TRUE(game::GamePlay::Instance()->GamePlayStarted) << "restart begins a new run";

@@ -432,7 +432,7 @@ TEST_F(GameSceneTest, NitroIsHeldAndSlowMotionToggled) {
     EXPECT_TRUE(IsBelow(page->slowmoBar->gameObject(), page->slowmoBtn.Get()));
 }
 
-TEST_F(GameSceneTest, ChaseCameraHasThreeFramingsAndItsStateMachine) {
+TEST_F(GameSceneTest, ChaseCameraHasItsViewsAndItsStateMachine) {
     auto* cam = Only<game::FollowPlayer>();
     ASSERT_NE(cam, nullptr);
     GameObject* go = cam->gameObject();
@@ -443,17 +443,28 @@ TEST_F(GameSceneTest, ChaseCameraHasThreeFramingsAndItsStateMachine) {
     ASSERT_NE(cam->thisCam.Get(), nullptr);
     EXPECT_EQ(cam->thisCam->gameObject(), go);
     EXPECT_NE(cam->cameraSwitchBtn.Get(), nullptr);
-    ASSERT_EQ(cam->camModes.size(), 3u);
+    // The three chase framings, the bumper and cockpit views on the car, and the far chase.
+    ASSERT_EQ(cam->camModes.size(), 6u);
     std::vector<const game::CamMode*> modes;
     for (const auto& m : cam->camModes) modes.push_back(&m);
     modes.push_back(&cam->camSlowMo);
     for (size_t i = 0; i < modes.size(); ++i) {
         const game::CamMode& m = *modes[i];
-        const std::string which = i < 3 ? "camModes/" + std::to_string(i) : std::string("camSlowMo");
-        // Behind and above the car, looking ahead of it.
-        EXPECT_LT(m.source.z, 0.0f) << which;
-        EXPECT_GT(m.source.y, 0.5f) << which;
-        EXPECT_GT(m.target.z, m.source.z) << which;
+        const std::string which = i < 6 ? "camModes/" + std::to_string(i) : std::string("camSlowMo");
+        const bool onCar = i == 3 || i == 4;
+        EXPECT_EQ(m.onCar, onCar) << which;
+        EXPECT_EQ(m.dashboard, i == 4) << which;
+        if (onCar) {
+            // Inside the car's length, at the height of its bonnet or its driver's eyes.
+            EXPECT_LT(std::fabs(m.source.z), 3.0f) << which;
+            EXPECT_GT(m.source.y, 0.3f) << which;
+            EXPECT_LT(m.source.y, 1.6f) << which;
+        } else {
+            // Behind and above the car.
+            EXPECT_LT(m.source.z, 0.0f) << which;
+            EXPECT_GT(m.source.y, 0.5f) << which;
+        }
+        EXPECT_GT(m.target.z, m.source.z + 5.0f) << which << " looks ahead";
         EXPECT_GT(m.foV, 20.0f) << which;
         EXPECT_LT(m.foV, 100.0f) << which;
     }

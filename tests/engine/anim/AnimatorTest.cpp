@@ -48,10 +48,10 @@ public:
 };
 
 TR_REGISTER_TYPE(EventProbe, MonoBehaviour) {
-    t.Handler<&EventProbe::OnHit>("Hit");
-    t.Handler<&EventProbe::OnStart>("Start");
-    t.Handler<&EventProbe::OnSay>("Say");
-    t.Handler<&EventProbe::OnEnd>("End");
+    t.Handler<&EventProbe::OnHit>(engine::MessageId("Hit"));
+    t.Handler<&EventProbe::OnStart>(engine::MessageId("Start"));
+    t.Handler<&EventProbe::OnSay>(engine::MessageId("Say"));
+    t.Handler<&EventProbe::OnEnd>(engine::MessageId("End"));
 }
 TR_REGISTER_TYPE(AlphaProbe, MonoBehaviour) {}
 

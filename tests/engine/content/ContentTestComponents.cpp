@@ -17,30 +17,32 @@ int& QuadGenerations() {
 
 using engine::MonoBehaviour;
 
-TR_REGISTER_TYPE(ContentTracker, MonoBehaviour) { t.Field("id", &ContentTracker::id); }
+TR_REGISTER_TYPE(ContentTracker, MonoBehaviour) { TR_FIELD(id); }
 
 TR_REGISTER_RECORD(ContentRecord) {
-    t.Field("weight", &ContentRecord::weight);
-    t.Field("link", &ContentRecord::link);
+    TR_FIELD(weight);
+    TR_FIELD(link);
+    TR_STATE(uses);
 }
 
 TR_REGISTER_TYPE(ContentProbe, MonoBehaviour) {
-    t.Field("count", &ContentProbe::count);
-    t.Field("speed", &ContentProbe::speed);
-    t.Field("label", &ContentProbe::label);
-    t.Field("flag", &ContentProbe::flag);
-    t.Field("offset", &ContentProbe::offset);
-    t.Field("tint", &ContentProbe::tint);
-    t.Field("target", &ContentProbe::target);
-    t.Field("peer", &ContentProbe::peer);
-    t.Field("anchor", &ContentProbe::anchor);
-    t.Field("tracker", &ContentProbe::tracker);
-    t.Field("targets", &ContentProbe::targets);
-    t.Field("prefab", &ContentProbe::prefab);
-    t.Field("mesh", &ContentProbe::mesh);
-    t.Field("config", &ContentProbe::config);
-    t.Field("record", &ContentProbe::record);
-    t.Field("records", &ContentProbe::records);
+    TR_FIELD(count);
+    TR_STATE(frames);
+    TR_FIELD(speed);
+    TR_FIELD(label);
+    TR_FIELD(flag);
+    TR_FIELD(offset);
+    TR_FIELD(tint);
+    TR_FIELD(target);
+    TR_FIELD(peer);
+    TR_FIELD(anchor);
+    TR_FIELD(tracker);
+    TR_FIELD(targets);
+    TR_FIELD(prefab);
+    TR_FIELD(mesh);
+    TR_FIELD(config);
+    TR_FIELD(record);
+    TR_FIELD(records);
 }
 
 TR_REGISTER_ART(TestQuad, "test_quad") {

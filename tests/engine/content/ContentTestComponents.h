@@ -28,6 +28,7 @@ public:
 struct ContentRecord {
     float weight = 0.0f;
     engine::Handle<engine::GameObject> link;
+    int uses = 0;  // run-time state
 };
 
 class ContentProbe : public engine::MonoBehaviour {
@@ -39,6 +40,7 @@ public:
     void OnDestroy() override { Journal().push_back(name() + ".OnDestroy"); }
 
     int count = 0;
+    int frames = 0;  // run-time state
     float speed = 0.0f;
     std::string label;
     bool flag = false;

@@ -12,19 +12,19 @@ std::vector<std::string>& Journal() {
 using engine::MonoBehaviour;
 
 TR_REGISTER_TYPE(Recorder, MonoBehaviour) {
-    t.Field("counter", &Recorder::counter);
-    t.Field("speed", &Recorder::speed);
-    t.Field("label", &Recorder::label);
-    t.Field("target", &Recorder::target);
-    t.Field("peer", &Recorder::peer);
-    t.Field("targets", &Recorder::targets);
-    t.Handler<&Recorder::OnPing>("OnPing");
-    t.Handler<&Recorder::OnValue>("OnValue");
-    t.Handler<&Recorder::OnText>("OnText");
+    TR_FIELD(counter);
+    TR_FIELD(speed);
+    TR_FIELD(label);
+    TR_FIELD(target);
+    TR_FIELD(peer);
+    TR_FIELD(targets);
+    t.Handler<&Recorder::OnPing>(engine::MessageId("OnPing"));
+    t.Handler<&Recorder::OnValue>(engine::MessageId("OnValue"));
+    t.Handler<&Recorder::OnText>(engine::MessageId("OnText"));
 }
 
-TR_REGISTER_TYPE(Listener, MonoBehaviour) { t.Handler<&Listener::OnPing>("OnPing"); }
+TR_REGISTER_TYPE(Listener, MonoBehaviour) { t.Handler<&Listener::OnPing>(engine::MessageId("OnPing")); }
 
-TR_REGISTER_TYPE(Counter, MonoBehaviour) { t.Handler<&Counter::OnCount>("OnCount"); }
+TR_REGISTER_TYPE(Counter, MonoBehaviour) { t.Handler<&Counter::OnCount>(engine::MessageId("OnCount")); }
 
 }  // namespace coretest

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
 
 #include "engine/core/DateTime.h"
 
@@ -40,4 +42,48 @@ TEST(DateTimeTest, InstalledProviderIsWhatTheGameSees) {
     EXPECT_EQ(engine::DateTimeProvider::Current().NowUtc().day, 5);
     engine::DateTimeProvider::Install(nullptr);
     EXPECT_GT(engine::DateTimeProvider::Current().NowUtc().year, 2000);
+}
+
+// The desktop's region: the locale's territory by its English name, LC_ALL before LANG.
+TEST(DateTimeTest, TheSystemRegionIsTheLocalesTerritoryInEnglish) {
+    struct Case {
+        const char* lcAll;  // nullptr: unset
+        const char* lang;
+        const char* region;
+    };
+    const Case cases[] = {
+        {nullptr, "de_DE.UTF-8", "Germany"},
+        {nullptr, "en_US.UTF-8", "United States"},
+        {nullptr, "pt_br", "Brazil"},
+        {nullptr, "sr_RS@latin", "Serbia"},
+        {"fr_CA.UTF-8", "de_DE.UTF-8", "Canada"},
+        {"", "ja_JP.UTF-8", "Japan"},
+        {"C.UTF-8", "de_DE.UTF-8", ""},
+        {nullptr, "C", ""},
+        {nullptr, "POSIX", ""},
+        {nullptr, "en", ""},
+        {nullptr, "xx_QQ.UTF-8", ""},
+        {nullptr, nullptr, ""},
+    };
+    const char* savedAll = std::getenv("LC_ALL");
+    const char* savedLang = std::getenv("LANG");
+    const std::string keptAll = savedAll ? savedAll : "";
+    const std::string keptLang = savedLang ? savedLang : "";
+    engine::SystemDateTimeProvider system;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " / " + (c.lang ? c.lang : "-"));
+        if (c.lcAll) {
+            setenv("LC_ALL", c.lcAll, 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+        if (c.lang) {
+            setenv("LANG", c.lang, 1);
+        } else {
+            unsetenv("LANG");
+        }
+        EXPECT_EQ(system.RegionName(), c.region);
+    }
+    if (savedAll) setenv("LC_ALL", keptAll.c_str(), 1);
+    if (savedLang) setenv("LANG", keptLang.c_str(), 1);
 }

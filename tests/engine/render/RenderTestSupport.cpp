@@ -55,10 +55,7 @@ Component* ReadContext::AddComponent(GameObject* go, std::string_view type, cons
     }
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         PushPointer(it.key());
-        if (const FieldInfo* f = info->FindField(it.key()))
-            f->Read(static_cast<Component*>(c), it.value(), *this);
-        else
-            Error("unknown field");
+        info->ReadContentField(static_cast<Component*>(c), it.key(), it.value(), *this);
         PopPointer();
     }
     return c;

@@ -11,11 +11,11 @@ namespace uitest {
 TR_REGISTER_TYPE(PointerProbe, MonoBehaviour) {}
 TR_REGISTER_TYPE(ClickProbe, MonoBehaviour) {}
 TR_REGISTER_TYPE(Receiver, MonoBehaviour) {
-    t.Handler<&Receiver::OnClicked>("OnClicked");
-    t.Handler<&Receiver::OnInt>("OnInt");
-    t.Handler<&Receiver::OnFloat>("OnFloat");
-    t.Handler<&Receiver::OnBool>("OnBool");
-    t.Handler<&Receiver::OnString>("OnString");
+    t.Handler<&Receiver::OnClicked>(engine::MessageId("OnClicked"));
+    t.Handler<&Receiver::OnInt>(engine::MessageId("OnInt"));
+    t.Handler<&Receiver::OnFloat>(engine::MessageId("OnFloat"));
+    t.Handler<&Receiver::OnBool>(engine::MessageId("OnBool"));
+    t.Handler<&Receiver::OnString>(engine::MessageId("OnString"));
 }
 
 std::vector<std::string>& Journal() {

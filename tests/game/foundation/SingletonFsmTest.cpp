@@ -6,6 +6,7 @@
 #include "engine/core/Reflect.h"
 #include "game/foundation/FSM.h"
 #include "game/foundation/FiniteStateMachine.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/Singleton.h"
 #include "game/foundation/TimeManager.h"
 #include "support/HeadlessFixture.h"
@@ -49,9 +50,9 @@ public:
 };
 
 TR_REGISTER_TYPE(FollowRecorder, MonoBehaviour) {
-    t.Handler<&FollowRecorder::OnFollowCharaEnter>("OnFollowCharaEnter");
-    t.Handler<&FollowRecorder::OnFollowCharaExec>("OnFollowCharaExec");
-    t.Handler<&FollowRecorder::OnFollowCharaExit>("OnFollowCharaExit");
+    t.Handler<&FollowRecorder::OnFollowCharaEnter>(game::msg::OnFollowCharaEnter);
+    t.Handler<&FollowRecorder::OnFollowCharaExec>(game::msg::OnFollowCharaExec);
+    t.Handler<&FollowRecorder::OnFollowCharaExit>(game::msg::OnFollowCharaExit);
 }
 TR_REGISTER_TYPE(UpdateRecorder, MonoBehaviour) {}
 

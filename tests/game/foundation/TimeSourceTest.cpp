@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
 #include "game/foundation/TimeSource.h"
 #include "game/track/LevelManager.h"
@@ -35,8 +36,8 @@ public:
 };
 
 TR_REGISTER_TYPE(PauseListener, MonoBehaviour) {
-    t.Handler<&PauseListener::OnPause>("OnPause");
-    t.Handler<&PauseListener::OnResume>("OnResume");
+    t.Handler<&PauseListener::OnPause>(game::msg::OnPause);
+    t.Handler<&PauseListener::OnResume>(game::msg::OnResume);
 }
 
 class HookedSource : public TimeSource {

@@ -1,18 +1,38 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VertexGradient.h"
+#include "game/frontend/ChangeSortingOrder.h"
+#include "game/frontend/ChangeSortingOrderParticles.h"
 #include "game/frontend/DisableAnim.h"
 #include "game/frontend/HeightAndWidthMatcher.h"
+#include "game/frontend/OffsetScroller.h"
+#include "game/frontend/SettingUIScale.h"
+#include "game/frontend/TextGradient.h"
+#include "game/frontend/WaitAndAnimate.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::RectTransform;
+using engine::Color;
 using engine::Vector2;
+using engine::Vector3;
 
 class InterfaceBehavioursTest : public testsupport::HeadlessTest {};
 
@@ -40,9 +60,173 @@ TEST_F(InterfaceBehavioursTest, TheEndOfAnAnimationHidesItsObject) {
     for (const char* event : {"EndAnim", "EndAnimMission"}) {
         GameObject* banner = Make(event);
         banner->AddComponent<game::DisableAnim>();
-        banner->SendMessage(event);
+        banner->SendMessage(engine::MessageId(event));  // as the animator sends its events
         EXPECT_FALSE(banner->activeSelf()) << event;
     }
+}
+
+TEST_F(InterfaceBehavioursTest, AScrollerMovesTheTextureAlongVWithTimeAndPutsTheOffsetBackWhenDisabled) {
+    engine::Material shared("Stripes", "Unlit");
+    shared.SetTextureOffset("_MainTex", Vector2(0.25f, 0.5f));
+    GameObject* strip = Make("Strip");
+    strip->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(&shared);
+    auto* scroller = strip->AddComponent<game::OffsetScroller>();
+    scroller->scrollSpeed = 0.7f;
+    Frames(90);
+    const double v = engine::Time::timeAsDouble() * 0.7;
+    const Vector2 offset = shared.GetTextureOffset("_MainTex");
+    EXPECT_FLOAT_EQ(offset.x, 0.25f) << "x stays as it was";
+    EXPECT_NEAR(offset.y, v - std::floor(v), 1e-4) << "v wraps into [0, 1)";
+    EXPECT_GE(offset.y, 0.0f);
+    EXPECT_LT(offset.y, 1.0f);
+    scroller->SetEnabled(false);
+    EXPECT_EQ(shared.GetTextureOffset("_MainTex"), Vector2(0.25f, 0.5f)) << "the shared material is left as found";
+}
+
+TEST_F(InterfaceBehavioursTest, WaitAndAnimateTriggersAfterTheWaitThenEveryPeriodWhileTheAnimatorIsShown) {
+    GameObject* button = Make("Play");
+    auto* animator = button->AddComponent<engine::Animator>();
+    using Ctrl = engine::AnimatorController;
+    Ctrl& c = animator->controller;
+    c.parameters = {{"Animate", Ctrl::ParameterType::Trigger}};
+    c.states.resize(2);
+    c.states[0].name = "Idle";
+    c.states[1].name = "Pulse";
+    c.states[1].clip.length = 0.1f;
+    c.defaultState = "Idle";
+    c.transitions = {{"Idle", "Pulse", false, 1.0f, true, {{Ctrl::ConditionMode::If, "Animate"}}},
+                     {"Pulse", "Idle", true, 1.0f, true, {}}};
+    animator->Rebind();  // the controller came after the animator woke
+    GameObject* pulser = Make("Pulser");
+    auto* wait = pulser->AddComponent<game::WaitAndAnimate>();
+    wait->_animator = animator;
+    wait->waitTime = 1.0f;
+    wait->repeateTime = 2.0f;
+    std::vector<float> pulses;
+    bool wasPulsing = false;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        if (frame == 60 * 4) button->SetActive(false);  // hidden from 4 s on: the pulse at 5 s is skipped
+        if (frame == 60 * 5 + 30) button->SetActive(true);
+        Frames(1);
+        const bool pulsing = animator->IsInState("Pulse");
+        if (pulsing && !wasPulsing) pulses.push_back(engine::Time::time());
+        wasPulsing = pulsing;
+    }
+    ASSERT_EQ(pulses.size(), 2u) << "at 1 s and 3 s; not while hidden at 5 s";
+    EXPECT_NEAR(pulses[0], 1.0f, 0.05f);
+    EXPECT_NEAR(pulses[1], 3.0f, 0.05f);
+}
+
+TEST_F(InterfaceBehavioursTest, SortingOrdersAreSetOnTheRendererAndTheParticleSystem) {
+    GameObject* decal = Make("Decal");
+    auto* renderer = decal->AddComponent<engine::MeshRenderer>();
+    auto* order = decal->AddComponent<game::ChangeSortingOrder>();
+    Frames(1);
+    EXPECT_EQ(renderer->sortingOrder, 8) << "the default order";
+    renderer->sortingOrder = 0;
+    order->sortingOrder = 3;
+    decal->SetActive(false);
+    decal->SetActive(true);
+    EXPECT_EQ(renderer->sortingOrder, 3) << "set again when enabled";
+
+    GameObject* sparks = Make("Sparks");
+    auto* particles = sparks->AddComponent<engine::ParticleSystem>();
+    sparks->AddComponent<game::ChangeSortingOrderParticles>()->NewSortingOrder = 12;
+    Frames(1);
+    EXPECT_EQ(particles->sortingOrder, 12);
+}
+
+TEST(VertexGradientTest, RampsFromTheEndColourAtTheSmallestToTheStartColourAtTheLargest) {
+    engine::VertexGradient g;
+    g.start = Color(1, 0, 0, 1);
+    g.end = Color(0, 0, 1, 1);
+    struct Case {
+        const char* name;
+        float offset, coordinate, smallest, largest;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"bottom", 0.0f, 10.0f, 10.0f, 30.0f, Color(0, 0, 1, 1)},
+        {"top", 0.0f, 30.0f, 10.0f, 30.0f, Color(1, 0, 0, 1)},
+        {"middle", 0.0f, 20.0f, 10.0f, 30.0f, Color(0.5f, 0, 0.5f, 1)},
+        {"offset shifts the ramp", 0.25f, 20.0f, 10.0f, 30.0f, Color(0.25f, 0, 0.75f, 1)},
+        {"offset clamps at the end colour", 0.75f, 15.0f, 10.0f, 30.0f, Color(0, 0, 1, 1)},
+        {"a negative offset clamps at the start colour", -0.5f, 25.0f, 10.0f, 30.0f, Color(1, 0, 0, 1)},
+        {"no extent takes the low end", 0.0f, 5.0f, 5.0f, 5.0f, Color(0, 0, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        g.offset = c.offset;
+        const Color got = g.At(c.coordinate, c.smallest, c.largest);
+        EXPECT_NEAR(got.r, c.expected.r, 1e-5) << c.name;
+        EXPECT_NEAR(got.b, c.expected.b, 1e-5) << c.name;
+    }
+}
+
+TEST_F(InterfaceBehavioursTest, ATextGradientShadesItsTextWhileEnabled) {
+    GameObject* title = Make("Title");
+    auto* text = title->AddComponent<engine::Text>();
+    auto* gradient = title->AddComponent<game::TextGradient>();
+    gradient->GradientType = game::TextGradient::Type::Horizontal;
+    gradient->Offset = 0.1f;
+    gradient->StartColor = Color(1, 0.8f, 0, 1);
+    Frames(1);
+    ASSERT_TRUE(text->vertexGradient.enabled);
+    EXPECT_EQ(text->vertexGradient.direction, engine::VertexGradient::Direction::Horizontal);
+    EXPECT_FLOAT_EQ(text->vertexGradient.offset, 0.1f);
+    EXPECT_EQ(text->vertexGradient.start, Color(1, 0.8f, 0, 1));
+    EXPECT_EQ(text->vertexGradient.end, Color::black()) << "the default end colour";
+    gradient->SetEnabled(false);
+    EXPECT_FALSE(text->vertexGradient.enabled) << "the text draws in its own colour again";
+}
+
+TEST_F(InterfaceBehavioursTest, SettingUIScaleStepsTheScaleByWhereTheMarkerLiesFromTheReference) {
+    using Type = game::SettingUIScale::ScaleType;
+    struct Case {
+        const char* name;
+        Type type;
+        Vector3 marker;  // the reference is at the origin
+        float expected;  // scale after one frame, from 1
+    };
+    const Case cases[] = {
+        {"bottom left: above and right grows", Type::BottomLeft, {5, 5, 0}, 1.01f},
+        {"bottom left: below and right shrinks", Type::BottomLeft, {5, -5, 0}, 0.99f},
+        {"bottom left: left and above shrinks", Type::BottomLeft, {-5, 5, 0}, 0.99f},
+        {"bottom left: level with it changes nothing", Type::BottomLeft, {5, 0, 0}, 1.0f},
+        {"bottom left: right above the reference changes nothing", Type::BottomLeft, {0, -5, 0}, 1.0f},
+        {"top right: below and left grows", Type::TopRight, {-5, -5, 0}, 1.01f},
+        {"top right: above and left shrinks", Type::TopRight, {-5, 5, 0}, 0.99f},
+        {"top right: above and right shrinks", Type::TopRight, {5, 5, 0}, 0.99f},
+        {"top right: on the reference changes nothing", Type::TopRight, {0, 0, 0}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        GameObject* panel = Make("Panel");
+        GameObject* reference = Make("Reference");
+        GameObject* marker = Make("Marker");
+        marker->transform()->SetPosition(c.marker);
+        auto* fit = marker->AddComponent<game::SettingUIScale>();
+        fit->_enabled = true;
+        fit->scaleType = c.type;
+        fit->objectToScale = panel->transform();
+        fit->referenceObjectTransform = reference->transform();
+        Frames(1);
+        EXPECT_NEAR(panel->transform()->localScale().x, c.expected, 1e-5) << c.name;
+        EXPECT_NEAR(panel->transform()->localScale().z, c.expected, 1e-5) << c.name << ": all three axes";
+        fit->_enabled = false;
+        Frames(1);
+        EXPECT_NEAR(panel->transform()->localScale().x, c.expected, 1e-5) << c.name << ": off, it stays";
+        marker->SetActive(false);
+    }
+}
+
+TEST_F(InterfaceBehavioursTest, SettingUIScaleInDebugModeLogsItsPosition) {
+    GameObject* marker = Make("Corner");
+    marker->transform()->SetPosition(Vector3(3, 4, 0));
+    marker->AddComponent<game::SettingUIScale>()->debugMode = true;
+    Frames(1);
+    bool logged = false;
+    for (const auto& line : log().Lines())
+        logged = logged || (line.level == engine::LogLevel::Error && line.text.find("Corner position (3, 4, 0)") != std::string::npos);
+    EXPECT_TRUE(logged);
 }
 
 }  // namespace

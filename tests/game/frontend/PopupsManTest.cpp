@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Dropdown.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/PopupsMan.h"
 #include "game/frontend/UIManager.h"
@@ -24,7 +25,7 @@ public:
     std::vector<bool> heard;
 };
 
-TR_REGISTER_TYPE(ShadowProbe, engine::MonoBehaviour) { t.Handler<&ShadowProbe::ActivateShadow>("ActivateShadow"); }
+TR_REGISTER_TYPE(ShadowProbe, engine::MonoBehaviour) { t.Handler<&ShadowProbe::ActivateShadow>(game::msg::ActivateShadow); }
 
 }  // namespace popups_test
 
@@ -81,8 +82,8 @@ private:
     int _quality = 3;
 };
 
-TEST_F(PopupsManTest, QualityLevelReadsThePlatformLevel) {
-    const int expected[] = {0, 0, 1, 0, 0, 2};
+TEST_F(PopupsManTest, QualityLevelReadsTheNearestOfferedLevel) {
+    const int expected[] = {0, 0, 1, 1, 2, 2};
     for (int level = 0; level <= 5; ++level) {
         QualitySettings::SetQualityLevel(level);
         EXPECT_EQ(PopupsMan::QualityLevel(), expected[level]) << level;
@@ -108,7 +109,7 @@ TEST_F(PopupsManTest, ChangingQualitySetsThePlatformLevelAndTellsTheCarShadow) {
         int heard;  // -1: nothing broadcast, else the flag
     };
     const Case cases[] = {
-        {0, 1, 2, 1, 1}, {0, 2, 5, 2, 0}, {5, 0, 0, 0, 1}, {2, 1, 2, 1, -1}, {5, 2, 5, 2, -1}, {0, 4, 4, 0, 1},
+        {0, 1, 2, 1, 1}, {0, 2, 5, 2, 0}, {5, 0, 0, 0, 1}, {2, 1, 2, 1, -1}, {5, 2, 5, 2, -1}, {0, 4, 4, 2, 1},
     };
     for (const Case& c : cases) {
         QualitySettings::SetQualityLevel(c.start);
@@ -187,7 +188,7 @@ TEST_F(PopupsManTest, InputModeChoiceGoesToTheScreenManager) {
     EXPECT_EQ(ui->InputMode(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(UIManager::INPUT_MODE), 0);
     popups->gameObject()->SetActive(true);
-    popups->gameObject()->SendMessage("OnClickInputMode", engine::MessageArg(7));
+    popups->gameObject()->SendMessage(game::msg::OnClickInputMode, engine::MessageArg(7));
     EXPECT_EQ(ui->InputMode(), 2);
 }
 

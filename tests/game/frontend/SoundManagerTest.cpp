@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/CustomToggle.h"
 #include "game/frontend/SoundManager.h"
@@ -349,11 +350,11 @@ TEST_F(SoundManagerTest, TheOptionSwitchesShowTheSettingsAndTheirClicksToggleThe
     EXPECT_EQ(toggles[0]->img->sprite.Get(), &on) << "music on: first launch";
     EXPECT_EQ(toggles[1]->img->sprite.Get(), &off) << "sounds were stored off";
 
-    toggles[0]->gameObject()->SendMessage("ToggleMusicOnOff");
+    toggles[0]->gameObject()->SendMessage(game::msg::ToggleMusicOnOff);
     EXPECT_FALSE(sm->MusicOn());
     EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::MUSIC_KEY, 1), 0);
     EXPECT_EQ(toggles[0]->img->sprite.Get(), &off);
-    toggles[1]->gameObject()->SendMessage("ToggleSoundsOnOff");
+    toggles[1]->gameObject()->SendMessage(game::msg::ToggleSoundsOnOff);
     EXPECT_TRUE(sm->SoundsOn());
     EXPECT_EQ(PlayerPrefs::GetInt(SoundManager::SOUNDS_KEY, 0), 1);
     EXPECT_EQ(toggles[1]->img->sprite.Get(), &on);

@@ -65,7 +65,7 @@ protected:
         page->bonusItemParent = row->transform();
         page->title = pageObject->AddComponent<engine::Text>();
         ui = Make("UI", root)->AddComponent<game::UIManager>();
-        ui->dailyBonusPage = pageObject;
+        ui->dailyBonusPage = page;
         Make("Rewards", root)->AddComponent<game::IntegrationDailyRewards>();
         Frames(2);
     }

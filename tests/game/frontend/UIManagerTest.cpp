@@ -7,11 +7,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/MorePanels.h"
 #include "game/frontend/PopupsMan.h"
 #include "game/progression/UIGaragePage.h"
 #include "game/frontend/UIManager.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/SpinManager.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameInitializer.h"
 #include "game/race/InGameUIPage.h"
@@ -66,7 +68,7 @@ protected:
         ui->landingPage = landing;
         ui->morePanels = more->AddComponent<game::MorePanels>();
         ui->garagePage = garage->AddComponent<game::UIGaragePage>();
-        ui->spinUIMan = spin;
+        ui->spinUIMan = spin->AddComponent<game::SpinManager>();
         ui->inGamePage = inGame;
         ui->gameInitializer = starter;
         ui->popupsMan = popups;
@@ -260,10 +262,10 @@ TEST_F(UIManagerTest, CheckpointIsLoggedWithoutARace) {
 TEST_F(UIManagerTest, ButtonsReachThePagesByMessage) {
     Build();
     Frames(1);
-    ui->gameObject()->SendMessage("ShowPage", engine::MessageArg(static_cast<int>(UIScreens::SpinUI)));
+    ui->gameObject()->SendMessage(game::msg::ShowPage, engine::MessageArg(static_cast<int>(UIScreens::SpinUI)));
     EXPECT_EQ(ui->currPage(), UIScreens::SpinUI);
     EXPECT_TRUE(spin->activeSelf());
-    ui->gameObject()->SendMessage("ShowPurchaseScreen");
+    ui->gameObject()->SendMessage(game::msg::ShowPurchaseScreen);
     EXPECT_TRUE(popups->popups[1]->activeSelf());
 }
 

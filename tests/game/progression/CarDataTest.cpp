@@ -16,7 +16,7 @@ public:
     std::vector<CarData> cars;
 };
 
-TR_REGISTER_TYPE(CatalogueHolder, engine::MonoBehaviour) { t.Field("cars", &CatalogueHolder::cars); }
+TR_REGISTER_TYPE(CatalogueHolder, engine::MonoBehaviour) { TR_FIELD(cars); }
 
 class CarDataTest : public testsupport::HeadlessTest {};
 

@@ -88,7 +88,7 @@ protected:
         spin->pointHitSound = tick.get();
         spin->getMoreSpins = Make("GetMore", page);
         spin->getMoreSpins->SetActive(false);
-        ui->spinUIMan = page;
+        ui->spinUIMan = spin;
         return spin;
     }
     static std::vector<game::RewardItem> Tiles(game::RewardType type, int32_t amount, int count = 8) {

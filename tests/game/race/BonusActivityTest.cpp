@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/TimeManager.h"
 #include "game/race/BonusActivity.h"
@@ -129,24 +130,24 @@ private:
 TEST_F(BonusActivityTest, PickupsJoinTheSpawnersListWhileEnabled) {
     BonusActivity* a = Place(Type::BonusCoin, Vector3(0, 0, 50));
     BonusActivity* b = Place(Type::BonusCoin, Vector3(3, 0, 50));
-    ASSERT_EQ(spawner->__bonuses.Count(), 2);
-    EXPECT_EQ(spawner->__bonuses.Head(), a);
-    EXPECT_EQ(spawner->__bonuses.Tail(), b);
+    ASSERT_EQ(spawner->liveBonuses.Count(), 2);
+    EXPECT_EQ(spawner->liveBonuses.Head(), a);
+    EXPECT_EQ(spawner->liveBonuses.Tail(), b);
 
     pools->NotifyDestroyingParent(a->gameObject(), Type::BonusCoin);
-    EXPECT_EQ(spawner->__bonuses.Count(), 1);
-    EXPECT_FALSE(spawner->__bonuses.Contains(a));
+    EXPECT_EQ(spawner->liveBonuses.Count(), 1);
+    EXPECT_FALSE(spawner->liveBonuses.Contains(a));
 
     // Disabling and enabling the component again does not link it twice.
     b->SetEnabled(false);
     b->SetEnabled(true);
     b->SetEnabled(true);
-    EXPECT_EQ(spawner->__bonuses.Count(), 1);
+    EXPECT_EQ(spawner->liveBonuses.Count(), 1);
 
     // With the race controller gone a pickup still leaves quietly.
     Object::DestroyImmediate(race->gameObject());
     pools->NotifyDestroyingParent(b->gameObject(), Type::BonusCoin);
-    EXPECT_EQ(spawner->__bonuses.Count(), 0);
+    EXPECT_EQ(spawner->liveBonuses.Count(), 0);
     EXPECT_EQ(log().Count(LogLevel::Error), 0);
 }
 
@@ -265,7 +266,7 @@ TEST_F(BonusActivityTest, ResetBonusPutsThePickupInItsLane) {
     const float expected[] = {-6.75f, -3.375f, 0.0f, 3.375f, 6.75f};
     for (int lane = 0; lane < 5; ++lane) {
         coin->activateSlowingDown = true;
-        coin->gameObject()->SendMessage("ResetBonus", lane);
+        coin->gameObject()->SendMessage(game::msg::ResetBonus, lane);
         const Vector3 p = coin->transform()->position();
         EXPECT_FLOAT_EQ(p.x, expected[lane]) << "lane " << lane;
         EXPECT_FLOAT_EQ(p.y, 2.0f);
@@ -302,7 +303,7 @@ TEST_F(BonusActivityTest, APickupFollowsTheReplacementCar) {
     ASSERT_EQ(coin->playerRef.Get(), car);
     car->SetTag("Untagged");
     GameObject* replacement = MakeCar("Player");
-    coin->gameObject()->SendMessage("OnChangePlayerCar");
+    coin->gameObject()->SendMessage(game::msg::OnChangePlayerCar);
     EXPECT_EQ(coin->playerRef.Get(), replacement);
     EXPECT_EQ(coin->playerRb.Get(), replacement->GetComponent<Rigidbody>());
     EXPECT_EQ(coin->playerKinematics.Get(), replacement->GetComponent<game::PlayerMovement>());

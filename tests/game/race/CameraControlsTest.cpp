@@ -8,6 +8,7 @@
 #include "engine/input/InputFeed.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "game/foundation/GameMessages.h"
 #include "game/race/CameraOrbit.h"
 #include "game/race/CameraRotate.h"
 #include "game/race/MouseLookSimple.h"
@@ -90,14 +91,14 @@ TEST_F(CameraControlsTest, CameraRotateTurnsOnlyWhileDragged) {
     DragMouse(30, 0, 10);
     EXPECT_FLOAT_EQ(orbit->xDeg, 0.0f) << "moving the mouse without a drag turns nothing";
 
-    orbit->gameObject()->SendMessage("OnBeginDrag");
+    orbit->gameObject()->SendMessage(game::msg::OnBeginDrag);
     DragMouse(30, 0, 10);
     EXPECT_GT(orbit->xDeg, 10.0f);
     const float turned = orbit->xDeg;
     DragMouse(0, 50, 20);
     EXPECT_FLOAT_EQ(orbit->xDeg, turned);
     EXPECT_FLOAT_EQ(orbit->yDeg, -80.0f) << "pitch held at its limit";
-    orbit->gameObject()->SendMessage("OnEndrag");
+    orbit->gameObject()->SendMessage(game::msg::OnEndrag);
     DragMouse(30, 0, 10);
     EXPECT_FLOAT_EQ(orbit->xDeg, turned);
 

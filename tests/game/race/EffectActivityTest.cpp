@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/ParticleSystem.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/race/EffectActivity.h"
 #include "support/HeadlessFixture.h"
@@ -112,7 +113,7 @@ TEST_F(EffectActivityTest, GameoverReturnsEffectsAtOnce) {
     pools->RequestEffect(car->transform(), Vector3(), Type::Smoke, true);
     pools->RequestEffect(car->transform(), Vector3(), Type::Sparks, true);
     Frames(10);
-    car->BroadcastMessage("OnGameover", {}, SendMessageOptions::DontRequireReceiver);
+    car->BroadcastMessage(game::msg::OnGameover, {}, SendMessageOptions::DontRequireReceiver);
     EXPECT_TRUE(IsFree(Type::Smoke));
     EXPECT_TRUE(IsFree(Type::Sparks));
     EXPECT_EQ(car->transform()->childCount(), 0);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "game/foundation/FiniteStateMachine.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/TimeManager.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/frontend/GameSettings.h"
 #include "game/race/FollowPlayer.h"
 #include "game/race/GamePlay.h"
 #include "game/race/PlayerMovement.h"
@@ -32,6 +36,9 @@ void ExpectNear(const Vector3& a, const Vector3& b, float eps = EPS) {
 class FollowPlayerTest : public testsupport::HeadlessTest {
 protected:
     FollowPlayerTest() {
+        // Each test starts from a profile with no remembered views.
+        engine::PlayerPrefs::DeleteAll();
+        game::GameSettings::Reload();
         Make("Time")->AddComponent<game::TimeManager>();
         car = Make("Player");
         car->SetTag("Player");
@@ -191,7 +198,7 @@ TEST_F(FollowPlayerTest, AWeakerShakeCannotReplaceAStrongerOne) {
 TEST_F(FollowPlayerTest, AShakeMovesTheCameraButNotItsAimAndThenEnds) {
     Settle();
     const Vector3 rest = follow->transform()->position();
-    follow->gameObject()->SendMessage("StartShakeCamera", MessageArg::Record(Shake(0.5f, 0.4f, 0.0f)));
+    follow->gameObject()->SendMessage(game::msg::StartShakeCamera, MessageArg::Record(Shake(0.5f, 0.4f, 0.0f)));
     ASSERT_TRUE(follow->shakeCameraActive);
     Frames(10);
     EXPECT_FLOAT_EQ(follow->noiseStrength, 0.4f) << "no smoothing: the amplitude at once";
@@ -209,6 +216,67 @@ TEST_F(FollowPlayerTest, AShakeMovesTheCameraButNotItsAimAndThenEnds) {
     EXPECT_FLOAT_EQ(follow->currentShakeData.noise, 0.0f);
     Frames(1);
     ExpectNear(follow->transform()->position(), rest);
+}
+
+TEST_F(FollowPlayerTest, TheShakeSettingScalesAShakeAndZeroOrReducedMotionKeepsTheCameraStill) {
+    struct Case {
+        const char* name;
+        int shake;
+        bool reducedMotion;
+        float amplitude;  // of a 0.4 m shake
+    };
+    const Case cases[] = {
+        {"full", 100, false, 0.4f},
+        {"half", 50, false, 0.2f},
+        {"none", 0, false, 0.0f},
+        {"reduced motion overrides the slider", 100, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::GameSettings settings;
+        settings.shake = c.shake;
+        settings.reducedMotion = c.reducedMotion;
+        follow->ApplySettings(settings);
+        Settle();
+        const Vector3 rest = follow->transform()->position();
+        // What a crash sends the camera.
+        follow->gameObject()->SendMessage(game::msg::StartShakeCamera, MessageArg::Record(Shake(0.5f, 0.4f, 0.0f)));
+        float largest = 0.0f;
+        for (int i = 0; i < 40; ++i) {
+            Frames(1);
+            largest = std::max(largest, (follow->transform()->position() - rest).magnitude());
+        }
+        if (c.amplitude == 0.0f) {
+            EXPECT_FALSE(follow->shakeCameraActive);
+            EXPECT_EQ(largest, 0.0f) << "the camera did not move at all";
+        } else {
+            EXPECT_GT(largest, 0.0f);
+            EXPECT_LE(largest, c.amplitude + EPS);
+        }
+    }
+    follow->ApplySettings(game::GameSettings());
+}
+
+TEST_F(FollowPlayerTest, TheViewChosenWithCIsRememberedForTheCarAndTheFieldOfViewSettingAdds) {
+    follow->camModes.push_back(game::CamMode{Vector3(0, 0.7f, 2.4f), Vector3(0, 0.6f, 24), 62.0f, true, false});
+    Frames(1);
+    ASSERT_EQ(follow->cameraIndex(), 2);
+    follow->ChangeCameraMode();
+    EXPECT_EQ(follow->cameraIndex(), 3) << "the bumper view after the chase framings";
+    Settle();
+    // A view on the car follows all of its sideways position.
+    ExpectNear(follow->transform()->position(), Vector3(3, 0.7f, 52.4f));
+    game::GameSettings::Reload();
+    const int car = static_cast<int>(race->player->carId());
+    EXPECT_EQ(game::GameSettings::Current().CameraForCar(car), 3) << "stored in the profile";
+
+    game::GameSettings wide = game::GameSettings::Current();
+    wide.fieldOfView = 90;
+    follow->ApplySettings(wide);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 62.0f + 30.0f);
+    follow->ApplySettings(game::GameSettings());
+    follow->ChangeCameraMode();
+    EXPECT_EQ(follow->cameraIndex(), 0) << "C wraps round to the first framing";
 }
 
 TEST_F(FollowPlayerTest, ASmoothedShakeGrowsToItsAmplitude) {
@@ -274,7 +342,7 @@ TEST_F(FollowPlayerTest, ResetEndsTheEasingAndFreezesTheShake) {
     Frames(5);
     follow->ChangeCameraMode();  // easing towards mode 0
     Frames(5);
-    follow->gameObject()->SendMessage("OnReset");
+    follow->gameObject()->SendMessage(game::msg::OnReset);
     EXPECT_FALSE(follow->shakeCameraActive);
     const Vector3 noise = follow->noise;
     Frames(1);

@@ -1,5 +1,8 @@
 #include "GamePlayFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/TimeManager.h"
 #include "game/race/PlayerShadow.h"
 #include "game/race/PlayerSounds.h"
 
@@ -60,13 +63,79 @@ TEST_F(GameInitializerTest, EnablingTheStarterLoadsTheWorldAndStartsTheRun) {
     EXPECT_EQ(Car()->currentLane, 7);  // taken over from the parked car after "OnStartGame"
     EXPECT_FALSE(page->pauseButton->interactable());
 
-    Frames(7);  // 0.1 s of ready-go
+    Frames(3 * 60 + 7);  // the 3-2-1 countdown, then 0.1 s of ready-go
     EXPECT_TRUE(page->pauseButton->interactable());
     EXPECT_TRUE(gamePlay->GamePlayStarted);
     EXPECT_EQ(gamePlay->CheckpointCounter(), 1);
     EXPECT_FLOAT_EQ(gamePlay->GamePlayTime(), 10000.0f);
     EXPECT_TRUE(sound->IsInGameMusicPlaying());
     EXPECT_EQ(log().Count(LogLevel::Error), 0);
+}
+
+// Frames are 1/60 s: each number stands for one second of master time, and the car waits at
+// the line until "GO!".
+TEST_F(GameInitializerTest, TheCountdownShowsThreeTwoOneGoWhileTheCarWaitsAtTheLine) {
+    BuildWorlds();
+    engine::Text* countdown = Make("Countdown", page->gameObject())->AddComponent<engine::Text>();
+    page->countdownText = countdown;
+    Play();
+    Frames(2);
+    ASSERT_TRUE(Car());
+    engine::Rigidbody* body = Car()->PlayerRigidbody();
+    ASSERT_TRUE(body);
+    const float startZ = body->position().z;
+
+    struct Step {
+        const char* when;
+        int frames;       // run before looking
+        bool shown;
+        const char* text;
+        bool started;     // the race clock runs
+    };
+    const Step steps[] = {
+        {"at once", 0, true, "3", false},
+        {"after 1 s", 60, true, "2", false},
+        {"after 2 s", 60, true, "1", false},
+        {"after 3 s", 60, true, "GO!", false},
+        {"0.1 s after go", 7, true, "GO!", true},
+        {"0.8 s after go", 42, false, nullptr, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.when);
+        Frames(step.frames);
+        EXPECT_EQ(countdown->gameObject()->activeSelf(), step.shown);
+        if (step.text) {
+            EXPECT_EQ(countdown->text(), step.text);
+        }
+        EXPECT_EQ(gamePlay->GamePlayStarted, step.started);
+        if (!step.started) {
+            // Held at the line, whatever speed the car was given when it was placed.
+            EXPECT_FLOAT_EQ(body->velocity().z, 0.0f);
+            EXPECT_NEAR(body->position().z, startZ, 1e-3f);
+        }
+    }
+    EXPECT_FALSE(gamePlay->CountingDown());
+}
+
+TEST_F(GameInitializerTest, ThePausedGameHoldsTheCountdownAndLeavingTheRaceStopsIt) {
+    BuildWorlds();
+    engine::Text* countdown = Make("Countdown", page->gameObject())->AddComponent<engine::Text>();
+    page->countdownText = countdown;
+    Play();
+    Frames(2);
+    game::TimeManager::Master()->Pause();
+    Frames(5 * 60);
+    EXPECT_EQ(countdown->text(), "3") << "no time passes while paused";
+    EXPECT_FALSE(gamePlay->GamePlayStarted);
+    game::TimeManager::Master()->Resume();
+    Frames(61);
+    EXPECT_EQ(countdown->text(), "2");
+
+    gamePlay->ChangeState(States::Offgame);
+    EXPECT_FALSE(gamePlay->CountingDown());
+    EXPECT_FALSE(countdown->gameObject()->activeSelf());
+    Frames(4 * 60);
+    EXPECT_FALSE(gamePlay->GamePlayStarted) << "a run left during the countdown never starts";
 }
 
 TEST_F(GameInitializerTest, TheSameWorldIsReusedAndAnotherReplacesItWithItsPools) {

@@ -219,6 +219,35 @@ TEST_F(GameOverPageTest, DecliningTheOfferShowsTheResultsWithTheGameResumed) {
     EXPECT_EQ(Profile().Coins(), coinsBefore + 75 + 4) << "300 m and 4 coins";
 }
 
+// Frames are 1/60 s of real time; the race clock is paused behind the offer.
+TEST_F(GameOverPageTest, TheOfferCountsItsSecondsDownAndDeclinesItselfWhenTheyRunOut) {
+    results->saveMeTimerText = AddText("OfferSeconds", results->saveMePanel.Get());
+    results->saveMeTimerBar = Make("OfferBar", results->saveMePanel.Get())->AddComponent<engine::Image>();
+    EndRun(GameMode::Single, {400, 0, 0.0f, 0, 0.0f});
+    ASSERT_TRUE(results->saveMePanel->activeSelf());
+    const int32_t coinsBefore = Profile().Coins();
+    struct Step {
+        int elapsed;  // frames since the offer opened
+        const char* seconds;
+        bool offered;
+    };
+    const Step steps[] = {
+        {0, "10", true}, {1, "10", true}, {60, "9", true}, {599, "1", true}, {600, "0", false},
+    };
+    int ran = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.elapsed);
+        Frames(step.elapsed - ran);
+        ran = step.elapsed;
+        EXPECT_EQ(results->saveMeTimerText->text(), step.seconds);
+        EXPECT_NEAR(results->saveMeTimerBar->fillAmount(), (600.0f - static_cast<float>(step.elapsed)) / 600.0f, 1e-3f);
+        EXPECT_EQ(results->saveMePanel->activeSelf(), step.offered);
+    }
+    EXPECT_TRUE(results->gameOverPanel->activeSelf()) << "declined for the player";
+    EXPECT_FALSE(Master()->IsPaused());
+    EXPECT_EQ(Profile().Coins(), coinsBefore + 100) << "the results of 400 m were paid, nothing taken";
+}
+
 TEST_F(GameOverPageTest, ContinuingCostsAHundredCoins) {
     struct Case {
         int32_t coins;

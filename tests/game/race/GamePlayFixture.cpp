@@ -1,14 +1,15 @@
 #include "GamePlayFixture.h"
 
 #include "engine/core/Reflect.h"
+#include "game/foundation/GameMessages.h"
 
 namespace gameplay_test {
 
 TR_REGISTER_TYPE(MessageProbe, engine::MonoBehaviour) {
-    t.Handler<&MessageProbe::OnGameover>("OnGameover");
-    t.Handler<&MessageProbe::OnStartGame>("OnStartGame");
-    t.Handler<&MessageProbe::OnChangePlayerCar>("OnChangePlayerCar");
-    t.Handler<&MessageProbe::PlayerIsResurrected>("PlayerIsResurrected");
+    t.Handler<&MessageProbe::OnGameover>(game::msg::OnGameover);
+    t.Handler<&MessageProbe::OnStartGame>(game::msg::OnStartGame);
+    t.Handler<&MessageProbe::OnChangePlayerCar>(game::msg::OnChangePlayerCar);
+    t.Handler<&MessageProbe::PlayerIsResurrected>(game::msg::PlayerIsResurrected);
 }
 
 using engine::GameObject;

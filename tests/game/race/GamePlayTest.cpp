@@ -3,6 +3,7 @@
 #include "GamePlayFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/foundation/GameMessages.h"
 #include "game/race/BonusActivity.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameUtils.h"
@@ -300,11 +301,11 @@ TEST_F(GamePlayTest, OnlyCoinBonusesCountAndNotOnceTheCarIsDead) {
     using Type = game::ObjectsPool::ObjectType;
     const game::BonusActivity::BonusData coin{Type::BonusCoin, 5};
     const game::BonusActivity::BonusData other{Type::PickupCoins, 7};
-    level->BroadcastMessage("OnBonusCollected", engine::MessageArg::Record(coin));
-    level->BroadcastMessage("OnBonusCollected", engine::MessageArg::Record(other));
+    level->BroadcastMessage(game::msg::OnBonusCollected, engine::MessageArg::Record(coin));
+    level->BroadcastMessage(game::msg::OnBonusCollected, engine::MessageArg::Record(other));
     EXPECT_EQ(gamePlay->CoinsCollected(), 5);
     Car()->SetPlayerIsDead(true);
-    level->BroadcastMessage("OnBonusCollected", engine::MessageArg::Record(coin));
+    level->BroadcastMessage(game::msg::OnBonusCollected, engine::MessageArg::Record(coin));
     EXPECT_EQ(gamePlay->CoinsCollected(), 5);
 }
 
@@ -313,7 +314,7 @@ TEST_F(GamePlayTest, GameoverEmptiesTheMetersAndStopsTheClock) {
     StartRun();
     gamePlay->SetNitroRatio(0.7f);
     gamePlay->SetSlowmoRatio(0.7f);
-    level->BroadcastMessage("OnGameover");
+    level->BroadcastMessage(game::msg::OnGameover);
     EXPECT_FLOAT_EQ(gamePlay->NitroRatio(), -0.1f);
     EXPECT_FLOAT_EQ(gamePlay->SlowmoRatio(), -0.1f);
     EXPECT_FALSE(gamePlay->GamePlayStarted);

@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
 #include "game/foundation/TimeManager.h"
@@ -23,7 +24,7 @@
 #include "game/race/SpawnManager.h"
 #include "game/race/SpawnableObjectClass.h"
 #include "game/race/SpawnableObjectType.h"
-#include "support/HeadlessFixture.h"
+#include "TrafficRaceScene.h"
 
 namespace vehicletest {
 
@@ -33,7 +34,6 @@ using game::ObjectsPool;
 using game::OpponentMovement;
 using game::SpawnableObjectClass;
 using game::SpawnManager;
-using Type = ObjectsPool::ObjectType;
 
 constexpr float KMH = 0.2777778f;
 
@@ -58,66 +58,22 @@ public:
 };
 
 TR_REGISTER_TYPE(CollisionGrab, MonoBehaviour) {}
-TR_REGISTER_TYPE(ShadowSwitch, MonoBehaviour) { t.Handler<&ShadowSwitch::ActivateShadow>("ActivateShadow"); }
+TR_REGISTER_TYPE(ShadowSwitch, MonoBehaviour) { t.Handler<&ShadowSwitch::ActivateShadow>(game::msg::ActivateShadow); }
 
-// A physics world with the master clock, the game core, the race controller (switched off), a
-// parked player car, a spawner that steps the live cars, and a pool of traffic cars.
-class OpponentMovementTest : public testsupport::HeadlessTest {
+// The traffic scene with a physics world, a spawner that steps the live cars, and a pool of six
+// traffic cars whose shadow child counts the shadow switch.
+class OpponentMovementTest : public racetest::TrafficRaceScene {
 protected:
-    OpponentMovementTest() {
-        Physics::ResetSettings();
-        _world = std::make_unique<PhysicsWorld>(runtime());
-        time = Make("Time")->AddComponent<game::TimeManager>();
-        core = Make("Core")->AddComponent<game::GameCore>();
-        core->gameMode = GameMode::Single;
-
-        GameObject* carObject = Make("Player");
-        carObject->SetTag("Player");
-        carObject->SetActive(false);
-        carObject->AddComponent<BoxCollider>()->SetSize(Vector3(2.0f, 1.5f, 4.5f));
-        carBody = carObject->AddComponent<Rigidbody>();
-        carBody->SetUseGravity(false);
-        carBody->SetIsKinematic(true);
-        car = carObject->AddComponent<game::PlayerMovement>();
-        car->SetEnabled(false);
-        carObject->SetActive(true);
-
-        race = Make("GamePlay")->AddComponent<game::GamePlay>();
-        race->SetEnabled(false);
-        race->player = car;
-
-        GameObject* spawnerObject = Make("Spawner");
-        spawnerObject->SetActive(false);
-        spawner = spawnerObject->AddComponent<SpawnManager>();
-        spawner->player = car;
-        race->spawnManager = spawner;
-        spawnerObject->SetActive(true);
-
-        pools = Make("Pools")->AddComponent<ObjectsPool>();
-        GameObject* t = MakeTemplate("Car");
-        t->SetTag("Traffic");
-        t->AddComponent<BoxCollider>()->SetSize(Vector3(2.0f, 1.5f, 4.0f));
-        auto* body = t->AddComponent<Rigidbody>();
-        body->SetMass(1000.0f);
-        body->SetUseGravity(false);
-        t->AddComponent<OpponentMovement>();
-        t->AddComponent<game::SpawnableObjectType>();
+    OpponentMovementTest() : TrafficRaceScene(true) {
+        MakeSpawner();
+        GameObject* t = VehicleTemplate();
         GameObject* shadow = MakeTemplate("veh_shadow");
         shadow->SetActive(true);
         shadow->transform()->SetParent(t->transform(), false);
         shadow->AddComponent<ShadowSwitch>();
-        ObjectsPool::PoolData row;
-        row.objType = Type::TrafficVehicle;
-        row.quantity = 6;
-        row.obj_Prefab.emplace_back(t);
-        pools->poolList.push_back(std::move(row));
+        AddRow(Type::TrafficVehicle, t, 6);
         pools->FillPools();
         Frames(2);
-    }
-    ~OpponentMovementTest() override {
-        Object::DestroyImmediate(pools->gameObject());
-        _world.reset();
-        Physics::ResetSettings();
     }
 
     // A car placed by the spawner in `lane`, `ahead` metres beyond the usual 200 m.
@@ -132,15 +88,8 @@ protected:
         v->changeLaneArrowTimer = v->arrowChangeLaneTime;
         v->changeLaneDistance = changeLaneDistance;
     }
-    void SetPlayerZ(float z) { carBody->SetPosition(Vector3(0.0f, 0.0f, z)); }
-    static float LaneX(int lane) { return game::GameCore::lanes[static_cast<size_t>(lane)] * game::GameCore::LANE_MULT; }
     float Now() const { return time->MasterSource()->TotalTime(); }
-    bool IsFree(GameObject* object) const {
-        for (const auto& e : pools->PoolByType(Type::TrafficVehicle)->Objects())
-            if (e.Object() == object) return e.isFree;
-        ADD_FAILURE() << "not pooled";
-        return false;
-    }
+    bool IsFree(GameObject* object) const { return TrafficRaceScene::IsFree(Type::TrafficVehicle, object); }
     // Steps the car the way the spawner does, `count` times, without moving the world.
     static int StepsUntilLaneChanges(OpponentMovement* v, int count) {
         int lane = v->CurrentLane();
@@ -166,17 +115,6 @@ protected:
         box->SetActive(false);
         return grab->grabbed;
     }
-
-    game::TimeManager* time = nullptr;
-    game::GameCore* core = nullptr;
-    game::GamePlay* race = nullptr;
-    game::PlayerMovement* car = nullptr;
-    Rigidbody* carBody = nullptr;
-    SpawnManager* spawner = nullptr;
-    ObjectsPool* pools = nullptr;
-
-private:
-    std::unique_ptr<PhysicsWorld> _world;
 };
 
 // ---- placing ----
@@ -204,13 +142,13 @@ TEST_F(OpponentMovementTest, ResetPutsTheCarOnItsLaneAtSpeedAndReadyToDrive) {
     EXPECT_EQ(v->GetComponentInChildren<ShadowSwitch>()->ons, 1);
     EXPECT_NEAR(v->CurrentDistanceFromFromPlayer(), 200.0f + speed * Time::fixedDeltaTime(), 1e-3f);
 
-    EXPECT_EQ(spawner->__opponents.Count(), 1) << "a live car is in the spawner's list";
+    EXPECT_EQ(spawner->liveOpponents.Count(), 1) << "a live car is in the spawner's list";
     v->CarDestroy(false);
     EXPECT_TRUE(v->gameObject()->activeSelf());
     v->CarDestroy(true);
     EXPECT_FALSE(v->gameObject()->activeSelf());
     EXPECT_TRUE(IsFree(v->gameObject()));
-    EXPECT_EQ(spawner->__opponents.Count(), 0);
+    EXPECT_EQ(spawner->liveOpponents.Count(), 0);
     EXPECT_EQ(body->position(), v->startPosition) << "the pool puts it back where it was made";
     EXPECT_EQ(body->velocity(), Vector3::zero());
 }

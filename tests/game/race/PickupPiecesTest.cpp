@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/progression/SpinManager.h"
 #include "game/race/BarrierCollisionProtector.h"
@@ -35,7 +36,7 @@ public:
     void PlayDebris() { ++played; }
     int played = 0;
 };
-TR_REGISTER_TYPE(DebrisCounter, MonoBehaviour) { t.Handler<&DebrisCounter::PlayDebris>("PlayDebris"); }
+TR_REGISTER_TYPE(DebrisCounter, MonoBehaviour) { t.Handler<&DebrisCounter::PlayDebris>(game::msg::PlayDebris); }
 
 class PhysicsPiecesTest : public testsupport::HeadlessTest {
 protected:
@@ -220,7 +221,7 @@ TEST_F(EndRewardObjectTest, TheEndOfTheAnimationResetsTheSpin) {
 
     reward->PlayAnim("coinReward");
     EXPECT_TRUE(reward->gameObject()->activeSelf());
-    reward->gameObject()->SendMessage("AnimEndCoin");  // the animation's end event
+    reward->gameObject()->SendMessage(game::msg::AnimEndCoin);  // the animation's end event
     EXPECT_FALSE(reward->gameObject()->activeSelf());
     EXPECT_FALSE(particles->activeSelf());
     EXPECT_TRUE(spinButton->interactable());

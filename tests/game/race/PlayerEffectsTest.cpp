@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/SoundManager.h"
 #include "game/progression/CarCustomizations.h"
 #include "game/race/PlayerEffects.h"
@@ -184,7 +185,7 @@ TEST_F(PlayerEffectsTest, TheBlinkTogglesTheBodyForTwoSeconds) {
 TEST_F(PlayerEffectsTest, DeathEndsABlinkWithTheBodyShown) {
     effects->BlinkCar();
     ASSERT_FALSE(bodyObject->activeSelf());
-    car->gameObject()->SendMessage("OnDead");
+    car->gameObject()->SendMessage(game::msg::OnDead);
     EXPECT_TRUE(car->PlayerIsDead());
     EXPECT_TRUE(bodyObject->activeSelf());
     Seconds(0.5f);
@@ -252,7 +253,7 @@ TEST_F(PlayerEffectsPartsTest, StartHidesTheFlamesAndSkidsAndCollectsTheHeadLigh
     Step();
     EXPECT_FALSE(lamp->activeSelf());
 
-    level->BroadcastMessage("OnStartGame");
+    level->BroadcastMessage(game::msg::OnStartGame);
     EXPECT_TRUE(shadow->activeSelf());
 }
 

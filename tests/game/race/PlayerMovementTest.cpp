@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/UIManager.h"
 #include "game/progression/CarCustomizations.h"
 #include "game/race/InGameUIPage.h"
@@ -41,8 +42,8 @@ public:
 };
 
 TR_REGISTER_TYPE(CarMessageRecorder, engine::MonoBehaviour) {
-    t.Handler<&CarMessageRecorder::PlayerIsDead>("PlayerIsDead");
-    t.Handler<&CarMessageRecorder::PlayPlayerSound>("PlayPlayerSound");
+    t.Handler<&CarMessageRecorder::PlayerIsDead>(game::msg::PlayerIsDead);
+    t.Handler<&CarMessageRecorder::PlayPlayerSound>(game::msg::PlayPlayerSound);
 }
 
 game::PlayerCustomizeData& Record(game::CarID id) { return game::PlayerDataPersistant::Instance().GetPlayerData(id); }
@@ -416,7 +417,7 @@ TEST_F(CarTest, HitsAreIgnoredWhileTheCollisionProtectionRuns) {
     MakeCar(7, 100.0f, 10.0f);
     GameObject* traffic = TrafficAhead();
     Remove(traffic);
-    car->gameObject()->SendMessage("OnCollisionProtectionActivation", engine::MessageArg(true));
+    car->gameObject()->SendMessage(game::msg::OnCollisionProtectionActivation, engine::MessageArg(true));
     EXPECT_FLOAT_EQ(car->collisionProtectionTimer, race->CollisionProtectionTime());
     HitTraffic(traffic);
     EXPECT_EQ(race->CarHealth(), 3);
@@ -515,7 +516,7 @@ TEST_F(CarTest, ARunStartsFrozenAtTheCentreAndIsFreedAtGo) {
     car->isDead = true;
     car->nitroActive = true;
     car->avoidFrequentCollisionTime = 12.0f;
-    level->BroadcastMessage("OnStartGame");
+    level->BroadcastMessage(game::msg::OnStartGame);
     EXPECT_FALSE(car->inputUp);
     EXPECT_FALSE(car->PlayerIsDead());
     EXPECT_FALSE(car->NitroActive());
@@ -590,7 +591,7 @@ TEST_F(CarTest, TheStoppedCarIsReplacedByAFreshDeadCopyInPlace) {
     EXPECT_EQ(replacement->CurrentLane(), 9);
 
     // A resurrection frees it again.
-    level->BroadcastMessage("PlayerIsResurrected");
+    level->BroadcastMessage(game::msg::PlayerIsResurrected);
     EXPECT_FALSE(replacement->PlayerIsDead());
     EXPECT_FALSE(replacement->isStopping);
     EXPECT_EQ(replacement->PlayerRigidbody()->constraints(),
@@ -657,7 +658,7 @@ TEST_F(CarTest, TheMessagesResetTheRunFlags) {
     car->isStopping = car->isDead = true;
     car->isOnLane = false;
     car->distance = 50.0f;
-    car->gameObject()->SendMessage("OnReset");
+    car->gameObject()->SendMessage(game::msg::OnReset);
     EXPECT_FALSE(car->isStopping);
     EXPECT_FALSE(car->isDead);
     EXPECT_TRUE(car->isOnLane);
@@ -665,14 +666,14 @@ TEST_F(CarTest, TheMessagesResetTheRunFlags) {
 
     car->OnLeftInput(true);
     car->OnDownInput(true);
-    level->BroadcastMessage("OnGameover");
+    level->BroadcastMessage(game::msg::OnGameover);
     EXPECT_FALSE(car->inputLeft);
     EXPECT_FALSE(car->inputDown);
 
     car->forwardAcc = -3.0f;
-    car->gameObject()->SendMessage("OnStartRunning");
+    car->gameObject()->SendMessage(game::msg::OnStartRunning);
     EXPECT_FLOAT_EQ(car->forwardAcc, 3.0f);
-    car->gameObject()->SendMessage("OnDead");
+    car->gameObject()->SendMessage(game::msg::OnDead);
     EXPECT_TRUE(car->PlayerIsDead());
 
     race->_carHealth = 0;

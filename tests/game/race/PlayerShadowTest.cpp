@@ -1,6 +1,7 @@
 #include "PlayerCarTestScene.h"
 #include "engine/core/Application.h"
 #include "engine/math/Quaternion.h"
+#include "game/foundation/GameMessages.h"
 #include "game/race/PlayerShadow.h"
 #include "game/race/PlayerWheelsRotation.h"
 
@@ -46,7 +47,7 @@ TEST_F(PlayerShadowTest, AtTheBestQualityTheShadowHidesAndTheQualityMessageSwitc
     GameObject* carObject = Make("Car");
     PlayerShadow* shadow = ShadowUnder(carObject);
     Frames(1);
-    carObject->BroadcastMessage("ActivateShadow", engine::MessageArg(false));
+    carObject->BroadcastMessage(game::msg::ActivateShadow, engine::MessageArg(false));
     EXPECT_FALSE(shadow->gameObject()->activeSelf());
     shadow->ActivateShadow(true);
     EXPECT_TRUE(shadow->gameObject()->activeSelf());

@@ -2,6 +2,7 @@
 
 #include "PlayerCarTestScene.h"
 #include "engine/audio/AudioClip.h"
+#include "game/foundation/GameMessages.h"
 #include "game/frontend/SoundManager.h"
 #include "game/race/PlayerSounds.h"
 
@@ -65,7 +66,7 @@ TEST_F(PlayerSoundsTest, CreationAddsThreeOneShotsAndTheEngineLoop) {
 }
 
 TEST_F(PlayerSoundsTest, OneShotsTakeTheFirstFreeSourceAndADrainedPoolDropsTheSound) {
-    car->gameObject()->SendMessage("PlayPlayerSound", engine::MessageArg(0));  // Hit
+    car->gameObject()->SendMessage(game::msg::PlayPlayerSound, engine::MessageArg(0));  // Hit
     EXPECT_EQ(Playing(), 1);
     EXPECT_EQ(sounds->playerSources[0]->clip.Get(), _bang.get());
     car->OnNitroActive(true);  // the controller plays the nitro start
@@ -83,7 +84,7 @@ TEST_F(PlayerSoundsTest, OneShotsTakeTheFirstFreeSourceAndADrainedPoolDropsTheSo
 }
 
 TEST_F(PlayerSoundsTest, TheEnginePitchFollowsTheSpeed) {
-    level->BroadcastMessage("OnStartGame");
+    level->BroadcastMessage(game::msg::OnStartGame);
     AudioSource* engine = sounds->engineSource.Get();
     EXPECT_FALSE(engine->isPlaying()) << "a car standing still is quiet";
     EXPECT_FLOAT_EQ(engine->volume, 1.0f);
@@ -117,7 +118,7 @@ TEST_F(PlayerSoundsTest, ACarChangeRestartsTheEngineAfterADelay) {
     body->SetVelocity(Vector3(0.0f, 0.0f, 20.0f));
     Step(2);
     ASSERT_TRUE(sounds->engineSource->isPlaying());
-    level->BroadcastMessage("OnChangePlayerCar");
+    level->BroadcastMessage(game::msg::OnChangePlayerCar);
     EXPECT_FLOAT_EQ(sounds->engineSource->pitch, 0.5f);
     EXPECT_FLOAT_EQ(sounds->engineSourceDelayTimer, 1.0f);
     Seconds(0.5f);

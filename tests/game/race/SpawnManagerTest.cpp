@@ -9,9 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
 #include "game/foundation/TimeManager.h"
+#include "game/frontend/GameSettings.h"
 #include "game/multi/MultiModeUI.h"
 #include "game/multi/RivalCar.h"
 #include "game/race/Configurations.h"
@@ -23,7 +25,7 @@
 #include "game/race/SpawnableObjectClass.h"
 #include "game/race/SpawnableObjectType.h"
 #include "support/AllocationCounter.h"
-#include "support/HeadlessFixture.h"
+#include "TrafficRaceScene.h"
 
 namespace spawntest {
 
@@ -55,8 +57,8 @@ public:
 };
 
 TR_REGISTER_TYPE(SpawnLaneRecorder, MonoBehaviour) {
-    t.Handler<&SpawnLaneRecorder::ResetBonus>("ResetBonus");
-    t.Handler<&SpawnLaneRecorder::ResetSheet>("ResetSheet");
+    t.Handler<&SpawnLaneRecorder::ResetBonus>(game::msg::ResetBonus);
+    t.Handler<&SpawnLaneRecorder::ResetSheet>(game::msg::ResetSheet);
 }
 
 SpawnableObjectClass Row(Type type, int priority, float distance, bool always = false) {
@@ -65,31 +67,11 @@ SpawnableObjectClass Row(Type type, int priority, float distance, bool always = 
     return row;
 }
 
-// A race scene without a physics world: the master clock, the game core, the race controller
-// (switched off, it only points at the spawner), a player car whose body the test moves by hand,
-// pools of simple boxes and a spawner built from the rows each test gives it.
-class SpawnManagerTest : public testsupport::HeadlessTest {
+// The traffic scene without a physics world, pools of simple boxes and a spawner built from the
+// rows each test gives it.
+class SpawnManagerTest : public racetest::TrafficRaceScene {
 protected:
-    SpawnManagerTest() {
-        time = Make("Time")->AddComponent<game::TimeManager>();
-        core = Make("Core")->AddComponent<game::GameCore>();
-        core->gameMode = GameMode::Single;
-
-        GameObject* carObject = Make("Player");
-        carObject->SetTag("Player");
-        carObject->SetActive(false);
-        carObject->AddComponent<BoxCollider>()->SetSize(Vector3(2.0f, 1.5f, 4.5f));
-        carBody = carObject->AddComponent<Rigidbody>();
-        carBody->SetUseGravity(false);
-        car = carObject->AddComponent<game::PlayerMovement>();
-        car->SetEnabled(false);
-        carObject->SetActive(true);
-
-        race = Make("GamePlay")->AddComponent<game::GamePlay>();
-        race->SetEnabled(false);
-        race->player = car;
-
-        pools = Make("Pools")->AddComponent<ObjectsPool>();
+    SpawnManagerTest() : TrafficRaceScene(false) {
         AddRow(Type::TrafficVehicle, VehicleTemplate(), 30);
         AddRow(Type::BonusCoin, BoxTemplate("Coin", true, true), 60);
         AddRow(Type::Checkpoint, BoxTemplate("Checkpoint", true, false), 8);
@@ -101,22 +83,10 @@ protected:
         pools->FillPools();
     }
     ~SpawnManagerTest() override {
-        Object::DestroyImmediate(pools->gameObject());
         game::Configurations::Reload();
         game::MultiModeUI::multGameMode = 0;
     }
 
-    GameObject* VehicleTemplate() {
-        GameObject* t = MakeTemplate("Car");
-        t->SetTag("Traffic");
-        t->AddComponent<BoxCollider>()->SetSize(Vector3(2.0f, 1.5f, 4.0f));
-        auto* body = t->AddComponent<Rigidbody>();
-        body->SetMass(1000.0f);
-        body->SetUseGravity(false);
-        t->AddComponent<OpponentMovement>();
-        t->AddComponent<SpawnableObjectType>();
-        return t;
-    }
     GameObject* BoxTemplate(const std::string& name, bool body, bool recorder) {
         GameObject* t = MakeTemplate(name);
         auto* box = t->AddComponent<BoxCollider>();
@@ -126,25 +96,8 @@ protected:
         t->AddComponent<SpawnableObjectType>();
         return t;
     }
-    void AddRow(Type type, GameObject* t, int quantity) {
-        ObjectsPool::PoolData row;
-        row.objType = type;
-        row.quantity = quantity;
-        row.obj_Prefab.emplace_back(t);
-        pools->poolList.push_back(std::move(row));
-    }
-
-    // The spawner wakes with the rows in place, as it does when the scene loads.
     SpawnManager* MakeSpawner(std::vector<SpawnableObjectClass> rows) {
-        GameObject* go = Make("Spawner");
-        go->SetActive(false);
-        spawner = go->AddComponent<SpawnManager>();
-        spawner->objectsToSpawn = std::move(rows);
-        spawner->roadSheetSpawn = Row(Type::RoadTimerSheet, 3, 250.0f);
-        spawner->player = car;
-        race->spawnManager = spawner;
-        go->SetActive(true);
-        return spawner;
+        return TrafficRaceScene::MakeSpawner(std::move(rows), Row(Type::RoadTimerSheet, 3, 250.0f));
     }
     // Replaces the table of the running spawner and starts a new race with it.
     void NewRace(std::vector<SpawnableObjectClass> rows) {
@@ -154,7 +107,6 @@ protected:
         spawner->OnStartGame();
     }
 
-    void SetPlayerZ(float z) { carBody->SetPosition(Vector3(0.0f, 0.0f, z)); }
     void Step() { spawner->FixedUpdate(); }
 
     int Placed(Type type) const {
@@ -170,12 +122,6 @@ protected:
                 if (g->GetComponent<SpawnableObjectType>()->type == type) out.push_back(g);
         return out;
     }
-    bool IsFree(Type type, GameObject* object) const {
-        for (const auto& e : pools->PoolByType(type)->Objects())
-            if (e.Object() == object) return e.isFree;
-        ADD_FAILURE() << "not pooled";
-        return false;
-    }
     bool Listed(GameObject* object) const {
         return std::any_of(spawner->opponents.begin(), spawner->opponents.end(),
                            [object](const Handle<GameObject>& h) { return h.Get() == object; });
@@ -190,15 +136,7 @@ protected:
             g->transform()->SetPosition(p);
         return g;
     }
-    static float LaneX(int lane) { return game::GameCore::lanes[static_cast<size_t>(lane)] * game::GameCore::LANE_MULT; }
 
-    game::TimeManager* time = nullptr;
-    game::GameCore* core = nullptr;
-    game::GamePlay* race = nullptr;
-    game::PlayerMovement* car = nullptr;
-    Rigidbody* carBody = nullptr;
-    ObjectsPool* pools = nullptr;
-    SpawnManager* spawner = nullptr;
 };
 
 // ---- records ----
@@ -330,6 +268,42 @@ TEST_F(SpawnManagerTest, FirstCheckpointLiesOneIntervalBeyondWhereTheScheduleFir
         ASSERT_EQ(placed.size(), 1u);
         EXPECT_NEAR(placed[0]->transform()->position().z, 37.0f + c.interval, 1e-3f);
         EXPECT_FLOAT_EQ(spawner->NextCheckpointPosition(), 37.0f + 2.0f * c.interval - 200.0f);
+    }
+}
+
+// Checkpoint positions of one race: the player drives on and each placed checkpoint is noted.
+TEST_F(SpawnManagerTest, TimeTrialCheckpointsGrowApartByTheFactorAndEachRaceStartsAfresh) {
+    MakeSpawner({});
+    struct Case {
+        const char* name;
+        GameMode mode;
+        float growth;
+        std::vector<float> checkpoints;  // z of the first three, the schedule starting at 0
+    };
+    const Case cases[] = {
+        {"time trial doubling", GameMode::TimeTrial, 2.0f, {1000.0f, 3000.0f, 7000.0f}},
+        {"time trial even", GameMode::TimeTrial, 1.0f, {1000.0f, 2000.0f, 3000.0f}},
+        {"single ignores the growth", GameMode::Single, 2.0f, {1000.0f, 2000.0f, 3000.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->gameMode = c.mode;
+        spawner->checkpointDistance = 1000;
+        spawner->timeTrialCheckpointGrowth = c.growth;
+        for (int race = 0; race < 2; ++race) {  // the second race must not inherit the grown spacing
+            SCOPED_TRACE(race);
+            NewRace({Row(Type::Checkpoint, 0, 5.0f)});
+            spawner->RaceStarted();
+            std::vector<float> seen;
+            for (float z = 0.0f; z < 8000.0f && seen.size() < c.checkpoints.size(); z += 10.0f) {
+                SetPlayerZ(z);
+                Step();
+                std::vector<GameObject*> placed = PlacedObjects(Type::Checkpoint);
+                if (placed.size() > seen.size()) seen.push_back(placed.back()->transform()->position().z);
+            }
+            ASSERT_EQ(seen.size(), c.checkpoints.size());
+            for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], c.checkpoints[i], 1e-2f) << i;
+        }
     }
 }
 
@@ -553,7 +527,7 @@ TEST_F(SpawnManagerTest, ReadyGoTrafficIsFourCars72MetresApartInFreeLanes) {
         EXPECT_TRUE(placed[i]->activeSelf());
     }
     EXPECT_EQ(spawner->lastOpponentSpawn.Get(), nullptr);
-    EXPECT_EQ(spawner->__opponents.Count(), 4) << "the cars joined the spawner's list";
+    EXPECT_EQ(spawner->liveOpponents.Count(), 4) << "the cars joined the spawner's list";
 }
 
 TEST_F(SpawnManagerTest, PlacedObjectsAreTypedAndToldTheirLane) {
@@ -893,6 +867,51 @@ TEST_F(SpawnManagerTest, SteadyRaceAllocatesNothingPerStep) {
     EXPECT_GT(placed, 50) << "the measured stretch places traffic and coins";
     EXPECT_EQ(pools->InstancesCount(Type::TrafficVehicle) + pools->InstancesCount(Type::BonusCoin), instances);
     EXPECT_FALSE(log().ContainsSubstring(LogLevel::Info, "Pool limit exceeded"));
+}
+
+// Free ride takes the player's traffic settings at its start; the other modes keep the table.
+TEST_F(SpawnManagerTest, FreeRideTrafficFollowsTheDensityAndSpeedSettings) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        int density;
+        int speed;
+        int readyGoCars;
+        float factor;  // of every vehicle's top speed
+    };
+    const Case cases[] = {
+        {"free ride as authored", GameMode::FreeRide, 100, 100, 4, 1.0f},
+        {"free ride, half the traffic, fast", GameMode::FreeRide, 50, 150, 2, 1.5f},
+        {"free ride, empty road", GameMode::FreeRide, 0, 50, 0, 0.5f},
+        {"single ignores the sliders", GameMode::Single, 0, 50, 4, 1.0f},
+    };
+    MakeSpawner({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->gameMode = c.mode;
+        game::GameSettings::Current().trafficDensity = c.density;
+        game::GameSettings::Current().trafficSpeed = c.speed;
+        NewRace({SpawnableObjectClass(Type::TrafficVehicle, 0, 30.0f, 30.0f, 30.0f, 30.0f)});
+        SetPlayerZ(20.0f);
+        spawner->SpawnTrafficRandomly(0.0f, 4, 72.0f);
+        const std::vector<GameObject*> placed = PlacedObjects(Type::TrafficVehicle);
+        EXPECT_EQ(static_cast<int>(placed.size()), c.readyGoCars);
+        for (GameObject* g : placed) {
+            const auto* vehicle = g->GetComponent<OpponentMovement>();
+            const float authored = vehicle->forwardDirectionOnLane > 0 ? vehicle->maxSpeed : vehicle->maxSpeedBackwards;
+            EXPECT_FLOAT_EQ(vehicle->currentMaxSpeed, authored * c.factor);
+        }
+        // The schedule over a kilometre: an empty road stays empty, half density half as often.
+        for (float z = 20.0f; z < 1020.0f; z += 2.0f) {
+            SetPlayerZ(z);
+            Step();
+        }
+        const int scheduled = Placed(Type::TrafficVehicle) - c.readyGoCars;
+        if (c.mode == GameMode::FreeRide && c.density == 0) EXPECT_EQ(scheduled, 0);
+        else EXPECT_GT(scheduled, 0);
+        spawner->OnGameover();
+    }
+    game::GameSettings::Reload();
 }
 
 }  // namespace spawntest

@@ -6,6 +6,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/foundation/GameMessages.h"
 #include "game/track/BlocksBranch.h"
 #include "game/track/EndlessBlock.h"
 #include "game/track/EndlessBlockLink.h"
@@ -37,8 +38,8 @@ public:
 };
 
 TR_REGISTER_TYPE(MoveRecorder, MonoBehaviour) {
-    t.Handler<&MoveRecorder::Before>("ObjectOnMoveBefore");
-    t.Handler<&MoveRecorder::After>("ObjectOnMoveAfter");
+    t.Handler<&MoveRecorder::Before>(game::msg::ObjectOnMoveBefore);
+    t.Handler<&MoveRecorder::After>(game::msg::ObjectOnMoveAfter);
 }
 
 class BlockTest : public testsupport::HeadlessTest {
@@ -246,7 +247,7 @@ TEST_F(BlockTest, MovingTheBlockSwitchesEveryRendererAndColliderOfItsObjects) {
         Journal().clear();
         block->toDelete = true;
         block->activeLayer = c.layer;
-        go->BroadcastMessage("OnMove", {}, SendMessageOptions::DontRequireReceiver);
+        go->BroadcastMessage(game::msg::OnMove, {}, SendMessageOptions::DontRequireReceiver);
         EXPECT_FALSE(block->toDelete);
         EXPECT_EQ(renderersOf("Cone")->enabled(), c.shown) << c.layer;
         EXPECT_EQ(renderersOf("Cone/Cap")->enabled(), c.shown) << c.layer;
@@ -264,7 +265,7 @@ TEST_F(BlockTest, PoppingClearsTheBranchOfEveryExitLink) {
     game::EndlessTrackInternal::BlocksBranch b;
     block->links[1]->branch = &a;
     block->links[2]->branch = &b;
-    block->gameObject()->BroadcastMessage("OnPopFromTrack", {}, SendMessageOptions::DontRequireReceiver);
+    block->gameObject()->BroadcastMessage(game::msg::OnPopFromTrack, {}, SendMessageOptions::DontRequireReceiver);
     EXPECT_EQ(block->links[1]->branch, nullptr);
     EXPECT_EQ(block->links[2]->branch, nullptr);
 }

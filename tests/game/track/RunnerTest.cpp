@@ -7,6 +7,7 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/render/Camera.h"
+#include "game/foundation/GameMessages.h"
 #include "game/track/BlockNode.h"
 #include "game/track/BlocksBranch.h"
 #include "game/track/EndlessBlock.h"
@@ -44,10 +45,10 @@ public:
 };
 
 TR_REGISTER_TYPE(RunRecorder, MonoBehaviour) {
-    t.Handler<&RunRecorder::OnStartRunning>("OnStartRunning");
-    t.Handler<&RunRecorder::OnBlockChanged>("OnBlockChanged");
-    t.Handler<&RunRecorder::OnBranchChanged>("OnBranchChanged");
-    t.Handler<&RunRecorder::OnEndRunning>("OnEndRunning");
+    t.Handler<&RunRecorder::OnStartRunning>(game::msg::OnStartRunning);
+    t.Handler<&RunRecorder::OnBlockChanged>(game::msg::OnBlockChanged);
+    t.Handler<&RunRecorder::OnBranchChanged>(game::msg::OnBranchChanged);
+    t.Handler<&RunRecorder::OnEndRunning>(game::msg::OnEndRunning);
 }
 
 class RunnerTest : public testsupport::HeadlessTest {
@@ -70,7 +71,7 @@ protected:
             GameObject* go = runtime().Instantiate(*tpl->gameObject());
             go->SetActive(true);
             go->transform()->SetPosition(Vector3(0, 0, z));
-            go->BroadcastMessage("OnMove", {}, SendMessageOptions::DontRequireReceiver);
+            go->BroadcastMessage(game::msg::OnMove, {}, SendMessageOptions::DontRequireReceiver);
             EndlessBlock* block = go->GetComponent<EndlessBlock>();
             exits = block->AddToBranch(branch.trackBranch.get());
             nodes.push_back(std::make_unique<BlockNode>(go));

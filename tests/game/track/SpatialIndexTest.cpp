@@ -16,6 +16,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/foundation/BoundsG.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/MathC.h"
 #include "game/track/LevelCell.h"
 #include "game/track/LevelManager.h"
@@ -50,8 +51,8 @@ public:
 };
 
 TR_REGISTER_TYPE(InitRecorder, MonoBehaviour) {
-    t.Handler<&InitRecorder::OnInit>("OnInit");
-    t.Handler<&InitRecorder::OnPostInit>("OnPostInit");
+    t.Handler<&InitRecorder::OnInit>(game::msg::OnInit);
+    t.Handler<&InitRecorder::OnPostInit>(game::msg::OnPostInit);
 }
 
 BoundsG Box(Vector3G min, Vector3G max) {

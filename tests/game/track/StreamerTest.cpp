@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/foundation/GameMessages.h"
 #include "game/race/Configurations.h"
 #include "game/track/BlockNode.h"
 #include "game/track/BlocksBranch.h"
@@ -87,7 +88,7 @@ protected:
         return out;
     }
 
-    void Start(GameObject* streamer) { streamer->BroadcastMessage("OnStartGame"); }
+    void Start(GameObject* streamer) { streamer->BroadcastMessage(game::msg::OnStartGame); }
 
     void Drive(float metresPerFrame, int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -215,7 +216,7 @@ TEST_F(StreamerTest, RunStartPlacesTheOpeningBlockOrTwoChosenOnesFromTheOrigin) 
         EXPECT_LE(track->nextEnvChange, 500.0f);
         EXPECT_GE(track->nextRelaxTime - track->startRunningTime, 50.0f);
         EXPECT_LE(track->nextRelaxTime - track->startRunningTime, 105.0f);
-        track->gameObject()->BroadcastMessage("OnGameover");
+        track->gameObject()->BroadcastMessage(game::msg::OnGameover);
         Object::DestroyImmediate(track->gameObject());
     }
     car->SetActive(true);
@@ -369,7 +370,7 @@ TEST_F(StreamerTest, AmbientChangeInsertsTheClosingThenTheOpeningBlock) {
     EndlessTrack* track = MakeWorld({Ambient(TrackID::WORLD_CHUNK_1, {a0}, start0, end0),
                                      Ambient(TrackID::WORLD_CHUNK_2, {a1}, start1)});
     Start(track->gameObject());
-    track->gameObject()->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD_CHUNK_2));
+    track->gameObject()->SendMessage(game::msg::ChangeAmbient, static_cast<int>(TrackID::WORLD_CHUNK_2));
     EXPECT_EQ(track->worldBlockID, TrackID::WORLD_CHUNK_2);
     EXPECT_TRUE(track->ambientJustChanged);
     for (int i = 0; i < 4; ++i) track->PushBlock(0, 0);
@@ -513,7 +514,7 @@ TEST_F(StreamerTest, GameOverReleasesEverythingAndTheNextRunReusesIt) {
         Start(track->gameObject());
         Drive(3.0f, 300);
         EXPECT_NEAR(runner->TrackPos(), 900.0f, 0.05f) << run;
-        track->gameObject()->BroadcastMessage("OnGameover");
+        track->gameObject()->BroadcastMessage(game::msg::OnGameover);
         EXPECT_FALSE(track->gameStarted);
         EXPECT_FALSE(car->activeSelf()) << "the run's end puts the car away";
         EXPECT_EQ(runner->ActiveBranch(), nullptr);
@@ -533,7 +534,7 @@ TEST_F(StreamerTest, RestartedRunsOnRecycledBranchesStayExactFarFromTheOrigin) {
     const int64_t made = track->InstancesMade();
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
-        track->gameObject()->BroadcastMessage("OnGameover");
+        track->gameObject()->BroadcastMessage(game::msg::OnGameover);
         car->transform()->SetPosition(Vector3(0, 0, 0));
         Start(track->gameObject());
         for (int frame = 0; frame < 2500; ++frame) {

@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "game/foundation/BoundsG.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/MathC.h"
 #include "game/track/LevelManager.h"
 #include "game/track/LevelObject.h"
@@ -262,7 +263,7 @@ TEST_F(TokenTest, OnMoveReadsTheObjectsMatricesAgain) {
     Vector3G pos, tang;
     rect->TokenToWorld(0.0f, 0.0f, pos, tang);
     ExpectNear(pos, Vector3G::zero());  // stale until told
-    rect->gameObject()->BroadcastMessage("OnMove");
+    rect->gameObject()->BroadcastMessage(game::msg::OnMove);
     rect->TokenToWorld(0.0f, 0.0f, pos, tang);
     ExpectNear(pos, {0.0f, 0.0f, 100.0f});
     ExpectNear(rect->MatInvWorld().MultiplyPoint3x4(pos), Vector3G::zero());
@@ -278,7 +279,7 @@ TEST_F(TokenTest, OnMoveReachesTokensBelowAMovedBlock) {
     rect->lengthOrRadius = 10.0f;
     rect->width = 4.0f;
     block->transform()->SetPosition(Vector3(3.0f, 0.0f, 50.0f));
-    block->BroadcastMessage("OnMove");
+    block->BroadcastMessage(game::msg::OnMove);
     float l = 0.0f, t = 0.0f;
     rect->WorldToToken({3.0f, 0.0f, 60.0f}, l, t);
     EXPECT_NEAR(l, 0.5f, TOL);

@@ -7,6 +7,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
+#include "game/foundation/GameMessages.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/Pool.h"
 #include "game/frontend/SoundManager.h"
@@ -55,7 +56,7 @@ public:
     PlayerMovement* car = nullptr;
 };
 
-TR_REGISTER_TYPE(AmbientRecorder, MonoBehaviour) { t.Handler<&AmbientRecorder::ChangeAmbient>("ChangeAmbient"); }
+TR_REGISTER_TYPE(AmbientRecorder, MonoBehaviour) { t.Handler<&AmbientRecorder::ChangeAmbient>(game::msg::ChangeAmbient); }
 
 // The screen manager with its in-race display shown, as during a run.
 game::UIManager* ShowInRaceDisplay(GameObject* display, InGameUIPage* page) {
@@ -143,7 +144,7 @@ TEST_F(TrackControllerTest, WakingSchedulesTheFirstStageAndTheWorldsMusic) {
 
 TEST_F(TrackControllerTest, WithoutSingleAmbientsTheAmbientChangesOnlyWhenAStageEnds) {
     MakeWorld({MakeStage({TrackID::WORLD_CHUNK_1, TrackID::WORLD_CHUNK_2}), MakeStage({TrackID::WORLD_CHUNK_3})});
-    world->BroadcastMessage("OnStartGame");
+    world->BroadcastMessage(game::msg::OnStartGame);
     DriveTo(3100.0f);
     ASSERT_EQ(Changes().size(), 4u);
     float previous = 0.0f;
@@ -241,7 +242,7 @@ TEST_F(ScheduleTest, SingleAmbientSwitchesFollowTheSeededSchedule) {
 TEST_F(TrackControllerTest, AfterARunStartSwitchesCountFromTheStageChange) {
     TrackController* controller = MakeWorld({MakeStage({TrackID::WORLD_CHUNK_1}, 500, 500),
                                              MakeStage({TrackID::WORLD_CHUNK_2, TrackID::WORLD_CHUNK_3}, 900, 900, 300, 300)});
-    world->BroadcastMessage("OnStartGame");
+    world->BroadcastMessage(game::msg::OnStartGame);
     EXPECT_EQ(controller->nextSingleAmbientLength, -1.0f) << "a run starts without switches";
     DriveTo(1000.0f);
     ASSERT_EQ(Changes().size(), 2u);
@@ -257,7 +258,7 @@ TEST_F(TrackControllerTest, RunStartGoesBackToTheFirstStageAndKeepsTheAmbientInd
     controller->nextSingleAmbientLength = 500.0f;
     controller->currentAmbientLength = 3.0f;
     EXPECT_EQ(controller->CurrentAmbient(), TrackID::WORLD_CHUNK_1);
-    world->BroadcastMessage("OnStartGame");
+    world->BroadcastMessage(game::msg::OnStartGame);
     EXPECT_EQ(controller->currentConfigurationIndex, 0);
     EXPECT_EQ(controller->currentAmbientIndex, 2);
     EXPECT_EQ(controller->nextSingleAmbientLength, -1.0f);
@@ -271,10 +272,10 @@ TEST_F(TrackControllerTest, ACarChangeFindsTheNewCar) {
     TrackController* controller = MakeWorld({MakeStage({TrackID::WORLD_CHUNK_1})});
     car->SetTag("Untagged");
     GameObject* replacement = tracktest::MakePlayer();
-    world->BroadcastMessage("OnChangePlayerCar");
+    world->BroadcastMessage(game::msg::OnChangePlayerCar);
     EXPECT_EQ(controller->playerKinematics.Get(), replacement->GetComponent<PlayerMovement>());
-    world->BroadcastMessage("OnReset");
-    world->BroadcastMessage("OnGameover");
+    world->BroadcastMessage(game::msg::OnReset);
+    world->BroadcastMessage(game::msg::OnGameover);
     EXPECT_EQ(controller->playerKinematics.Get(), replacement->GetComponent<PlayerMovement>());
 }
 
@@ -291,7 +292,7 @@ TEST_F(TrackControllerTest, TheRaceControllersCarIsTheOneMeasured) {
     raceMovement->distance = 150.0f;
     Frames(1);
     EXPECT_EQ(Changes().size(), 1u);
-    world->BroadcastMessage("OnChangePlayerCar");
+    world->BroadcastMessage(game::msg::OnChangePlayerCar);
     EXPECT_EQ(controller->playerKinematics.Get(), raceMovement);
 }
 
@@ -349,12 +350,12 @@ TEST_F(RoadSheetTest, ResettingPutsTheSheetOnATrafficLane) {
     sheet->transform()->SetPosition(Vector3(1, 2, 300));
     const std::pair<int, float> cases[] = {{0, -6.75f}, {1, -3.375f}, {2, 0.0f}, {3, 3.375f}, {4, 6.75f}};
     for (auto [lane, x] : cases) {
-        sheet->SendMessage("ResetSheet", lane);
+        sheet->SendMessage(game::msg::ResetSheet, lane);
         EXPECT_FLOAT_EQ(sheet->transform()->position().x, x) << lane;
         EXPECT_EQ(sheet->transform()->position().y, 2.0f);
         EXPECT_EQ(sheet->transform()->position().z, 300.0f);
     }
-    sheet->SendMessage("ResetSheet", 7);
+    sheet->SendMessage(game::msg::ResetSheet, 7);
     EXPECT_FLOAT_EQ(sheet->transform()->position().x, 6.75f) << "no such lane: the sheet stays";
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/replay/Replay.h"
+
+namespace engine {
+class Clock;
+class NotificationStore;
+class PreferenceStore;
+}  // namespace engine
+
+// Reads a replay file and checks that these assets are the content it was recorded with.
+bool LoadReplayForPlayback(const std::string& file, const std::string& assets, game::Replay& replay,
+                           std::string& problem);
+
+// The engine as the recorded run had it when it started: seeded, with the recorded profile in
+// memory (nothing the playback does reaches the player's own), the recorded screen size.
+struct PlaybackWorld {
+    PlaybackWorld(const game::Replay& replay, std::unique_ptr<engine::Clock> clock);
+    ~PlaybackWorld();
+    PlaybackWorld(const PlaybackWorld&) = delete;
+    PlaybackWorld& operator=(const PlaybackWorld&) = delete;
+    bool LoadScene(std::string& problem);
+
+    engine::Runtime runtime;
+    engine::PhysicsWorld physics;
+    std::unique_ptr<engine::PreferenceStore> profile;
+    std::unique_ptr<engine::NotificationStore> notifications;
+};

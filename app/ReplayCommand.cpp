@@ -1,0 +1,174 @@
+#include "app/ReplayCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include "app/RaceRunner.h"
+#include "app/PlaybackWorld.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/AssetPaths.h"
+#include "engine/content/ProjectSettings.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/StateHash.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/services/NotificationStore.h"
+#include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayLibrary.h"
+#include "game/replay/ReplayPlayer.h"
+
+void AddReplayOptions(CLI::App& command, ReplayOptions& options) {
+    command.add_option("file", options.file, "The replay file")->required();
+    command.add_flag("--headless", options.headless, "Check the replay without a window and print its summary");
+    command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+}
+
+game::Replay::Summary ReplaySummaryOf(const RaceReport& r) {
+    game::Replay::Summary s;
+    s.distance = r.distance;
+    s.score = r.score;
+    s.coins = r.coins;
+    s.overtakes = r.overtakes;
+    s.health = r.health;
+    s.checkpoints = r.checkpoints;
+    s.hits = r.hits;
+    s.raceSeconds = r.raceSeconds;
+    s.end = static_cast<int32_t>(r.end);
+    return s;
+}
+
+void ApplyReplaySettings(const game::Replay& replay, RaceSettings& race) {
+    race.scene.clear();
+    race.mode = replay.mode;
+    race.world = replay.world;
+    race.car = replay.car;
+    race.seconds = replay.seconds;
+    race.maxFrames = replay.maxFrames;
+    race.resurrections = replay.resurrections;
+}
+
+std::string ReplaySummaryJson(const game::Replay::Summary& s) {
+    return fmt::format(R"({{"ended":"{}","distance":{:.0f},"score":{},"coins":{},"overtakes":{},"health":{},)"
+                       R"("checkpoints":{},"hits":{},"race_seconds":{:.2f}}})",
+                       RunEndName(static_cast<RunEnd>(s.end)), s.distance, s.score, s.coins, s.overtakes, s.health,
+                       s.checkpoints, s.hits, s.raceSeconds);
+}
+
+namespace {
+
+void FillProfile(const game::Replay& replay, engine::PreferenceStore& store) {
+    for (const game::Replay::ProfileValue& v : replay.profile) {
+        switch (v.type) {
+            case game::Replay::ProfileValue::Type::Int:
+                store.SetInt(v.key, v.intValue);
+                break;
+            case game::Replay::ProfileValue::Type::Float:
+                store.SetFloat(v.key, v.floatValue);
+                break;
+            case game::Replay::ProfileValue::Type::String:
+                store.SetString(v.key, v.text);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+bool LoadReplayForPlayback(const std::string& file, const std::string& assets, game::Replay& replay,
+                           std::string& problem) {
+    if (!game::ReplayLibrary::Load(file, replay, problem)) return false;
+    engine::AssetPaths::SetRoot(assets);
+    const uint64_t content = game::ContentVersion::Current();
+    if (replay.contentVersion != content) {
+        problem = fmt::format("{}: the replay was recorded with other content (version {}; these assets are {}), so "
+                              "it cannot play the same run",
+                              file, engine::StateHash::Hex(replay.contentVersion), engine::StateHash::Hex(content));
+        return false;
+    }
+    return true;
+}
+
+PlaybackWorld::PlaybackWorld(const game::Replay& replay, std::unique_ptr<engine::Clock> clock)
+    : runtime(std::move(clock)), physics(runtime), profile(engine::PreferenceStore::OpenInMemory()) {
+    SeedRace(replay.seed);
+    engine::AudioSystem::Install(runtime);
+    FillProfile(replay, *profile);
+    engine::PlayerPrefs::SetStore(profile.get());
+    notifications = engine::NotificationStore::OpenInMemory();
+    engine::NotificationStore::Install(notifications.get());
+    if (replay.screenWidth > 0 && replay.screenHeight > 0) engine::Screen::SetSize(replay.screenWidth, replay.screenHeight);
+}
+
+PlaybackWorld::~PlaybackWorld() {
+    engine::NotificationStore::Install(nullptr);
+    engine::PlayerPrefs::SetStore(nullptr);
+}
+
+bool PlaybackWorld::LoadScene(std::string& problem) {
+    const bool wasMuted = engine::Log::ConsoleMuted();
+    engine::Log::SetConsoleMuted(true);
+    engine::LoadResult settings = engine::ProjectSettings::Load();
+    engine::LoadResult loaded = settings ? engine::SceneManager::LoadScene("Game") : settings;
+    engine::Log::SetConsoleMuted(wasMuted);
+    if (loaded) return true;
+    for (const std::string& line : loaded.Lines()) problem += (problem.empty() ? "" : "\n") + line;
+    return false;
+}
+
+int RunReplay(const ReplayOptions& options) {
+    game::Replay replay;
+    std::string problem;
+    if (!LoadReplayForPlayback(options.file, options.assets, replay, problem)) {
+        std::fprintf(stderr, "traffic-racer: %s\n", problem.c_str());
+        return 2;
+    }
+    if (!options.headless) {
+        std::fprintf(stderr, "traffic-racer: replays play headless for now: add --headless\n");
+        return 2;
+    }
+
+    PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));
+    if (!world.LoadScene(problem)) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 2;
+    }
+    game::ReplayPlayer player(world.runtime, replay);
+    RaceSettings race;
+    ApplyReplaySettings(replay, race);
+    race.autopilot = false;
+    race.beforeFrame = [&player] { player.BeforeFrame(); };
+    race.afterFrame = [&player] { player.AfterFrame(); };
+    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+    RaceRunner runner(world.runtime, race);
+    const RaceReport report = runner.Run();
+
+    const game::Replay::Summary played = ReplaySummaryOf(report);
+    const bool sameSummary = played == replay.summary;
+    const bool same = !player.diverged() && sameSummary && report.stateHash == replay.finalHash;
+    std::printf("%s\n",
+                fmt::format(R"({{"replay":{{"mode":"{}","world":{},"car":{},"seed":{},"frames":{},"checkpoints":{},)"
+                            R"("checkpoints_matched":{},"first_difference_frame":{},"same":{}}},"run":{},"recorded":{},)"
+                            R"("simulation":{{"frames":{},"state_hash":"{}","recorded_state_hash":"{}"}},)"
+                            R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f}}}}})",
+                            game::ReplayModeName(replay.mode), replay.world, replay.car, replay.seed, replay.frames,
+                            replay.checkpoints.size(), player.checkpointsMatched(),
+                            player.diverged() ? std::to_string(player.firstDifference()) : std::string("null"),
+                            same ? "true" : "false", ReplaySummaryJson(played), ReplaySummaryJson(replay.summary),
+                            report.frames, engine::StateHash::Hex(report.stateHash),
+                            engine::StateHash::Hex(replay.finalHash), report.wallSeconds,
+                            report.wallSeconds > 0 ? static_cast<double>(report.frames) / report.wallSeconds : 0.0)
+                    .c_str());
+    if (same) return 0;
+    if (player.diverged()) std::fprintf(stderr, "traffic-racer: %s\n", player.DifferenceMessage().c_str());
+    else std::fprintf(stderr, "traffic-racer: the replay ends differently from its recording\n");
+    return 1;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/input/InputBinding.h"
+#include "engine/math/Color.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/EngineTypes.h"
+
+namespace game {
+
+// The settings screen, opened over the landing menu or the pause pop-up. A row of tabs chooses
+// a page of settings; each setting is a row of label, "<", value and ">" built from the row
+// template, so the keyboard and the pad reach every control through the menu focus. A change
+// is stored in the profile and applied at once. On the keys page the two buttons of a row
+// capture a key or a pad control for it ("press a key"; Escape cancels).
+class SettingsPage : public engine::MonoBehaviour {
+public:
+    enum class Tab : int32_t { Controls = 0, Keys = 1, Camera = 2, Accessibility = 3, FreeRide = 4, SoundScreen = 5, Count };
+
+    // A capture is waiting for a key or pad control: the menus leave the keys alone meanwhile.
+    static bool Capturing();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    void OnClickTab(int tab);
+    // `code` is row * 2, plus 1 for the row's ">" (or pad) button.
+    void OnClickStep(int code);
+    void OnClickDefaults();
+    void OnClickBack();
+
+    Tab CurrentTab() const { return _tab; }
+    const std::string& Message() const { return _message; }
+    // Starts a capture for a control of the keys page, as its button does.
+    void BeginCapture(size_t control, bool pad);
+    // Takes a key or pad control for the running capture, as a press during it does.
+    void CompleteCapture(const engine::InputBinding& binding);
+    void CancelCapture();
+
+    engine::Handle<engine::GameObject> rowTemplate;  // inactive: Label, Less/Label, Value, More/Label
+    engine::Handle<engine::GameObject> rows;         // where the rows are built
+    std::vector<engine::Handle<engine::Button>> tabButtons;
+    engine::Handle<engine::Text> messageText;
+    engine::Handle<engine::Text> tabTitleText;
+    float rowSpacing = 44.0f;  // canvas units
+    int32_t rowCount = 10;     // rows built; the longest page must fit
+    engine::Color tabColor = engine::Color(0.17f, 0.24f, 0.34f, 1.0f);
+    engine::Color openTabColor = engine::Color(0.25f, 0.49f, 0.77f, 1.0f);
+
+private:
+    void BuildRows();
+    void Refresh();
+    void SetMessage(std::string text);
+    void Step(size_t row, int direction);
+    bool PollCapture();
+
+    Tab _tab = Tab::Controls;
+    std::vector<engine::Handle<engine::GameObject>> _rows;
+    std::string _message;
+    int32_t _captureControl = -1;
+    bool _capturePad = false;
+    int64_t _captureFrame = -1;
+};
+
+}  // namespace game

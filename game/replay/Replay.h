@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputState.h"
+#include "engine/math/Vector3.h"
+#include "game/race/GameMode.h"
+
+namespace game {
+
+// One recorded run: what it started from, every input event the devices fed with the frame it
+// arrived for, the whole-state hash at checkpoints, the car's path for a ghost, and how it ended.
+// Playing the same events on the same start gives the same run, frame for frame, because every
+// frame of a recorded run has the same length on the manual clock.
+struct Replay {
+    // What the run started from.
+    uint64_t contentVersion = 0;  // ContentVersion of the assets it was recorded with
+    uint32_t seed = 1;
+    GameMode mode = GameMode::Single;
+    int32_t world = 0;
+    int32_t car = 0;
+    double frameSeconds = 1.0 / 60.0;  // of the manual clock
+    double seconds = 300.0;            // cap on the live race time, as the run had it
+    int64_t maxFrames = 0;
+    int32_t resurrections = 0;  // continues bought on the results page
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    // The profile as the run found it: cars, upgrades and coins decide how it drives.
+    struct ProfileValue {
+        enum class Type : int32_t { Int = 0, Float = 1, String = 2 };
+        std::string key;
+        Type type = Type::Int;
+        int32_t intValue = 0;
+        float floatValue = 0.0f;
+        std::string text;
+    };
+    std::vector<ProfileValue> profile;
+
+    // What happened. Frames count from the first frame of the run's process, 0 first.
+    struct InputEvent {
+        uint32_t frame = 0;  // the frame whose input it is part of
+        engine::InputState::Event event;
+    };
+    std::vector<InputEvent> input;
+    struct Checkpoint {
+        uint32_t frame = 0;  // the hash after this many frames
+        uint64_t hash = 0;
+    };
+    std::vector<Checkpoint> checkpoints;
+    uint32_t frames = 0;
+
+    // The car's position after each frame from the first frame the race was live.
+    uint32_t trackStart = 0;
+    std::vector<engine::Vector3> track;
+
+    struct Summary {
+        float distance = 0.0f;  // m
+        int32_t score = 0;
+        int32_t coins = 0;
+        int32_t overtakes = 0;
+        int32_t health = 0;
+        int32_t checkpoints = 0;
+        int32_t hits = 0;
+        double raceSeconds = 0.0;
+        int32_t end = 0;  // how the run ended, as the runner names it
+        bool operator==(const Summary&) const = default;
+    };
+    Summary summary;
+    uint64_t finalHash = 0;  // after the last frame
+};
+
+}  // namespace game

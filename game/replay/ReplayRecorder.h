@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/input/InputState.h"
+#include "game/replay/Replay.h"
+
+namespace engine {
+class PreferenceStore;
+class Runtime;
+}  // namespace engine
+
+namespace game {
+
+// Records a run as it is played: every event the devices feed (with the frame it is for), the
+// state hash every CHECKPOINT_FRAMES frames and the car's position every frame of the race.
+// Room for a long run is taken up front, so a frame records without allocating.
+class ReplayRecorder final : public engine::InputState::Tap {
+public:
+    static constexpr uint32_t CHECKPOINT_FRAMES = 60;
+
+    // `start` holds the settings the run starts with; the profile is copied from `profile` now,
+    // before anything in the run changes it. Listens to the input from here on.
+    ReplayRecorder(engine::Runtime& runtime, Replay start, const engine::PreferenceStore& profile);
+    ~ReplayRecorder() override;
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    void OnInputEvent(const engine::InputState::Event& e) override;
+    // After every frame of the run.
+    void AfterFrame();
+    // The finished recording; the summary is the caller's to fill.
+    Replay& replay() { return _replay; }
+
+    // The race car's position, when a race is live.
+    static bool LiveCarPosition(engine::Vector3& out);
+
+private:
+    engine::Runtime& _runtime;
+    Replay _replay;
+    bool _tracking = false;
+};
+
+}  // namespace game

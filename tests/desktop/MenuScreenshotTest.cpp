@@ -1,0 +1,268 @@
+// The menu screens drawn in a real window at 1280x720, reached by pressing their buttons, each
+// picture checked against the UI model of the same process: what a text says is read from the
+// model, and the picture must show it where the model lays it out, in its colour.
+// TR_SCREENSHOT_DIR=<folder> keeps the pictures for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/DesktopApp.h"
+#include "desktop/Screenshot.h"
+#include "desktop/XvfbDisplay.h"
+#include "engine/content/AssetPaths.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/content/ProjectSettings.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Application.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Color32.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTestDriver.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/race/Configurations.h"
+#include "game/race/GameUtils.h"
+#include "support/HeadlessFixture.h"
+
+namespace desktoptest {
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::Rect;
+using engine::UiTestDriver;
+
+constexpr int W = 1280;
+constexpr int H = 720;
+constexpr int32_t COINS = 48250;
+constexpr const char* COIN_COUNT = "Canvas/TopBar/Coins/CoinCount";
+
+class MenuScreenshotTest : public testsupport::HeadlessTest {
+protected:
+    void SetUp() override {
+        TR_REQUIRE_DISPLAY();
+        _previousRoot = engine::AssetPaths::Root();
+        engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
+        engine::RenderSettings::Reset();
+        engine::QualitySettings::SetQualityLevel(2);
+        desktop::WindowSettings settings;
+        settings.title = "menu screenshots";
+        settings.width = W;
+        settings.height = H;
+        settings.vsync = false;
+        settings.msaaSamples = 0;
+        std::string error;
+        ASSERT_TRUE(_app.Open(settings, error)) << error;
+        _open = true;
+        _app.Attach(runtime());
+        engine::ContentLibrary::Clear();
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetInt("_COINS_", COINS);
+        game::PlayerDataPersistant::ResetInstance();
+        game::Configurations::Reload();
+        ASSERT_TRUE(engine::ProjectSettings::Load().ok());
+        const engine::LoadResult scene = engine::SceneManager::LoadScene("Game");
+        for (const std::string& line : scene.Lines()) ADD_FAILURE() << line;
+        ASSERT_TRUE(scene.ok());
+        Frames(2);
+        // A new profile is greeted by the daily bonus over the landing menu.
+        ASSERT_TRUE(UiTestDriver::IsShown("Canvas/DailyBonusPage"));
+        ASSERT_NO_FATAL_FAILURE(Press("Canvas/DailyBonusPage/Panel/CollectButton"));
+        Frames(30);
+    }
+    void TearDown() override {
+        if (_open) _app.Detach();
+        engine::ContentLibrary::Clear();
+        engine::PlayerPrefs::DeleteAll();
+        game::PlayerDataPersistant::ResetInstance();
+        engine::AssetPaths::SetRoot(_previousRoot);
+        game::Configurations::Reload();
+        engine::RenderSettings::Reset();
+        engine::Application::ResetQuit();
+    }
+
+    void Press(std::string_view path) {
+        const engine::UiPressResult r = UiTestDriver::Press(path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.problem;
+        Frames(2);
+    }
+    // Draws a frame, keeps its pixels and, when asked, the picture.
+    void Shoot(const std::string& name) {
+        Frames(1);
+        desktop::Screenshot::ReadBackBuffer(W, H, _pixels);
+        _app.window().Swap();
+        if (const char* dir = std::getenv("TR_SCREENSHOT_DIR")) {
+            std::vector<uint8_t> flipped = _pixels;
+            desktop::Screenshot::FlipRows(flipped, W, H, 3);
+            std::string error;
+            EXPECT_TRUE(desktop::Screenshot::WritePng(std::string(dir) + "/" + name + ".png", W, H, flipped, error))
+                << error;
+        }
+    }
+    Color32 Pixel(int x, int y) const {  // y up, as GL and the UI model count
+        if (x < 0 || y < 0 || x >= W || y >= H) return Color32(0, 0, 0, 0);
+        const uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 3;
+        return Color32(p[0], p[1], p[2], 255);
+    }
+    static int Gap(const Color32& a, const Color& b) {
+        const Color32 e = Color32::FromColor(b);
+        return std::abs(a.r - e.r) + std::abs(a.g - e.g) + std::abs(a.b - e.b);
+    }
+    // Pixels of the rect within `tolerance` of the colour.
+    int CountNear(const Rect& box, const Color& color, int tolerance = 60) const {
+        int n = 0;
+        for (int y = static_cast<int>(box.yMin()); y < static_cast<int>(box.yMax()); ++y)
+            for (int x = static_cast<int>(box.xMin()); x < static_cast<int>(box.xMax()); ++x)
+                n += Gap(Pixel(x, y), color) <= tolerance ? 1 : 0;
+        return n;
+    }
+    static Rect BoxOf(std::string_view path) {
+        const auto* rt = UiTestDriver::Find<engine::RectTransform>(path);
+        return rt ? rt->screenRect() : Rect();
+    }
+    static std::string TextOf(std::string_view path) {
+        const auto* t = UiTestDriver::Find<engine::Text>(path);
+        return t ? t->text() : std::string("<no text at ") + std::string(path) + ">";
+    }
+    // The text is shown, lies on screen and the picture has its glyphs, in its colour, in its box.
+    // `shade` scales the colour for a text seen through a veil (a locked tile's).
+    void ExpectTextDrawn(std::string_view path, int minimumPixels = 40, float shade = 1.0f) const {
+        ASSERT_TRUE(UiTestDriver::IsShown(path)) << path;
+        const auto* text = UiTestDriver::Find<engine::Text>(path);
+        ASSERT_NE(text, nullptr) << path;
+        const Rect box = BoxOf(path);
+        EXPECT_GE(box.xMin(), 0.0f) << path;
+        EXPECT_LE(box.xMax(), static_cast<float>(W)) << path;
+        EXPECT_GE(box.yMin(), 0.0f) << path;
+        EXPECT_LE(box.yMax(), static_cast<float>(H)) << path;
+        const Color seen(text->color.r * shade, text->color.g * shade, text->color.b * shade);
+        EXPECT_GE(CountNear(box, seen, 90), minimumPixels) << path << " \"" << text->text() << "\" is not drawn";
+    }
+    // Most of the widget's box shows its image's colour (over whatever lies behind it).
+    void ExpectPanelDrawn(std::string_view path, float share = 0.4f) const {
+        ASSERT_TRUE(UiTestDriver::IsShown(path)) << path;
+        const auto* image = UiTestDriver::Find<engine::Image>(path);
+        ASSERT_NE(image, nullptr) << path;
+        const Rect box = BoxOf(path);
+        const float area = box.width * box.height;
+        ASSERT_GT(area, 0.0f) << path;
+        Color opaque = image->color;
+        opaque.a = 1.0f;
+        EXPECT_GE(static_cast<float>(CountNear(box, opaque, 70)), share * area) << path;
+    }
+    void ExpectCoinCounter() const {
+        const int32_t coins = game::PlayerDataPersistant::Instance().Coins();
+        EXPECT_GT(coins, COINS) << "the profile's coins and the day's bonus";
+        EXPECT_EQ(TextOf(COIN_COUNT), game::GameUtils::GetValueFormated(coins)) << "the counter shows the profile's coins";
+        ExpectTextDrawn(COIN_COUNT, 30);
+    }
+
+    std::vector<uint8_t> _pixels;
+
+private:
+    desktop::DesktopApp _app;
+    bool _open = false;
+    std::filesystem::path _previousRoot;
+};
+
+TEST_F(MenuScreenshotTest, TheLandingMenuShowsItsTitleButtonsAndTheProfilesCoins) {
+    Shoot("landing");
+    ExpectCoinCounter();
+    ExpectPanelDrawn("Canvas/LandingPage/PlayButton");
+    ExpectTextDrawn("Canvas/LandingPage/PlayButton/Label");
+    for (const char* button : {"OptionsButton", "AchievementsButton", "LeaderboardButton", "ExitButton"})
+        ExpectTextDrawn(std::string("Canvas/LandingPage/") + button + "/Label");
+    // The title shades from gold at the top to orange at the bottom.
+    const Rect title = BoxOf("Canvas/LandingPage/Title");
+    const Rect top(title.x, title.y + title.height * 0.55f, title.width, title.height * 0.45f);
+    const Rect bottom(title.x, title.y, title.width, title.height * 0.45f);
+    const Color gold(1.0f, 0.85f, 0.45f), orange(1.0f, 0.5f, 0.12f);
+    EXPECT_GT(CountNear(top, gold, 80), CountNear(top, orange, 80)) << "the top of the title is gold";
+    EXPECT_GT(CountNear(bottom, orange, 80), CountNear(bottom, gold, 80)) << "the bottom of the title is orange";
+    EXPECT_LT(CountNear(title, Color::white(), 30), 20) << "no glyph keeps the text's own white";
+}
+
+TEST_F(MenuScreenshotTest, TheGarageShowsTheCarTheStripAndTheProfilesCoins) {
+    Press("Canvas/LandingPage/PlayButton");
+    Frames(20);
+    Shoot("garage");
+    ExpectCoinCounter();
+    ExpectPanelDrawn("Canvas/GaragePage/GarageUI/NextButton");
+    ExpectTextDrawn("Canvas/GaragePage/GarageUI/NextButton/Label");
+    ExpectTextDrawn("Canvas/GaragePage/GarageUI/Stats/Title");
+    for (int car = 0; car < 4; ++car) ExpectPanelDrawn("Canvas/GaragePage/GarageUI/CarStrip/Car" + std::to_string(car), 0.2f);
+    // The preview stands in the middle of the screen: lit paint, not the stage's dark backdrop.
+    int bright = 0;
+    for (int y = 250; y < 450; y += 2)
+        for (int x = 500; x < 780; x += 2) {
+            const Color32 c = Pixel(x, y);
+            bright += (c.r + c.g + c.b) > 200 ? 1 : 0;
+        }
+    EXPECT_GT(bright, 800) << "the car preview";
+}
+
+TEST_F(MenuScreenshotTest, TheWorldMapShowsEveryTileWithItsWorldsNameAndLocks) {
+    Press("Canvas/LandingPage/PlayButton");
+    Press("Canvas/GaragePage/GarageUI/NextButton");
+    Shoot("map");
+    ExpectCoinCounter();
+    ExpectTextDrawn("Canvas/MorePanels/SingleMap/Title");
+    const auto& worlds = game::Configurations::Instance().worldInfo;
+    for (int tile = 0; tile < 4; ++tile) {
+        const std::string path = "Canvas/MorePanels/SingleMap/Tiles/Tile" + std::to_string(tile);
+        const std::string expected = tile < static_cast<int>(worlds.size()) && worlds[tile].worldName != "Coming Soon!"
+                                         ? worlds[tile].worldName
+                                         : std::string("Coming Soon!");
+        EXPECT_EQ(TextOf(path + "/Title"), expected) << path;
+        // A locked tile's title shows through its lock's dark veil.
+        const bool locked = UiTestDriver::IsShown(path + "/Lock");
+        EXPECT_EQ(locked, tile != 0) << path;
+        ExpectTextDrawn(path + "/Title", 25, locked ? 0.4f : 1.0f);
+    }
+    EXPECT_FALSE(UiTestDriver::IsShown("Canvas/MorePanels/SingleMap/Tiles/Tile0/Lock")) << "the first world is open";
+    ASSERT_TRUE(UiTestDriver::IsShown("Canvas/MorePanels/SingleMap/Tiles/Tile1/Price"));
+    EXPECT_EQ(TextOf("Canvas/MorePanels/SingleMap/Tiles/Tile1/Price"), std::to_string(worlds.at(1).coinsNeededToUnlock));
+    ExpectTextDrawn("Canvas/MorePanels/SingleMap/Tiles/Tile1/Price", 15);
+}
+
+TEST_F(MenuScreenshotTest, TheModeScreenShowsTheModesWithTheirBestScores) {
+    Press("Canvas/LandingPage/PlayButton");
+    Press("Canvas/GaragePage/GarageUI/NextButton");
+    Press("Canvas/MorePanels/SingleMap/Tiles/Tile0");
+    Shoot("mode");
+    ExpectCoinCounter();
+    ExpectTextDrawn("Canvas/MorePanels/ModeScreen/Title");
+    for (int mode = 0; mode < 4; ++mode) {
+        const std::string path = "Canvas/MorePanels/ModeScreen/Modes/Mode" + std::to_string(mode);
+        ExpectPanelDrawn(path, 0.3f);
+        ExpectTextDrawn(path + "/Label");
+        ExpectTextDrawn(path + "/Description", 20);
+    }
+    for (int mode = 0; mode < 3; ++mode) {
+        const std::string best = "Canvas/MorePanels/ModeScreen/Modes/Mode" + std::to_string(mode) + "/Best";
+        EXPECT_EQ(TextOf(best), "Best: 0");
+        ExpectTextDrawn(best, 15);
+    }
+}
+
+TEST_F(MenuScreenshotTest, TheOptionsPopUpShowsItsChoicesOverTheLandingMenu) {
+    Press("Canvas/LandingPage/OptionsButton");
+    Shoot("options");
+    ExpectPanelDrawn("Canvas/Popups/OptionsPopup", 0.3f);
+    ExpectTextDrawn("Canvas/Popups/OptionsPopup/Title");
+    for (const char* part : {"ControlsLabel", "ControlDropdown/Label", "QualityLabel", "QualityDropdown/Label",
+                             "MusicToggle/Label", "SoundToggle/Label", "RemindersLabel"})
+        ExpectTextDrawn(std::string("Canvas/Popups/OptionsPopup/") + part, 20);
+    EXPECT_FALSE(UiTestDriver::IsShown("Canvas/Popups/OptionsPopup/ResumeButton")) << "no race to resume from the menus";
+    EXPECT_FALSE(UiTestDriver::IsShown("Canvas/Popups/NoCoinsPopup"));
+}
+
+}  // namespace
+}  // namespace desktoptest

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ProgramRun.h"
+#include "desktop/XvfbDisplay.h"
+
+namespace desktoptest {
+namespace {
+
+using json = nlohmann::json;
+
+// The benchmark's one JSON line, the last line of its output that opens an object.
+json BenchLine(const std::string& output) {
+    size_t end = output.size();
+    while (end > 0) {
+        size_t start = output.rfind('\n', end - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        if (output.compare(start, 9, "{\"bench\":") == 0)
+            return json::parse(output.substr(start, end - start), nullptr, false);
+        if (start == 0) break;
+        end = start - 1;
+    }
+    return json();
+}
+
+// A race in the window, past its first kilometre (where pools, sounds and blocks are met for
+// the first time, as the headless race counts): drawing it must not allocate. Compiling pixel
+// code for a program or state first met mid-race allocates hundreds of times in the driver, so
+// one such compile over the recorded frames fails the test. What may remain is a collider of a
+// pooled object that joins the physics for the first time, a handful in a run.
+TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
+    std::string why;
+    ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
+    struct Case {
+        const char* quality;
+    };
+    // The default level draws into the window; level 0 into a smaller offscreen picture.
+    const Case cases[] = {{"3"}, {"0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("quality ") + c.quality);
+        const Outcome o = RunProgram({"play", "--bench", "--seconds", "6", "--quality", c.quality, "--width", "1280",
+                                      "--height", "720"});
+        ASSERT_EQ(o.status, 0) << o.output;
+        const json line = BenchLine(o.output);
+        ASSERT_TRUE(line.is_object()) << o.output;
+        const int frames = line.value("frames", 0);
+        EXPECT_GE(frames, 60) << "too few frames to tell";
+        ASSERT_TRUE(line["per_frame"]["allocations"].is_number()) << "allocations are counted in this build";
+        const double perFrame = line["per_frame"]["allocations"].get<double>();
+        EXPECT_LT(perFrame * frames, 8.0) << perFrame << " per frame over " << frames << " frames";
+        EXPECT_LT(perFrame, 0.05) << frames << " frames";
+    }
+}
+
+}  // namespace
+}  // namespace desktoptest

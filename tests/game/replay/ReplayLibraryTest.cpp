@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/replay/ReplayCodec.h"
+#include "game/replay/ReplayLibrary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+game::Replay SmallReplay(int32_t score, float distance) {
+    game::Replay r;
+    r.seed = 42;
+    r.mode = game::GameMode::Double;
+    r.world = 1;
+    r.frames = 200;
+    r.profile.push_back({"COINS", game::Replay::ProfileValue::Type::Int, 500, 0.0f, {}});
+    r.profile.push_back({"sm_sf", game::Replay::ProfileValue::Type::Float, 0, 0.5f, {}});
+    r.profile.push_back({"name", game::Replay::ProfileValue::Type::String, 0, 0.0f, "Ann"});
+    engine::InputState::Event key;
+    key.type = engine::InputState::Event::Type::Key;
+    key.code = 7;
+    key.flag = true;
+    r.input.push_back({3, key});
+    r.input.push_back({150, key});
+    r.checkpoints.push_back({60, 0x1234567890abcdefull});
+    r.checkpoints.push_back({120, 7});
+    r.trackStart = 10;
+    for (int i = 0; i < 100; ++i) r.track.emplace_back(-3.375f + 0.01f * i, 0.25f, 0.7f * static_cast<float>(i));
+    r.summary.score = score;
+    r.summary.distance = distance;
+    r.summary.hits = 2;
+    r.finalHash = 99;
+    return r;
+}
+
+TEST(ReplayCodec, WhatIsWrittenReadsBackTheSame) {
+    const game::Replay r = SmallReplay(1000, 800.0f);
+    game::Replay back;
+    std::string problem;
+    ASSERT_TRUE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem)) << problem;
+    EXPECT_EQ(back.seed, r.seed);
+    EXPECT_EQ(back.mode, r.mode);
+    ASSERT_EQ(back.profile.size(), 3u);
+    EXPECT_EQ(back.profile[1].floatValue, 0.5f);
+    EXPECT_EQ(back.profile[2].text, "Ann");
+    ASSERT_EQ(back.input.size(), 2u);
+    EXPECT_EQ(back.input[1].frame, 150u);
+    EXPECT_EQ(back.input[1].event.code, 7);
+    ASSERT_EQ(back.checkpoints.size(), 2u);
+    EXPECT_EQ(back.checkpoints[0].hash, 0x1234567890abcdefull);
+    EXPECT_EQ(back.summary, r.summary);
+    ASSERT_EQ(back.track.size(), r.track.size());
+    // The path is kept to the millimetre.
+    for (size_t i = 0; i < r.track.size(); ++i) {
+        EXPECT_NEAR(back.track[i].x, r.track[i].x, 0.0006f);
+        EXPECT_NEAR(back.track[i].z, r.track[i].z, 0.0006f);
+    }
+}
+
+class ReplayLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // ctest runs each case in a process of its own, side by side: one folder per case.
+        _dir = fs::temp_directory_path() /
+               ("tr-replay-library-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+    fs::path _dir;
+};
+
+TEST_F(ReplayLibraryTest, KeepsTheLastTwentyRunsAndEachModeAndWorldsBest) {
+    game::ReplayLibrary library((_dir / "replays").string());
+    std::string problem;
+    const int32_t scores[] = {100, 300, 200, 300};
+    for (int i = 0; i < 22; ++i) {
+        game::Replay r = SmallReplay(scores[i % 4], static_cast<float>(i));
+        ASSERT_FALSE(library.Keep(r, problem).empty()) << problem;
+    }
+    const auto recent = library.Recent();
+    ASSERT_EQ(recent.size(), game::ReplayLibrary::KEEP_RECENT);
+    EXPECT_EQ(fs::path(recent.front()).filename(), "run-000003.replay");
+    EXPECT_EQ(fs::path(recent.back()).filename(), "run-000022.replay");
+    // Best by score, a tie going to the longer run; another world has none yet.
+    const auto best = library.Best(game::GameMode::Double, 1);
+    ASSERT_TRUE(best.has_value());
+    EXPECT_EQ(best->summary.score, 300);
+    EXPECT_EQ(best->summary.distance, 21.0f);  // run 22 scored 300 last
+    EXPECT_FALSE(library.Best(game::GameMode::Double, 0).has_value());
+    for (const auto& entry : fs::directory_iterator(library.folder()))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "a temporary file was left";
+}
+
+TEST_F(ReplayLibraryTest, ADamagedBestIsReplacedByTheNextRun) {
+    game::ReplayLibrary library((_dir / "replays").string());
+    std::string problem;
+    fs::create_directories(library.folder());
+    ASSERT_TRUE(game::ReplayLibrary::WriteAtomically(library.BestPath(game::GameMode::Double, 1), {'x'}, problem));
+    ASSERT_FALSE(library.Keep(SmallReplay(5, 1.0f), problem).empty()) << problem;
+    const auto best = library.Best(game::GameMode::Double, 1);
+    ASSERT_TRUE(best.has_value());
+    EXPECT_EQ(best->summary.score, 5);
+}
+
+TEST(ReplayLibraryFolder, SitsBesideTheProfileAndNowhereForOneInMemory) {
+    EXPECT_EQ(game::ReplayLibrary::FolderBeside("/home/a/.local/share/traffic-racer/profile.db"),
+              "/home/a/.local/share/traffic-racer/replays");
+    EXPECT_EQ(game::ReplayLibrary::FolderBeside(""), "");
+}
+
+TEST(ReplayLibraryLoad, AMissingFileIsReportedByName) {
+    game::Replay r;
+    std::string problem;
+    EXPECT_FALSE(game::ReplayLibrary::Load("/nonexistent/x.replay", r, problem));
+    EXPECT_NE(problem.find("/nonexistent/x.replay"), std::string::npos);
+}
+
+}  // namespace
