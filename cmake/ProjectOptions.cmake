@@ -8,6 +8,11 @@ function(tr_project_options target)
   if(TR_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC's maybe-uninitialized analysis misreads the code the sanitizers add (std::function inside
+  # std::regex, for one); it stays on in every other build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # The engine, game and art libraries are object libraries: their translation units register

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/SaveStopPoint.h"
 #include "engine/prefs/SqliteDatabase.h"
 #include "engine/prefs/SqliteTransaction.h"
 
@@ -357,8 +358,10 @@ bool PreferenceStore::Save() {
         Log::Errorf("Could not save preferences to {}: no database is open", where);
         return false;
     }
+    if (_persistent) SaveStopPoint::SaveStarting();
     try {
         SqliteTransaction save(*_db);
+        if (_persistent) SaveStopPoint::Reached(SaveStopPoint::Moment::Begun);
         if (_clearAll) _deleteAll->Run();
         for (const std::string& key : _dirty) {
             auto it = _values.find(key);
@@ -377,7 +380,9 @@ bool PreferenceStore::Save() {
             }
             _upsert->Run();
         }
+        if (_persistent) SaveStopPoint::Reached(SaveStopPoint::Moment::Written);
         save.Commit();
+        if (_persistent) SaveStopPoint::Reached(SaveStopPoint::Moment::Committed);
     } catch (const SqliteError& error) {
         Log::Errorf("Could not save preferences to {}: {}", where, error.Reason());
         return false;

@@ -6,6 +6,7 @@
 
 #include "ProgramRun.h"
 #include "desktop/XvfbDisplay.h"
+#include "engine/core/AllocationCount.h"
 
 namespace desktoptest {
 namespace {
@@ -32,6 +33,8 @@ json BenchLine(const std::string& output) {
 // one such compile over the recorded frames fails the test. What may remain is a collider of a
 // pooled object that joins the physics for the first time, a handful in a run.
 TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
+    // The program is the same build as this test: under AddressSanitizer neither counts.
+    if (!engine::AllocationsCounted()) GTEST_SKIP() << "this build does not count allocations";
     std::string why;
     ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
     struct Case {

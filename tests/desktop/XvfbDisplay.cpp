@@ -52,6 +52,8 @@ void XvfbDisplay::Start() {
             dup2(fds[1], 3);
             close(fds[1]);
         }
+        // What the sanitizer build preloads into our processes is not meant for the X server.
+        unsetenv("LD_PRELOAD");
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);

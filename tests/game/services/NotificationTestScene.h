@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Handle.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationScheduler.h"
@@ -47,9 +48,10 @@ protected:
         engine::DateTimeProvider::Install(clockNow);
     }
 
-    // Scheduler, manager and launch reminders on one object; started by one frame.
-    engine::GameObject* Launch(bool withCaller = true) {
-        engine::GameObject* go = Make("Notifications");
+    // Scheduler, manager and launch reminders on one object; started by one frame, in which a
+    // later copy destroys itself: hence a handle, not a pointer.
+    engine::Handle<engine::GameObject> Launch(bool withCaller = true) {
+        engine::Handle<engine::GameObject> go = Make("Notifications");
         go->AddComponent<engine::NotificationScheduler>();
         go->AddComponent<game::NotificationManager>();
         if (withCaller) go->AddComponent<game::DailyRetentionCaller>();

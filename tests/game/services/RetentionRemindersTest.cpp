@@ -55,7 +55,7 @@ TEST_F(RetentionRemindersTest, TheReminderDelaysCountFromUtcWhateverTheLocalOffs
 }
 
 TEST_F(RetentionRemindersTest, ASecondLaunchCancelsAndReschedules) {
-    engine::GameObject* first = Launch();
+    engine::GameObject* first = Launch().Get();
     NotificationManager::Instance()->LongNote(40);
     ASSERT_EQ(Pending().size(), 5u);
 
@@ -71,7 +71,7 @@ TEST_F(RetentionRemindersTest, ASecondLaunchCancelsAndReschedules) {
 }
 
 TEST_F(RetentionRemindersTest, TheChannelsAreMadeInTheirOrderWithTheSameSettings) {
-    engine::GameObject* go = Launch(false);
+    engine::GameObject* go = Launch(false).Get();
     auto* scheduler = go->GetComponent<engine::NotificationScheduler>();
     ASSERT_TRUE(scheduler->Initialized());
     struct Expected {
@@ -119,7 +119,7 @@ TEST_F(RetentionRemindersTest, AnUninitialisedSchedulerSkipsTheRemindersSilently
 }
 
 TEST_F(RetentionRemindersTest, LaterCopiesDestroyThemselves) {
-    engine::GameObject* first = Launch();
+    engine::GameObject* first = Launch().Get();
     engine::Handle<engine::GameObject> second = Launch();
     Frames(1);
     EXPECT_EQ(NotificationManager::Instance()->gameObject(), first);
