@@ -28,6 +28,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "game/race/Configurations.h"
+#include "game/race/RaceChoiceCheck.h"
 #include "game/track/BlockEligibility.h"
 #include "game/track/EndlessBlock.h"
 #include "game/track/EndlessBlockLink.h"
@@ -205,13 +206,8 @@ private:
 
     void CheckBets() {
         for (size_t i = 0; i < _config.bets.size(); ++i) {
-            const auto& bet = _config.bets[i];
-            const std::string at = fmt::format("/bets/{}", i);
-            if (bet.worldId < 0 || static_cast<size_t>(bet.worldId) >= _config.worldInfo.size())
-                Add(CONFIG_FILE, at + "/worldId",
-                    fmt::format("no world {}: there are {}", bet.worldId, _config.worldInfo.size()));
-            if (bet.distance <= 0) Add(CONFIG_FILE, at + "/distance", "a bet's race needs a distance above 0");
-            if (bet.betPrice < 0) Add(CONFIG_FILE, at + "/betPrice", "a stake cannot be negative");
+            for (const game::BetProblem& p : game::BetProblems(_config.bets[i], _config.worldInfo.size()))
+                Add(CONFIG_FILE, fmt::format("/bets/{}/{}", i, p.field), p.what);
         }
     }
 

@@ -1,6 +1,6 @@
 #include "game/race/RaceChoiceCheck.h"
 
-#include "game/race/Configurations.h"
+#include <fmt/format.h>
 
 namespace game {
 
@@ -14,6 +14,15 @@ std::string MissingBet(const Configurations& config, int bet) {
     const auto bets = static_cast<int>(config.bets.size());
     if (bet >= 0 && bet < bets) return {};
     return bets == 0 ? "the content has no bets" : "the content has bets 0 to " + std::to_string(bets - 1);
+}
+
+std::vector<BetProblem> BetProblems(const Configurations::WorldBetInfo& bet, size_t worlds) {
+    std::vector<BetProblem> problems;
+    if (bet.worldId < 0 || static_cast<size_t>(bet.worldId) >= worlds)
+        problems.push_back({"worldId", fmt::format("no world {}: there are {}", bet.worldId, worlds)});
+    if (bet.distance <= 0) problems.push_back({"distance", "a bet's race needs a distance above 0"});
+    if (bet.betPrice < 0) problems.push_back({"betPrice", "a stake cannot be negative"});
+    return problems;
 }
 
 }  // namespace game
