@@ -2,6 +2,7 @@
 // of its own, so what a test compares has crossed a restart.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -44,8 +45,10 @@ class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
+        // Per process: other checkouts on the machine run the same tests at the same time.
         _dir = fs::temp_directory_path() /
-               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
