@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include "desktop/DesktopApp.h"
@@ -28,7 +27,7 @@ std::string FrameBenchJson(const char* bench, desktop::DesktopApp& app, const st
     }
     const desktop::DesktopApp::RecordTotals& t = app.recordTotals();
     const double n = frames.count() > 0 ? static_cast<double>(frames.count()) : 1.0;
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string& renderer = app.window().rendererName();
     return fmt::format(
         R"({{"bench":"{}",{}"width":{},"height":{},"frames":{},"seconds":{:.1f},)"
         R"("frame_ms_median":{:.2f},"frame_ms_p99":{:.2f},"frame_ms_max":{:.2f},"fps_median":{:.1f},"fps":{:.1f},)"
@@ -41,5 +40,5 @@ std::string FrameBenchJson(const char* bench, desktop::DesktopApp& app, const st
         work.Quantile(0.99) * 1000.0, phases, static_cast<double>(t.drawCalls) / n,
         static_cast<double>(t.triangles) / n, static_cast<double>(t.stateChanges) / n,
         engine::AllocationsCounted() ? fmt::format("{:.3f}", static_cast<double>(t.allocations) / n) : "null",
-        app.window().msaaSamples(), app.window().vsync(), renderer ? renderer : "");
+        app.window().msaaSamples(), app.window().vsync(), renderer);
 }

@@ -32,6 +32,7 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/progression/UIGaragePage.h"
 #include "game/race/Configurations.h"
+#include "game/race/RaceChoiceCheck.h"
 #include "game/race/GameCore.h"
 #include "game/race/GameOverPage.h"
 #include "game/race/GamePlay.h"
@@ -223,15 +224,11 @@ bool ChooseRace(game::GameMode mode, int32_t world, int32_t car, std::string& pr
         return false;
     }
     const bool multi = mode == game::GameMode::Multi;
-    const auto bets = static_cast<int32_t>(game::Configurations::Instance().bets.size());
-    if (multi && (bet < 0 || bet >= bets)) {
-        problem = bets == 0 ? "--bet " + std::to_string(bet) + ": the content has no bets"
-                            : "--bet " + std::to_string(bet) + ": the content has bets 0 to " + std::to_string(bets - 1);
-        return false;
-    }
-    const int worlds = game::Configurations::Instance().WorldCount();
-    if (!multi && (world < 0 || world >= worlds)) {
-        problem = "--world " + std::to_string(world) + ": the content has worlds 0 to " + std::to_string(worlds - 1);
+    game::Configurations& config = game::Configurations::Instance();
+    const std::string noWorld = game::MissingWorld(config, world);  // gives an empty list its default world
+    const std::string missing = multi ? game::MissingBet(config, bet) : noWorld;
+    if (!missing.empty()) {
+        problem = (multi ? "--bet " + std::to_string(bet) : "--world " + std::to_string(world)) + ": " + missing;
         return false;
     }
     const auto cars = static_cast<int32_t>(gp->playerCars.size());

@@ -28,6 +28,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 #include "game/race/Configurations.h"
+#include "game/race/RaceChoiceCheck.h"
+#include "game/track/BlockEligibility.h"
 #include "game/track/EndlessBlock.h"
 #include "game/track/EndlessBlockLink.h"
 #include "game/track/EndlessTrack.h"
@@ -99,28 +101,14 @@ struct Ambient {
     int maxId = -1;
 };
 
-// What the streamer tests when it picks a block (EndlessTrackInternal::GetRandomBlockId), on the
-// same fields and with the block's own difficulty rule: in a relax stretch the block must not be
-// excluded from relax, otherwise one of its non-relax layers must accept the difficulty; its id
-// must lie in the ambient's range; a non-empty white list of the exit admits only its blocks,
-// else the black list's blocks are refused. Lists match by the block's id.
-bool InList(const std::vector<engine::Handle<EndlessBlock>>& list, int id) {
-    for (const auto& h : list)
-        if (const EndlessBlock* b = h.Get(); b && b->id == id) return true;
-    return false;
-}
-
-bool PassesLink(const EndlessBlockLink* link, int id) {
-    if (!link) return true;
-    if (!link->whiteList.empty()) return InList(link->whiteList, id);
-    return !InList(link->blackList, id);
-}
+// What the streamer tests when it picks a block (EndlessTrackInternal::GetRandomBlockId): its id
+// must lie in the ambient's range, and the block and the exit must admit it.
+bool PassesLink(const EndlessBlockLink* link, int id) { return game::ExitAdmits(link, id); }
 
 bool Eligible(const EndlessBlock& b, int id, int difficulty, bool relax, const Ambient& ambient,
               const EndlessBlockLink* link) {
-    if (relax ? b.excludeFromRelax : !b.IsDifficultyInRange(difficulty)) return false;
     if (id < ambient.minId || id > ambient.maxId) return false;
-    return PassesLink(link, id);
+    return game::BlockMayFollow(b, id, difficulty, relax, link);
 }
 
 int Entries(const EndlessBlock& b) { return 2 * static_cast<int>(b.frequency) + 1; }
@@ -218,13 +206,8 @@ private:
 
     void CheckBets() {
         for (size_t i = 0; i < _config.bets.size(); ++i) {
-            const auto& bet = _config.bets[i];
-            const std::string at = fmt::format("/bets/{}", i);
-            if (bet.worldId < 0 || static_cast<size_t>(bet.worldId) >= _config.worldInfo.size())
-                Add(CONFIG_FILE, at + "/worldId",
-                    fmt::format("no world {}: there are {}", bet.worldId, _config.worldInfo.size()));
-            if (bet.distance <= 0) Add(CONFIG_FILE, at + "/distance", "a bet's race needs a distance above 0");
-            if (bet.betPrice < 0) Add(CONFIG_FILE, at + "/betPrice", "a stake cannot be negative");
+            for (const game::BetProblem& p : game::BetProblems(_config.bets[i], _config.worldInfo.size()))
+                Add(CONFIG_FILE, fmt::format("/bets/{}/{}", i, p.field), p.what);
         }
     }
 

@@ -9,9 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
-#include <imgui.h>
 #include <nlohmann/json.hpp>
 #include <CLI/CLI.hpp>
 
@@ -19,6 +17,7 @@
 #include "app/NumberOption.h"
 #include "app/RoadView.h"
 #include "desktop/DesktopApp.h"
+#include "desktop/TextOverlay.h"
 #include "desktop/audio/OpenAlOutput.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/JsonText.h"
@@ -655,22 +654,14 @@ int RunView(const ViewOptions& options) {
     }
 
     if (options.overlay)
-        app.ui().AddPanel([&app, flyer, &road, &options]() {
-            ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
-            ImGui::SetNextWindowBgAlpha(0.45f);
-            const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                           ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
-            if (ImGui::Begin("##view-stats", nullptr, flags)) {
-                double frame = app.recentFrameSeconds();
-                ImGui::Text("%.0f fps   %.2f ms", frame > 0.0 ? 1.0 / frame : 0.0, frame * 1000.0);
-                ImGui::Text("%.0f m   %.0f km/h", flyer ? flyer->Distance() : road.Distance(),
-                            options.templateName.empty() ? options.speed * 3.6 : 0.0);
-                if (!flyer) ImGui::Text("world %d   ambient %s", options.world, road.AmbientName().c_str());
-                const desktop::SceneRenderer::FrameCounts& c = app.renderer().lastFrame();
-                ImGui::Text("%d draws   %d triangles   %d shadows", c.drawCalls, c.triangles, c.shadows);
-            }
-            ImGui::End();
+        desktop::TextOverlay::Add(app.ui(), [&app, flyer, &road, &options](desktop::TextOverlay& overlay) {
+            double frame = app.recentFrameSeconds();
+            overlay.Line("%.0f fps   %.2f ms", frame > 0.0 ? 1.0 / frame : 0.0, frame * 1000.0);
+            overlay.Line("%.0f m   %.0f km/h", flyer ? flyer->Distance() : road.Distance(),
+                         options.templateName.empty() ? options.speed * 3.6 : 0.0);
+            if (!flyer) overlay.Line("world %d   ambient %s", options.world, road.AmbientName().c_str());
+            const desktop::SceneRenderer::FrameCounts& c = app.renderer().lastFrame();
+            overlay.Line("%d draws   %d triangles   %d shadows", c.drawCalls, c.triangles, c.shadows);
         });
 
     desktop::RunSettings run;

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Autopilot.cpp"
-#include "app/RaceRunner.cpp"
+#include "app/Autopilot.h"
+#include "app/RaceRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ContentLibrary.h"
@@ -25,6 +25,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/race/GamePlay.h"
 #include "game/race/Configurations.h"
 #include "support/AllocationCounter.h"
 

@@ -31,6 +31,7 @@ bool DesktopApp::Open(const WindowSettings& settings, std::string& error) {
     if (!_ui.Initialize(_window, error)) return false;
     // The game's canvases go under every tool panel.
     _ui.AddPanel([this]() { _uiRenderer.Draw(_window.PixelScale()); });
+    _ui.AddPanel([this]() { _inspector.Draw(); });
     SyncScreen();
     return true;
 }
@@ -136,6 +137,10 @@ void DesktopApp::PumpEvents() {
         if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event);
         bool taken = _ui.ProcessEvent(event);
         if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            if (event.key.keysym.sym == SDLK_F1) {
+                _inspector.Toggle();
+                continue;
+            }
             if (event.key.keysym.sym == SDLK_F11) {
                 bool on = !_window.fullScreen();
                 _window.SetFullScreen(on);

@@ -10,6 +10,7 @@
 #include "desktop/FramePhases.h"
 #include "desktop/FrameStats.h"
 #include "desktop/ImGuiLayer.h"
+#include "desktop/Inspector.h"
 #include "desktop/InputBridge.h"
 #include "desktop/SceneRenderer.h"
 #include "desktop/UiRenderer.h"
@@ -41,8 +42,8 @@ struct RunSettings {
 // canvases, then ImGui panels) and the input (keys, mouse, touches and pads into the engine's
 // input feed and the UI's event system) as engine systems, and the loop that pumps events, runs
 // frames, takes screenshots, swaps and paces. Window close quits; focus and minimising reach the
-// game as focus and pause notifications; F11 toggles full screen; F12 writes a timestamped
-// screenshot.
+// game as focus and pause notifications; F1 opens and closes the inspector; F11 toggles full
+// screen; F12 writes a timestamped screenshot.
 class DesktopApp {
 public:
     DesktopApp() = default;
@@ -75,6 +76,7 @@ public:
     ImGuiLayer& ui() { return _ui; }
     UiRenderer& uiRenderer() { return _uiRenderer; }
     InputBridge& input() { return _input; }
+    Inspector& inspector() { return _inspector; }
     // Start-to-start time of every frame after the warm-up, in seconds, when recorded.
     const FrameStats& frameTimes() const { return _frameTimes; }
     // Work of each frame (events, simulation, drawing, swap) without the pacing wait.
@@ -107,6 +109,7 @@ private:
     ImGuiLayer _ui;
     UiRenderer _uiRenderer{_ui, _renderer.textures()};
     InputBridge _input{_window};
+    Inspector _inspector;
     std::unique_ptr<engine::InputSystem> _inputSystem;
     engine::Runtime* _runtime = nullptr;
     std::vector<EventSink*> _sinks;

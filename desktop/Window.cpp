@@ -96,7 +96,8 @@ bool Window::OpenWith(const WindowSettings& settings, int msaa, std::string& err
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
     _samples = samples;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string name = renderer ? renderer : "";
+    _rendererName = renderer ? renderer : "";
+    const std::string& name = _rendererName;
     _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                 name.find("swrast") != std::string::npos;
     return true;

@@ -62,6 +62,8 @@ public:
     bool SetVsync(bool on);
     // Mesa's llvmpipe or softpipe: no graphics hardware, every pixel costs CPU time.
     bool softwareRenderer() const { return _software; }
+    // The driver's name for the renderer (GL_RENDERER), as the context reported it on opening.
+    const std::string& rendererName() const { return _rendererName; }
     int msaaSamples() const { return _samples; }
 
     void Swap() { SDL_GL_SwapWindow(_window); }
@@ -76,6 +78,7 @@ private:
     bool _displayMissing = false;
     bool _vsync = false;
     bool _software = false;
+    std::string _rendererName;
     int _samples = 0;
 };
 

@@ -354,6 +354,22 @@ public:
     }
     std::string Describe(const void* obj) const override { return FieldTraits<F>::Describe(Self(obj)->*_member); }
     void Hash(const void* obj, StateHasher& h) const override { FieldTraits<F>::Hash(Self(obj)->*_member, h); }
+    FieldKind Kind() const override {
+        if constexpr (std::is_same_v<F, bool>) return FieldKind::Bool;
+        else if constexpr (std::is_same_v<F, int>) return FieldKind::Int;
+        else if constexpr (std::is_same_v<F, float>) return FieldKind::Float;
+        else if constexpr (std::is_same_v<F, double>) return FieldKind::Double;
+        else if constexpr (std::is_same_v<F, std::string>) return FieldKind::Text;
+        else if constexpr (std::is_same_v<F, Vector2>) return FieldKind::Vector2;
+        else if constexpr (std::is_same_v<F, Vector3>) return FieldKind::Vector3;
+        else if constexpr (std::is_same_v<F, Vector4>) return FieldKind::Vector4;
+        else if constexpr (std::is_same_v<F, Color>) return FieldKind::Color;
+        else return FieldKind::Other;
+    }
+    void* Address(void* obj) const override {
+        if (Kind() == FieldKind::Other) return nullptr;
+        return &(Self(obj)->*_member);
+    }
 
 private:
     static C* Self(void* p) {

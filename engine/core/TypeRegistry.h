@@ -51,6 +51,9 @@ enum class FieldRole : uint8_t {
     State,     // changed while running: copied by Instantiate, hashed, shown read-only, never read
 };
 
+// The value types a tool can edit in place; everything else is shown through Describe.
+enum class FieldKind : uint8_t { Other, Bool, Int, Float, Double, Text, Vector2, Vector3, Vector4, Color };
+
 // One registered field: copied by Instantiate, remapped, read from content, shown by tools.
 class FieldInfo {
 public:
@@ -63,6 +66,9 @@ public:
     virtual void Remap(void* obj, const RemapTable& table) const = 0;
     virtual bool Read(void* obj, const nlohmann::json& value, FieldReadContext& ctx) const = 0;
     virtual std::string Describe(const void* obj) const = 0;
+    // The member itself, of the type Kind() names, for tools that edit it; null for Other.
+    virtual FieldKind Kind() const { return FieldKind::Other; }
+    virtual void* Address(void*) const { return nullptr; }
     // Feeds the value to the whole-state hash; references by their target's place, never by address.
     virtual void Hash(const void* obj, StateHasher& hasher) const = 0;
 

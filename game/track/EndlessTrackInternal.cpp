@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "game/foundation/Matrix4x4G.h"
 #include "game/foundation/TimeManager.h"
+#include "game/track/BlockEligibility.h"
 #include "game/track/BlockNode.h"
 #include "game/track/BlocksBranch.h"
 #include "game/track/EndlessBlockLink.h"
@@ -46,12 +47,6 @@ constexpr auto OPTIONAL = SendMessageOptions::DontRequireReceiver;
 // A branch's token list is rebased once it holds this many tokens and at least half of them
 // belong to blocks already removed.
 constexpr int REBASE_MIN_TOKENS = 64;
-
-bool ListHas(const std::vector<Handle<EndlessBlock>>& list, int id) {
-    for (const auto& h : list)
-        if (const EndlessBlock* b = h.Get(); b && b->id == id) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -281,15 +276,7 @@ int EndlessTrackInternal::GetRandomBlockId(int openBranchIndex, int nextLinkInde
         const EndlessBlock* b = id >= 0 && static_cast<size_t>(id) < blocks.size() ? blocks[static_cast<size_t>(id)].Get()
                                                                                      : nullptr;
         if (!b) continue;
-        if (relax ? b->excludeFromRelax : !b->IsDifficultyInRange(difficulty)) continue;
-        if (!IsInCurrentAmbient(id)) continue;
-        if (link) {
-            if (!link->whiteList.empty()) {
-                if (!ListHas(link->whiteList, id)) continue;
-            } else if (ListHas(link->blackList, id)) {
-                continue;
-            }
-        }
+        if (!IsInCurrentAmbient(id) || !BlockMayFollow(*b, id, difficulty, relax, link)) continue;
         _candidates.push_back(it);
     }
     if (_candidates.empty()) return -1;
