@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/frontend/GameSettings.h"
 #include "game/race/FollowPlayer.h"
+#include "game/race/PlayerMovement.h"
+#include "game/race/RaceControls.h"
 
 namespace game {
 
@@ -50,6 +52,8 @@ void SettingsApplier::Apply(const GameSettings& s) {
     engine::AudioListener::groupVolume[static_cast<int>(engine::AudioGroup::Effects)] = s.effectsVolume / 100.0f;
     engine::Canvas::userScale = s.uiScale / 100.0f;
     engine::Input::rumbleStrength = s.rumble / 100.0f;
+    RaceControls::analogSteering = s.analogSteering;
+    PlayerMovement::tapPerLane = !s.holdToSteer;
     if (FollowPlayer* camera = FollowPlayer::Current()) camera->ApplySettings(s);
 }
 
