@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/frontend/GameSettings.h"
 #include "game/race/FollowPlayer.h"
+#include "game/race/InGameUIPage.h"
 #include "game/race/PlayerMovement.h"
 #include "game/race/RaceControls.h"
 
@@ -54,6 +55,7 @@ void SettingsApplier::Apply(const GameSettings& s) {
     engine::Input::rumbleStrength = s.rumble / 100.0f;
     RaceControls::analogSteering = s.analogSteering;
     PlayerMovement::tapPerLane = !s.holdToSteer;
+    InGameUIPage::subtitles = s.subtitles;
     if (FollowPlayer* camera = FollowPlayer::Current()) camera->ApplySettings(s);
 }
 
