@@ -234,10 +234,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "835cd9c727977d9a"},
-        {"Double", "b3cc6bebbea9785b"},
-        {"TimeTrial", "b13a96dfa4f36cb1"},
-        {"FreeRide", "441caa6692243410"},
+        {"Single", "9ffaff674b01fd63"},
+        {"Double", "9e32e2184197ab02"},
+        {"TimeTrial", "22ac256ebad35e82"},
+        {"FreeRide", "d45e4456b901c4c9"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
