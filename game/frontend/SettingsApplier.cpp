@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/frontend/GameSettings.h"
 #include "game/race/FollowPlayer.h"
 #include "game/race/InGameUIPage.h"
@@ -56,6 +57,7 @@ void SettingsApplier::Apply(const GameSettings& s) {
     RaceControls::analogSteering = s.analogSteering;
     PlayerMovement::tapPerLane = !s.holdToSteer;
     InGameUIPage::subtitles = s.subtitles;
+    engine::Text::highContrast = s.highContrast;
     if (FollowPlayer* camera = FollowPlayer::Current()) camera->ApplySettings(s);
 }
 

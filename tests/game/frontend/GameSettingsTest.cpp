@@ -6,6 +6,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/SettingsApplier.h"
+#include "engine/ui/Text.h"
+#include "game/race/InGameUIPage.h"
 #include "game/race/PlayerMovement.h"
 #include "game/race/RaceControls.h"
 
@@ -60,7 +62,7 @@ TEST_F(GameSettingsTest, EverySettingSurvivesARestart) {
     EXPECT_EQ(GameSettings::Current().ShakeFactor(), 0.0f) << "reduced motion turns the shake off";
 }
 
-TEST_F(GameSettingsTest, ACommitHandsTheSteeringChoicesToTheCarAndItsControls) {
+TEST_F(GameSettingsTest, ACommitHandsTheSteeringAndAccessibilityChoicesToTheGame) {
     struct Case {
         bool analog, hold;
     };
@@ -70,6 +72,13 @@ TEST_F(GameSettingsTest, ACommitHandsTheSteeringChoicesToTheCarAndItsControls) {
         GameSettings::Commit();
         EXPECT_EQ(game::RaceControls::analogSteering, c.analog);
         EXPECT_EQ(game::PlayerMovement::tapPerLane, !c.hold);
+    }
+    for (const bool on : {true, false}) {
+        GameSettings::Current().subtitles = on;
+        GameSettings::Current().highContrast = on;
+        GameSettings::Commit();
+        EXPECT_EQ(game::InGameUIPage::subtitles, on);
+        EXPECT_EQ(engine::Text::highContrast, on);
     }
 }
 
