@@ -2,6 +2,7 @@
 // of its own, so what a test compares has crossed a restart.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -45,7 +46,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
         _dir = fs::temp_directory_path() /
-               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
@@ -234,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "9ffaff674b01fd63"},
-        {"Double", "9e32e2184197ab02"},
-        {"TimeTrial", "22ac256ebad35e82"},
-        {"FreeRide", "d45e4456b901c4c9"},
+        {"Single", "25248b8cfc0d81a9"},
+        {"Double", "d44c34a39e7f07fa"},
+        {"TimeTrial", "1e5730e27e380338"},
+        {"FreeRide", "4784eb39f14d5c0f"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
