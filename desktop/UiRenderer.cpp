@@ -189,9 +189,20 @@ void UiRenderer::DrawText(ImDrawList* list, const engine::UiDrawItem& item) {
         size = static_cast<float>(best) * unit;
     }
     if (size < 1.0f) return;
+    const auto anchor = static_cast<int32_t>(text->alignment);
+    if (engine::Text::highContrast) {
+        const engine::Text::Contrast contrast = engine::Text::ContrastFor(color);
+        // The outline is the text drawn around itself, under it and outside the gradient's vertices.
+        const float w = std::max(1.0f, size / 14.0f);
+        const float offsets[8][2] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w, -w}, {w, w}, {-w, w}, {w, -w}};
+        for (const auto& o : offsets) {
+            const Rect shifted(box.x + o[0], box.y + o[1], box.width, box.height);
+            DrawString(list, font, size, begin, end, shifted, anchor, spacing, wrap, truncate, contrast.outline);
+        }
+        color = contrast.fill;
+    }
     const int firstVertex = list->VtxBuffer.Size;
-    DrawString(list, font, size, begin, end, box, static_cast<int32_t>(text->alignment), spacing, wrap, truncate,
-               color);
+    DrawString(list, font, size, begin, end, box, anchor, spacing, wrap, truncate, color);
     if (text->vertexGradient.enabled) ApplyGradient(list, firstVertex, text->vertexGradient, color.a);
 }
 

@@ -28,3 +28,18 @@ TR_REGISTER_TYPE(Text, Graphic) { TextReflection::Describe(t); }
 Text::Text() { color = Color(0.196f, 0.196f, 0.196f, 1.0f); }
 
 }  // namespace engine
+
+namespace engine {
+
+Text::Contrast Text::ContrastFor(const Color& color) {
+    constexpr float PUSH = 0.6f;  // of the way to white or black
+    const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+    const bool light = luminance >= 0.5f;
+    const float target = light ? 1.0f : 0.0f;
+    auto push = [&](float c) { return c + (target - c) * PUSH; };
+    const Color fill(push(color.r), push(color.g), push(color.b), color.a);
+    const Color outline = light ? Color(0.0f, 0.0f, 0.0f, color.a) : Color(1.0f, 1.0f, 1.0f, color.a);
+    return {fill, outline};
+}
+
+}  // namespace engine

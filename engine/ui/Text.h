@@ -48,6 +48,15 @@ public:
 
     GraphicKind kind() const override { return GraphicKind::Text; }
 
+    // The player's high-contrast text: every text is drawn in a stronger colour on an outline.
+    static inline bool highContrast = false;
+    struct Contrast {
+        Color fill;
+        Color outline;
+    };
+    // Light text goes lighter on a black outline, dark text darker on a white one; alpha is kept.
+    static Contrast ContrastFor(const Color& color);
+
     const std::string& text() const { return _text; }
     // Reuses the text's storage: no allocation while the new text fits.
     void SetText(std::string_view value) { _text.assign(value.data(), value.size()); }

@@ -4,8 +4,12 @@
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/frontend/GameSettings.h"
 #include "game/race/FollowPlayer.h"
+#include "game/race/InGameUIPage.h"
+#include "game/race/PlayerMovement.h"
+#include "game/race/RaceControls.h"
 
 namespace game {
 
@@ -50,6 +54,10 @@ void SettingsApplier::Apply(const GameSettings& s) {
     engine::AudioListener::groupVolume[static_cast<int>(engine::AudioGroup::Effects)] = s.effectsVolume / 100.0f;
     engine::Canvas::userScale = s.uiScale / 100.0f;
     engine::Input::rumbleStrength = s.rumble / 100.0f;
+    RaceControls::analogSteering = s.analogSteering;
+    PlayerMovement::tapPerLane = !s.holdToSteer;
+    InGameUIPage::subtitles = s.subtitles;
+    engine::Text::highContrast = s.highContrast;
     if (FollowPlayer* camera = FollowPlayer::Current()) camera->ApplySettings(s);
 }
 

@@ -194,6 +194,7 @@ void UIManager::SetGameWorld(int world) {
 
 void UIManager::OnCheckpointEnter() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayCheckpointSound();
+    if (InGameUIPage* page = inGamePage.Get()) page->ShowSubtitle(InGameUIPage::CHECKPOINT_SUBTITLE);
     Log::Info("Checkpoint Entered");
     GamePlay* gamePlay = GamePlay::Instance();
     GameCore* core = GameCore::Instance();

@@ -165,6 +165,7 @@ void GamePlay::Update() {
         if (_gamePlayTime < ENDING_TIME_WARNING && !endingTimePlayed) {
             endingTimePlayed = true;
             if (SoundManager* sound = Sound()) sound->PlayEndingTimeSound();
+            if (InGameUIPage* page = InRaceDisplay()) page->ShowSubtitle(InGameUIPage::ENDING_TIME_SUBTITLE);
         }
         // While nitro burns the run goes on past zero time.
         if (_gamePlayTime <= 0.0f && wasGamePlayStarted && !car->NitroActive()) FinishGame();

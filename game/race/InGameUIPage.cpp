@@ -54,6 +54,8 @@ TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {
     TR_FIELD(quitSureObj);
     TR_FIELD(quitBtn);
     TR_FIELD(countdownText);
+    TR_FIELD(subtitleObj);
+    TR_FIELD(subtitleText);
     TR_STATE(_quitAsked);
     t.Handler<&P::PauseClicked>(msg::PauseClicked);
     t.Handler<&P::TriggerNitro>(msg::TriggerNitro);
@@ -113,6 +115,7 @@ void InGameUIPage::OnEnable() {
     if (GameOverPage* results = gameOverPage.Get()) results->SetActive(false);
     ResumeMasterOnce();
     Show(wrongLaneObj, false);
+    Show(subtitleObj, false);
     // A sign left showing by the last run hands its seconds in now, before the totals are reset.
     Show(highSpeedObj, false);
     if (MiniTimeTrialTimer* sheet = timerSheetObj.Get()) sheet->SetActive(false);
@@ -305,6 +308,23 @@ engine::Routine InGameUIPage::HideGo() {
     co_await WaitForSeconds(GO_SHOWN_TIME);
     _hideGo = {};
     if (Text* text = countdownText.Get()) text->gameObject()->SetActive(false);
+}
+
+void InGameUIPage::ShowSubtitle(const std::string& line) {
+    Text* text = subtitleText.Get();
+    if (!subtitles || !text) return;
+    if (_hideSubtitle.Valid()) StopCoroutine(_hideSubtitle);
+    _hideSubtitle = {};
+    text->SetText(line);
+    Show(subtitleObj, true);
+    text->gameObject()->SetActive(true);
+    if (gameObject()->activeInHierarchy()) _hideSubtitle = StartCoroutine(HideSubtitle());
+}
+
+engine::Routine InGameUIPage::HideSubtitle() {
+    co_await WaitForSeconds(SUBTITLE_TIME);
+    _hideSubtitle = {};
+    Show(subtitleObj, false);
 }
 
 engine::Routine InGameUIPage::WaitAndHide() {

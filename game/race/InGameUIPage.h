@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -29,6 +30,12 @@ public:
     static constexpr float SPEED_READOUT_FACTOR = 3.0f;  // readout units per m/s
     static constexpr float RESURRECTION_TIME = 10.0f;    // s added by a bought continue
     static constexpr float GO_SHOWN_TIME = 0.8f;         // s of engine time "GO!" stays up
+    static constexpr float SUBTITLE_TIME = 2.5f;         // s a subtitle stays up
+    static constexpr const char* CHECKPOINT_SUBTITLE = "[Checkpoint]";
+    static constexpr const char* ENDING_TIME_SUBTITLE = "[Time running out]";
+
+    // The player's choice of subtitles for the sounds that tell something.
+    static inline bool subtitles = false;
 
     // Hooks the pause button's press to PauseClicked.
     void Awake() override;
@@ -62,6 +69,8 @@ public:
     void MissionCompleted();
     // The ready-go countdown: a number above 0 shows it, 0 shows "GO!" for a moment, below 0 hides.
     void ShowCountdown(int32_t number);
+    // Puts a sound's subtitle up for SUBTITLE_TIME when the player wants subtitles.
+    void ShowSubtitle(const std::string& line);
 
     // The page's own controls.
     void PauseClicked();
@@ -112,17 +121,21 @@ public:
     engine::Handle<engine::GameObject> quitSureObj;
     engine::Handle<engine::GameObject> quitBtn;
     engine::Handle<engine::Text> countdownText;
+    engine::Handle<engine::GameObject> subtitleObj;  // the subtitle's backing, shown with it
+    engine::Handle<engine::Text> subtitleText;
     bool _quitAsked = false;
 
 private:
     engine::Routine PauseGameTask();
     engine::Routine WaitAndHide();
     engine::Routine HideGo();
+    engine::Routine HideSubtitle();
 
     bool _pausing = false;  // a pause press waits for the end of its frame
     int32_t _pauseListener = 0;
     engine::Handle<engine::Button> _pauseListenerOn;
     engine::RoutineHandle _hideGo;
+    engine::RoutineHandle _hideSubtitle;
 };
 
 }  // namespace game

@@ -52,6 +52,9 @@ TR_REGISTER_TYPE(PlayerMovement, MonoBehaviour) {
     TR_FIELD(nitroSpeed);
     TR_STATE(playerOldSpeed);
     TR_STATE(prevVel);
+    TR_STATE(steerLane);
+    TR_STATE(tapLeftHeld);
+    TR_STATE(tapRightHeld);
     TR_STATE(currentLane);
     TR_STATE(timeLostForHit);
     TR_STATE(_stateInNitro);
@@ -177,6 +180,40 @@ void PlayerMovement::Update() {
     }
 }
 
+void PlayerMovement::OnLeftInput(bool down) {
+    if (tapPerLane) {
+        if (down && !tapLeftHeld) StepLane(-1);
+        tapLeftHeld = down;
+        inputLeft = false;
+        return;
+    }
+    inputLeft = down;
+}
+
+void PlayerMovement::OnRightInput(bool down) {
+    if (tapPerLane) {
+        if (down && !tapRightHeld) StepLane(1);
+        tapRightHeld = down;
+        inputRight = false;
+        return;
+    }
+    inputRight = down;
+}
+
+void PlayerMovement::StepLane(int32_t direction) {
+    // Taps made while the car is still changing lane add up instead of being lost.
+    const int32_t from = steerLane >= 0 ? steerLane : currentLane;
+    steerLane = std::clamp(from + direction, int32_t{0}, LAST_LANE);
+}
+
+void PlayerMovement::SteerTowardLane(int32_t lane) { steerLane = lane < 0 ? -1 : std::min(lane, LAST_LANE); }
+
+int32_t PlayerMovement::LaneForSteer(float steer) {
+    const float s = std::clamp(steer, -1.0f, 1.0f);
+    // Rounded about the centre, so that left and right mirror each other.
+    return CENTRE_LANE + static_cast<int32_t>(std::lround(static_cast<float>(CENTRE_LANE) * s));
+}
+
 void PlayerMovement::ControlThisCar() {
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
@@ -212,6 +249,7 @@ void PlayerMovement::FixedUpdate() {
         // Waiting at the line for "GO!": taps and key presses made meanwhile are dropped.
         body->SetVelocity(engine::Vector3::zero());
         goOneLaneDx = goOneLaneSx = false;
+        steerLane = -1;
         prevVel = engine::Vector3::zero();
         return;
     }
@@ -225,16 +263,24 @@ void PlayerMovement::FixedUpdate() {
     const float vx = velocity.x;
 
     const bool racing = race && race->GameState() == GamePlay::GameplayStates::Racing;
-    if (!racing || (isStopping && vz <= STOP_INPUT_SPEED)) inputLeft = inputRight = inputUp = inputDown = false;
-
-    int direction = 0;
-    if (goOneLaneDx || goOneLaneSx)
-        direction = (goOneLaneDx ? 1 : 0) + (goOneLaneSx ? -1 : 0);
-    else
-        direction = (inputRight ? 1 : 0) + (inputLeft ? -1 : 0);
-    goOneLaneDx = goOneLaneSx = false;
+    if (!racing || (isStopping && vz <= STOP_INPUT_SPEED)) {
+        inputLeft = inputRight = inputUp = inputDown = false;
+        steerLane = -1;
+    }
 
     const int32_t lane = std::clamp(currentLane, int32_t{0}, LAST_LANE);
+    int direction = 0;
+    if (goOneLaneDx || goOneLaneSx) {
+        direction = (goOneLaneDx ? 1 : 0) + (goOneLaneSx ? -1 : 0);
+        steerLane = -1;  // a knock wins over where the player was heading
+    } else if (inputLeft || inputRight) {
+        direction = (inputRight ? 1 : 0) + (inputLeft ? -1 : 0);
+        steerLane = -1;
+    } else if (steerLane >= 0) {
+        direction = (steerLane > lane) - (steerLane < lane);
+    }
+    goOneLaneDx = goOneLaneSx = false;
+
     const float targetX = GameCore::playerLanes[static_cast<size_t>(lane)] * GameCore::LANE_MULT;
     isOnLane = std::fabs(targetX - position.x) < LANE_TOLERANCE;
     if (PlayerEffects* effects = pEffect.Get()) effects->ShowDrift(inputRight, !isOnLane);
@@ -569,6 +615,7 @@ void PlayerMovement::OnCollisionProtectionActivation(bool active) {
 }
 
 void PlayerMovement::OnReset() {
+    steerLane = -1;
     isStopping = false;
     isDead = false;
     isOnLane = true;

@@ -84,11 +84,19 @@ public:
     // min + (max - min) / 10 x level of the stat's tuning range; 0 for grip and unknown types.
     float GetDataFromIndex(PlayerDataType type, int32_t level) const;
 
-    // Input (the display's controls and the keyboard/gamepad actions).
-    void OnLeftInput(bool down) { inputLeft = down; }
-    void OnRightInput(bool down) { inputRight = down; }
+    // Input (the display's controls and the keyboard/gamepad actions). With tapPerLane a press
+    // moves the car one lane and holding it moves it no further.
+    void OnLeftInput(bool down);
+    void OnRightInput(bool down);
     void OnUpInput(bool down) { inputUp = down; }
     void OnDownInput(bool down) { inputDown = down; }
+    // Analog steering: the car heads for this lane, one lane at a time, and holds it; -1 lets go.
+    void SteerTowardLane(int32_t lane);
+    int32_t SteerLane() const { return steerLane; }
+    // The lane a steering value in -1..1 stands for, in proportion: 0 the centre, +-1 an edge.
+    static int32_t LaneForSteer(float steer);
+    // The player's choice of "tap per lane" over "hold to steer", for every car.
+    static inline bool tapPerLane = false;
     // The steering mode: 0 tilt, 1 throttle by button, 2 automatic throttle.
     void ControlThisCar();
 
@@ -146,6 +154,9 @@ public:
     float nitroSpeed = 0.5f;      // km/h, top speed base under nitro
     float playerOldSpeed = 0.0f;  // m/s handed over to a replacement car
     engine::Vector3 prevVel;
+    int32_t steerLane = -1;        // the lane a tap or the stick heads for; -1 none
+    bool tapLeftHeld = false;      // in tap mode, the left control is down (its press was counted)
+    bool tapRightHeld = false;
     int32_t currentLane = 0;       // index into GameCore::playerLanes, 0..14
     float timeLostForHit = -1.0f;  // s; while 0 or more forward acceleration is cut to a tenth
     bool _stateInNitro = false;
@@ -180,6 +191,7 @@ public:
 private:
     engine::Routine ReactivateLife(engine::Handle<engine::GameObject> pickup);
     void ClampX();
+    void StepLane(int32_t direction);
     void FreezeAll();
     void FreeXZ();
     float MasterTotalTime() const;

@@ -1,5 +1,8 @@
 #include "game/race/RaceControls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/input/Input.h"
@@ -49,8 +52,18 @@ void RaceControls::Update() {
     // Held controls follow their action while the race runs and let go otherwise; only the
     // changes reach the page.
     const float steer = Input::GetActionAxis(Actions::STEER);
-    const bool left = racing && steer < -steerDeadZone;
-    const bool right = racing && steer > steerDeadZone;
+    bool left = racing && steer < -steerDeadZone;
+    bool right = racing && steer > steerDeadZone;
+    PlayerMovement* car = race->player.Get();
+    if (analogSteering && racing && car && Input::gamepadCount() > 0) {
+        const float stick = StickSteer();
+        // A key held harder than the stick steers by lanes; otherwise the stick places the car.
+        const bool byKey = std::fabs(steer) > steerDeadZone && std::fabs(steer) > std::fabs(stick) + 0.01f;
+        if (!byKey) {
+            left = right = false;
+            car->SteerTowardLane(PlayerMovement::LaneForSteer(stick));
+        }
+    }
     const bool up = racing && Input::GetAction(Actions::THROTTLE);
     const bool down = racing && Input::GetAction(Actions::BRAKE);
     const bool nitro = racing && Input::GetAction(Actions::NITRO);
@@ -60,7 +73,6 @@ void RaceControls::Update() {
     if (down != _down) target->OnDownPointer(_down = down);
     if (nitro != _nitro) target->TriggerNitro(_nitro = nitro);
 
-    const PlayerMovement* car = race->player.Get();
     const bool hit = car && car->IsOnCollisionEffect();
     if (hit && !_wasHit) Input::RumbleGamepad(0.8f, 0.5f, HIT_RUMBLE_SECONDS);
     _wasHit = hit;
@@ -90,6 +102,23 @@ void RaceControls::Update() {
     } else if (!pause) {
         target->PauseClicked();
     }
+}
+
+float RaceControls::StickSteer() {
+    const engine::InputActionMap::Action* action = Input::actions().Find(Actions::STEER);
+    if (!action) return 0.0f;
+    float strongest = 0.0f;
+    for (const engine::InputBinding& binding : action->bindings) {
+        if (binding.source != engine::InputBinding::Source::GamepadAxis) continue;
+        const float value = Input::GetGamepadAxis(static_cast<engine::GamepadAxis>(binding.code)) * binding.scale;
+        if (std::fabs(value) > std::fabs(strongest)) strongest = value;
+    }
+    if (strongest == 0.0f) return 0.0f;
+    // The engine reads a stick from 0 at the edge of its dead zone; a position across the road
+    // follows how far the stick is really pushed, so half way out is half way to the side.
+    const float deadZone = Input::gamepadDeadZone();
+    const float travel = deadZone + std::min(std::fabs(strongest), 1.0f) * (1.0f - deadZone);
+    return std::copysign(travel, strongest);
 }
 
 void RaceControls::OnDisable() { ReleaseAll(Page()); }

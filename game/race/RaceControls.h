@@ -23,12 +23,19 @@ public:
     void OnDisable() override;
 
     // The page the actions go to; when none is set, the page on the same object.
+    // The player's analog steering: with a pad connected, the stick bound to "Steer" places the
+    // car across the lanes in proportion; keys and buttons keep stepping lane by lane.
+    static inline bool analogSteering = false;
+
     engine::Handle<InGameUIPage> page;
     float steerDeadZone = STEER_DEAD_ZONE;  // |Steer| below this steers neither way
 
 private:
     InGameUIPage* Page();
     void ReleaseAll(InGameUIPage* target);
+    // How far the strongest stick axis bound to "Steer" is pushed, -1..1 signed by its binding;
+    // 0 within the dead zone or without one.
+    static float StickSteer();
 
     bool _left = false;
     bool _right = false;

@@ -5,6 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/frontend/GameSettings.h"
+#include "game/frontend/SettingsApplier.h"
+#include "engine/ui/Text.h"
+#include "game/race/InGameUIPage.h"
+#include "game/race/PlayerMovement.h"
+#include "game/race/RaceControls.h"
 
 namespace {
 
@@ -20,6 +25,7 @@ protected:
     void TearDown() override {
         PlayerPrefs::DeleteAll();
         GameSettings::Reload();
+        game::SettingsApplier::Apply(GameSettings());  // what a commit applied stays out of later tests
     }
     engine::LogCapture log;
 };
@@ -55,6 +61,26 @@ TEST_F(GameSettingsTest, EverySettingSurvivesARestart) {
     EXPECT_TRUE(GameSettings::Problem().empty());
     EXPECT_EQ(GameSettings::Current().TargetFrameRate(), -1);
     EXPECT_EQ(GameSettings::Current().ShakeFactor(), 0.0f) << "reduced motion turns the shake off";
+}
+
+TEST_F(GameSettingsTest, ACommitHandsTheSteeringAndAccessibilityChoicesToTheGame) {
+    struct Case {
+        bool analog, hold;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
+        GameSettings::Current().analogSteering = c.analog;
+        GameSettings::Current().holdToSteer = c.hold;
+        GameSettings::Commit();
+        EXPECT_EQ(game::RaceControls::analogSteering, c.analog);
+        EXPECT_EQ(game::PlayerMovement::tapPerLane, !c.hold);
+    }
+    for (const bool on : {true, false}) {
+        GameSettings::Current().subtitles = on;
+        GameSettings::Current().highContrast = on;
+        GameSettings::Commit();
+        EXPECT_EQ(game::InGameUIPage::subtitles, on);
+        EXPECT_EQ(engine::Text::highContrast, on);
+    }
 }
 
 TEST_F(GameSettingsTest, AnUnreadableRecordGivesTheDefaultsAMessageAndIsKeptAside) {

@@ -358,6 +358,70 @@ TEST_F(InGameUIPageTest, WrongLaneSignFollowsTheCar) {
     EXPECT_FALSE(page->wrongLaneObj->activeSelf());
 }
 
+// The display with a subtitle line, and the player's subtitles on for the length of a test.
+class SubtitleTest : public DisplayTest {
+protected:
+    SubtitleTest() {
+        page->subtitleObj = Make("Subtitle", hud);
+        page->subtitleText = AddText("SubtitleLine", page->subtitleObj.Get());
+        page->subtitleObj->SetActive(false);
+        game::InGameUIPage::subtitles = true;
+    }
+    ~SubtitleTest() override { game::InGameUIPage::subtitles = false; }
+
+    bool Shown() const { return page->subtitleObj->activeSelf(); }
+    void Seconds(float s) {
+        for (float t = 0.0f; t < s; t += Time::deltaTime()) Frames(1);
+    }
+};
+
+TEST_F(SubtitleTest, ACheckpointIsSubtitledForAWhile) {
+    OpenDisplay(GameMode::TimeTrial);
+    Go();
+    Frames(1);
+    EXPECT_FALSE(Shown());
+    ui->OnCheckpointEnter();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(TextOf(page->subtitleText), game::InGameUIPage::CHECKPOINT_SUBTITLE);
+    Seconds(game::InGameUIPage::SUBTITLE_TIME - 0.5f);
+    EXPECT_TRUE(Shown()) << "still up";
+    Seconds(1.0f);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(SubtitleTest, TheEndingTimeWarningIsSubtitledOnce) {
+    OpenDisplay(GameMode::Single);
+    Go();
+    race->SetGamePlayTime(game::GamePlay::ENDING_TIME_WARNING + 0.2f);
+    Frames(1);
+    EXPECT_FALSE(Shown());
+    Seconds(game::GamePlay::FREEZE_TIME + 0.5f);  // the clock stands still for a moment after a start
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(TextOf(page->subtitleText), game::InGameUIPage::ENDING_TIME_SUBTITLE);
+    Seconds(game::InGameUIPage::SUBTITLE_TIME + 0.5f);
+    EXPECT_FALSE(Shown()) << "the warning sounds once, so its subtitle shows once";
+}
+
+TEST_F(SubtitleTest, WithSubtitlesOffNothingIsShown) {
+    game::InGameUIPage::subtitles = false;
+    OpenDisplay(GameMode::TimeTrial);
+    Go();
+    ui->OnCheckpointEnter();
+    race->SetGamePlayTime(1.0f);
+    Frames(5);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(SubtitleTest, ANewRunStartsWithoutTheLastRunsSubtitle) {
+    OpenDisplay(GameMode::TimeTrial);
+    Go();
+    ui->OnCheckpointEnter();
+    ASSERT_TRUE(Shown());
+    hud->SetActive(false);  // left before the subtitle went
+    hud->SetActive(true);
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(InGameUIPageTest, TimerSheetIndicatorTakesTheSheetsColourAndLeavesTheClockAlone) {
     sheetTimer->clrPos = Color(0.1f, 0.9f, 0.1f, 1.0f);
     sheetTimer->clrNeg = Color(0.9f, 0.1f, 0.1f, 1.0f);

@@ -247,6 +247,88 @@ TEST_F(CarTest, ReversingBetweenTwoPositionsReturnsToThePositionLeft) {
     EXPECT_NEAR(body->position().x, LaneX(left), car->laneDelta + 0.05f);
 }
 
+TEST(PlayerMovementSteer, AStickValueStandsForTheLaneInProportion) {
+    struct Case {
+        float steer;
+        int32_t lane;
+    };
+    const Case cases[] = {{0.0f, 7},  {1.0f, 14}, {-1.0f, 0}, {0.5f, 11}, {-0.5f, 3},
+                          {0.05f, 7}, {2.0f, 14}, {-3.0f, 0}, {0.3f, 9},  {-0.3f, 5}};
+    for (const Case& c : cases) EXPECT_EQ(PlayerMovement::LaneForSteer(c.steer), c.lane) << c.steer;
+}
+
+TEST_F(CarTest, TheStickAtHalfDeflectionHoldsTheCarHalfWayToTheEdge) {
+    MakeCar(7, 100.0f, 40.0f);
+    const float laneStep = LaneX(1) - LaneX(0);
+    for (const float steer : {0.5f, -0.5f, 0.0f}) {
+        SCOPED_TRACE(steer);
+        for (int i = 0; i < 200; ++i) {
+            car->SteerTowardLane(PlayerMovement::LaneForSteer(steer));
+            Step();
+        }
+        const float halfWay = steer * LaneX(14);
+        EXPECT_TRUE(car->IsOnLane());
+        EXPECT_NEAR(LaneX(car->CurrentLane()), halfWay, laneStep / 2.0f + 1e-4f) << "the nearest position to half way";
+        EXPECT_NEAR(body->position().x, halfWay, laneStep / 2.0f + car->laneDelta) << "the car is there";
+        car->SteerTowardLane(PlayerMovement::LaneForSteer(steer));
+        Seconds(1.0f);
+        EXPECT_NEAR(body->position().x, LaneX(car->CurrentLane()), car->laneDelta + 0.05f) << "and stays";
+    }
+}
+
+TEST_F(CarTest, AKnockWinsOverTheLaneTheStickHeadsFor) {
+    MakeCar(7, 100.0f, 40.0f);
+    car->SteerTowardLane(12);
+    car->goOneLaneSx = true;
+    Step();
+    EXPECT_EQ(car->SteerLane(), -1);
+    EXPECT_EQ(car->CurrentLane(), 6);
+}
+
+// "Tap per lane" for the length of a test.
+struct TapPerLane {
+    TapPerLane() { PlayerMovement::tapPerLane = true; }
+    ~TapPerLane() { PlayerMovement::tapPerLane = false; }
+};
+
+TEST_F(CarTest, InTapModeAPressMovesOneLaneHoweverLongItIsHeld) {
+    const TapPerLane tap;
+    MakeCar(7, 100.0f, 40.0f);
+    car->OnRightInput(true);
+    Seconds(3.0f);
+    EXPECT_EQ(car->CurrentLane(), 8);
+    EXPECT_NEAR(body->position().x, LaneX(8), car->laneDelta + 0.05f);
+    car->OnRightInput(true);  // still held: no new press
+    Seconds(1.0f);
+    EXPECT_EQ(car->CurrentLane(), 8);
+
+    car->OnRightInput(false);
+    car->OnLeftInput(true);
+    car->OnLeftInput(false);
+    Seconds(2.0f);
+    EXPECT_EQ(car->CurrentLane(), 7);
+}
+
+TEST_F(CarTest, InTapModeQuickTapsAddUpAndStopAtTheSide) {
+    const TapPerLane tap;
+    MakeCar(12, 100.0f, 40.0f);
+    for (int i = 0; i < 4; ++i) {  // faster than the car changes lane
+        car->OnRightInput(true);
+        car->OnRightInput(false);
+        Step();
+    }
+    Seconds(4.0f);
+    EXPECT_EQ(car->CurrentLane(), 14) << "two taps past the side are dropped";
+    EXPECT_TRUE(car->IsOnLane());
+
+    car->OnLeftInput(true);
+    car->OnLeftInput(false);
+    car->OnLeftInput(true);
+    car->OnLeftInput(false);
+    Seconds(4.0f);
+    EXPECT_EQ(car->CurrentLane(), 12);
+}
+
 TEST_F(CarTest, TheCarNeverLeavesTheRoadSides) {
     MakeCar(14, 100.0f, 10.0f);
     body->SetPosition(Vector3(9.5f, 0.0f, 100.0f));

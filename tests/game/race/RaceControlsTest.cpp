@@ -7,6 +7,7 @@
 #include "engine/input/InputFeed.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/StandardActions.h"
 #include "game/race/RaceControls.h"
 #include "tests/game/race/DisplayScene.h"
 
@@ -99,6 +100,49 @@ TEST_F(RaceControlsTest, TheStickSteersBeyondTheDeadZone) {
         EXPECT_EQ(movement->inputLeft, c.left) << c.x;
         EXPECT_EQ(movement->inputRight, c.right) << c.x;
     }
+}
+
+// Analog steering for the length of a test.
+struct AnalogSteering {
+    AnalogSteering() { game::RaceControls::analogSteering = true; }
+    ~AnalogSteering() { game::RaceControls::analogSteering = false; }
+};
+
+TEST_F(RaceControlsTest, WithAnalogSteeringTheStickPlacesTheCarAcrossTheLanes) {
+    const AnalogSteering analog;
+    Racing();
+    InputFeed::GamepadConnected(7, "Pad");
+    struct Case {
+        float x;
+        int32_t lane;
+    };
+    for (const Case c : {Case{0.5f, 11}, Case{-0.5f, 3}, Case{0.0f, 7}, Case{1.0f, 14}, Case{-1.0f, 0}, Case{0.6f, 11}}) {
+        InputFeed::GamepadAxisChanged(7, GamepadAxis::LeftX, c.x);
+        Frames(1);
+        EXPECT_EQ(movement->SteerLane(), c.lane) << c.x;
+        EXPECT_FALSE(movement->inputLeft || movement->inputRight) << "the stick holds no lane steps";
+    }
+
+    InputFeed::GamepadAxisChanged(7, GamepadAxis::LeftX, 0.0f);
+    Press(KeyCode::LeftArrow);
+    EXPECT_TRUE(movement->inputLeft) << "keys still step lane by lane";
+    Release(KeyCode::LeftArrow);
+    EXPECT_FALSE(movement->inputLeft);
+}
+
+TEST_F(RaceControlsTest, AnalogSteeringFollowsTheStickAsBoundAndWaitsForAPad) {
+    const AnalogSteering analog;
+    Racing();
+    Frames(1);
+    EXPECT_EQ(movement->SteerLane(), -1) << "no pad, no stick to follow";
+
+    InputFeed::GamepadConnected(7, "Pad");
+    ASSERT_TRUE(Input::actions().SetBindings(engine::StandardActions::STEER,
+                                             {engine::InputBinding::PadAxis(static_cast<int32_t>(GamepadAxis::RightX), -1.0f)}));
+    InputFeed::GamepadAxisChanged(7, GamepadAxis::LeftX, 0.9f);
+    InputFeed::GamepadAxisChanged(7, GamepadAxis::RightX, 0.5f);
+    Frames(1);
+    EXPECT_EQ(movement->SteerLane(), 3) << "the inverted right stick";
 }
 
 TEST_F(RaceControlsTest, NothingIsPassedOnBeforeTheGoOrAfterTheRun) {
