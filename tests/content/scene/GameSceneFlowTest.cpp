@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Rect.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/GameServices.h"
+#include "engine/services/LocalGameServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
@@ -266,6 +269,27 @@ TEST_F(GameSceneFlowTest, HudFitsOnScreensOfOtherShapes) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The achievements page opened from the landing menu lists every achievement the races report,
+// the bet race's among them, with the progress the services hold.
+TEST_F(GameSceneFlowTest, TheAchievementsButtonListsTheBetRaceAchievementWithItsProgress) {
+    std::unique_ptr<engine::LocalGameServices> services = engine::LocalGameServices::OpenInMemory("Ana");
+    services->SignIn();
+    services->ReportProgress("bet_race_high_roller", 100.0);
+    engine::GameServices::Install(services.get());
+    Press(Path(LANDING, "AchievementsButton"));
+    Frames(2);
+    engine::GameServices::Install(nullptr);
+    ASSERT_TRUE(Shown("Canvas/AchievementsPage"));
+    const auto* row = UiTestDriver::Find<engine::Text>("Canvas/AchievementsPage/Panel/Row2");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text().rfind("High Roller: race for the sixth bet   Unlocked ", 0), 0u) << row->text();
+    NoErrorsLogged();
 }
 
 }  // namespace
