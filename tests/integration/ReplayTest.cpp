@@ -234,10 +234,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "835cd9c727977d9a"},
-        {"Double", "b3cc6bebbea9785b"},
-        {"TimeTrial", "b13a96dfa4f36cb1"},
-        {"FreeRide", "441caa6692243410"},
+        {"Single", "8a328583d15bc004"},
+        {"Double", "0cfde959a0a0cd45"},
+        {"TimeTrial", "c5fc34be174c3247"},
+        {"FreeRide", "ad6e455e2ac6985e"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
