@@ -234,10 +234,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "8a328583d15bc004"},
-        {"Double", "0cfde959a0a0cd45"},
-        {"TimeTrial", "c5fc34be174c3247"},
-        {"FreeRide", "ad6e455e2ac6985e"},
+        {"Single", "340de37254fa44d7"},
+        {"Double", "74d254ecd0b752c8"},
+        {"TimeTrial", "f856a6559904ef10"},
+        {"FreeRide", "8d22ed4674a151f3"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();

@@ -30,6 +30,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/UIManager.h"
+#include "game/multi/MapPageMult.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/Configurations.h"
 #include "game/race/FollowPlayer.h"
@@ -289,6 +290,33 @@ TEST_F(GameSceneFlowTest, TheAchievementsButtonListsTheBetRaceAchievementWithIts
     const auto* row = UiTestDriver::Find<engine::Text>("Canvas/AchievementsPage/Panel/Row2");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text().rfind("High Roller: race for the sixth bet   Unlocked ", 0), 0u) << row->text();
+    NoErrorsLogged();
+}
+
+}  // namespace
+
+namespace {
+
+// The bet map's not-enough-coins notice pops up, stays long enough to be read, then goes by
+// itself when its animation ends; a second try shows it again.
+TEST_F(GameSceneFlowTest, TheBetMapsNoCoinsNoticeHidesItselfWhenItsAnimationEnds) {
+    ASSERT_NO_FATAL_FAILURE(Press(Path(LANDING, "BetRaceButton")));
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(Press(Path(GARAGE, "GarageUI/NextButton")));
+    Frames(2);
+    auto* map = UiTestDriver::Find<game::MapPageMult>("Canvas/MorePanels/MultiMap");
+    ASSERT_NE(map, nullptr);
+    game::PlayerDataPersistant::Instance().SetCoins(0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        map->BtnClickedPlayBuy(0);
+        Frames(1);
+        ASSERT_TRUE(Shown("Canvas/MorePanels/MultiMap/NotEnoughCoins"));
+        Frames(120);
+        EXPECT_TRUE(Shown("Canvas/MorePanels/MultiMap/NotEnoughCoins")) << "still there after 2 s";
+        Frames(40);
+        EXPECT_FALSE(Shown("Canvas/MorePanels/MultiMap/NotEnoughCoins"));
+    }
     NoErrorsLogged();
 }
 
