@@ -1,6 +1,8 @@
 // Replays and determinism through the program itself: every run and every playback is a process
 // of its own, so what a test compares has crossed a restart.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -45,7 +47,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
         _dir = fs::temp_directory_path() /
-               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));  // other checkouts run the same tests at the same time
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
