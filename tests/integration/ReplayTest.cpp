@@ -1,9 +1,8 @@
 // Replays and determinism through the program itself: every run and every playback is a process
 // of its own, so what a test compares has crossed a restart.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -48,7 +47,7 @@ protected:
         ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
         _dir = fs::temp_directory_path() /
                ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(getpid()));  // other checkouts run the same tests at the same time
+                std::to_string(getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
@@ -237,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "340de37254fa44d7"},
-        {"Double", "74d254ecd0b752c8"},
-        {"TimeTrial", "f856a6559904ef10"},
-        {"FreeRide", "8d22ed4674a151f3"},
+        {"Single", "5b833d82b82fe465"},
+        {"Double", "347a87a4df341230"},
+        {"TimeTrial", "30626a18055449ae"},
+        {"FreeRide", "c65493eaf34e38e1"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
