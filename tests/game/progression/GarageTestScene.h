@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,7 +42,8 @@ protected:
 
     explicit GarageTestScene(const std::string& profileName = "garage") {
         _path = ::testing::TempDir() + "tr_" + profileName + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid()) +
+                ".db";  // other checkouts run the same tests at the same time
         std::remove(_path.c_str());
         OpenStore();
         game::PlayerDataPersistant::ResetInstance();
