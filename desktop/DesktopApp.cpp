@@ -16,9 +16,17 @@ namespace {
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
+// The desktop's own opener (xdg-open on Linux) shows the page in the player's browser.
+void OpenInBrowser(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) engine::Log::Warningf("Could not open {}: {}", url, SDL_GetError());
+}
+
 }  // namespace
 
-DesktopApp::~DesktopApp() { Detach(); }
+DesktopApp::~DesktopApp() {
+    Detach();
+    engine::Application::SetUrlHandler(nullptr);
+}
 
 bool DesktopApp::Open(const WindowSettings& settings, std::string& error) {
     _renderer.SetPhases(&_phases);
@@ -33,6 +41,7 @@ bool DesktopApp::Open(const WindowSettings& settings, std::string& error) {
     _ui.AddPanel([this]() { _uiRenderer.Draw(_window.PixelScale()); });
     _ui.AddPanel([this]() { _inspector.Draw(); });
     SyncScreen();
+    engine::Application::SetUrlHandler(&OpenInBrowser);
     return true;
 }
 

@@ -1,10 +1,17 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 void Application::OpenURL(const std::string& url) {
     _openedUrls.push_back(url);
-    if (_urlHandler) _urlHandler(url);
+    if (!_urlHandler) {
+        Log::Infof("No desktop to open {} (headless)", url);
+        return;
+    }
+    Log::Infof("Opening {}", url);
+    _urlHandler(url);
 }
 
 void QualitySettings::SetQualityLevel(int level, bool /*applyExpensiveChanges*/) {

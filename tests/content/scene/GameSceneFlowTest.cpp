@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Rect.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/GameServices.h"
+#include "engine/services/LocalGameServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
@@ -27,6 +30,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/UIManager.h"
+#include "game/multi/MapPageMult.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/Configurations.h"
 #include "game/race/FollowPlayer.h"
@@ -266,6 +270,54 @@ TEST_F(GameSceneFlowTest, HudFitsOnScreensOfOtherShapes) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The achievements page opened from the landing menu lists every achievement the races report,
+// the bet race's among them, with the progress the services hold.
+TEST_F(GameSceneFlowTest, TheAchievementsButtonListsTheBetRaceAchievementWithItsProgress) {
+    std::unique_ptr<engine::LocalGameServices> services = engine::LocalGameServices::OpenInMemory("Ana");
+    services->SignIn();
+    services->ReportProgress("bet_race_high_roller", 100.0);
+    engine::GameServices::Install(services.get());
+    Press(Path(LANDING, "AchievementsButton"));
+    Frames(2);
+    engine::GameServices::Install(nullptr);
+    ASSERT_TRUE(Shown("Canvas/AchievementsPage"));
+    const auto* row = UiTestDriver::Find<engine::Text>("Canvas/AchievementsPage/Panel/Row2");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text().rfind("High Roller: race for the sixth bet   Unlocked ", 0), 0u) << row->text();
+    NoErrorsLogged();
+}
+
+}  // namespace
+
+namespace {
+
+// The bet map's not-enough-coins notice pops up, stays long enough to be read, then goes by
+// itself when its animation ends; a second try shows it again.
+TEST_F(GameSceneFlowTest, TheBetMapsNoCoinsNoticeHidesItselfWhenItsAnimationEnds) {
+    ASSERT_NO_FATAL_FAILURE(Press(Path(LANDING, "BetRaceButton")));
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(Press(Path(GARAGE, "GarageUI/NextButton")));
+    Frames(2);
+    auto* map = UiTestDriver::Find<game::MapPageMult>("Canvas/MorePanels/MultiMap");
+    ASSERT_NE(map, nullptr);
+    game::PlayerDataPersistant::Instance().SetCoins(0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        map->BtnClickedPlayBuy(0);
+        Frames(1);
+        ASSERT_TRUE(Shown("Canvas/MorePanels/MultiMap/NotEnoughCoins"));
+        Frames(120);
+        EXPECT_TRUE(Shown("Canvas/MorePanels/MultiMap/NotEnoughCoins")) << "still there after 2 s";
+        Frames(40);
+        EXPECT_FALSE(Shown("Canvas/MorePanels/MultiMap/NotEnoughCoins"));
+    }
+    NoErrorsLogged();
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,12 @@
 #include "engine/math/Rect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/UIManager.h"
+#include "game/multi/MapPageMult.h"
 #include "tests/content/scene/GameSceneFixture.h"
 
 namespace {
@@ -71,12 +75,21 @@ const engine::Selectable* HoldingSelectable(const GameObject* go) {
     return nullptr;
 }
 
+// The box of the nearest clipping ancestor, when there is one.
+std::optional<Rect> ClipOf(const GameObject* go) {
+    for (const engine::Transform* t = go->transform()->parent(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<engine::RectMask2D>())
+            if (auto* rt = t->gameObject()->GetComponent<engine::RectTransform>()) return rt->screenRect();
+    return std::nullopt;
+}
+
 class ScreenLayoutTest : public GameSceneFixture {
 protected:
     struct Widget {
         const GameObject* go;
-        Rect box;
+        Rect box;  // what shows of it
         bool text;
+        Rect full;  // its whole box, for the text inside
     };
 
     // Shown buttons and texts below the roots.
@@ -87,8 +100,19 @@ protected:
             auto* rt = go->GetComponent<engine::RectTransform>();
             const auto* text = go->GetComponent<engine::Text>();
             const bool button = go->GetComponent<engine::Selectable>() != nullptr;
-            if (rt && ((text && text->enabled() && !text->text().empty()) || button))
-                out.push_back({go, rt->screenRect(), text != nullptr && !button});
+            // What a scrolling list clips away is not on screen; what it shows must fit.
+            const std::optional<Rect> clip = rt ? ClipOf(go) : std::nullopt;
+            const bool clipped = clip && (rt->screenRect().xMax() <= clip->x + 0.5f || rt->screenRect().x >= clip->xMax() - 0.5f ||
+                                          rt->screenRect().yMax() <= clip->y + 0.5f || rt->screenRect().y >= clip->yMax() - 0.5f);
+            if (rt && !clipped && ((text && text->enabled() && !text->text().empty()) || button)) {
+                Rect box = rt->screenRect();
+                if (clip) {
+                    const float x0 = std::max(box.x, clip->x), y0 = std::max(box.y, clip->y);
+                    const float x1 = std::min(box.xMax(), clip->xMax()), y1 = std::min(box.yMax(), clip->yMax());
+                    box = Rect(x0, y0, x1 - x0, y1 - y0);
+                }
+                out.push_back({go, box, text != nullptr && !button, rt->screenRect()});
+            }
             for (const engine::Transform* c : go->transform()->Children()) walk(c->gameObject());
         };
         for (const std::string& r : roots)
@@ -121,12 +145,12 @@ protected:
                         const size_t end = std::min(s.find('\n', start), s.size());
                         const float w = EstimatedWidth(s.substr(start, end - start), px, text->bold());
                         const bool wraps = text->horizontalOverflow == engine::HorizontalWrapMode::Wrap;
-                        lines += wraps && a.box.width > 0.0f ? std::max(1, static_cast<int>(std::ceil(w / a.box.width))) : 1;
-                        widest = std::max(widest, wraps ? std::min(w, a.box.width) : w);
+                        lines += wraps && a.full.width > 0.0f ? std::max(1, static_cast<int>(std::ceil(w / a.full.width))) : 1;
+                        widest = std::max(widest, wraps ? std::min(w, a.full.width) : w);
                         start = end + 1;
                     }
-                    EXPECT_LE(widest, a.box.width + 1.0f) << where << name << " \"" << s << "\" is wider than its box";
-                    EXPECT_LE(static_cast<float>(lines) * px * 1.15f * text->lineSpacing, a.box.height + 1.0f)
+                    EXPECT_LE(widest, a.full.width + 1.0f) << where << name << " \"" << s << "\" is wider than its box";
+                    EXPECT_LE(static_cast<float>(lines) * px * 1.15f * text->lineSpacing, a.full.height + 1.0f)
                         << where << name << " \"" << s << "\" is taller than its box";
                 }
             }
@@ -143,8 +167,9 @@ protected:
         }
     }
 
-    void EachSize(const std::string& screen, const std::vector<std::string>& roots) {
-        for (ScreenSize size : SIZES) {
+    void EachSize(const std::string& screen, const std::vector<std::string>& roots,
+                  const std::vector<ScreenSize>& sizes = {std::begin(SIZES), std::end(SIZES)}) {
+        for (ScreenSize size : sizes) {
             engine::Screen::SetSize(size.w, size.h);
             Frames(1);
             CheckLayout(screen, roots, size);
@@ -181,6 +206,45 @@ TEST_F(ScreenLayoutTest, EveryMenuScreenFitsEveryWindowShape) {
         EachSize(page, {page});
         UiTestDriver::Find(page)->SetActive(false);
     }
+    NoErrorsLogged();
+}
+
+TEST_F(ScreenLayoutTest, TheBetRaceSettingsPrizeReelAndDailyBonusFitEveryWindowShape) {
+    game::UIManager* ui = game::UIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Press(Path(LANDING, "BetRaceButton")));
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(Press(Path(GARAGE, "GarageUI/NextButton")));
+    Frames(2);
+    auto* betMap = UiTestDriver::Find<game::MapPageMult>("Canvas/MorePanels/MultiMap");
+    ASSERT_NE(betMap, nullptr);
+    ASSERT_TRUE(betMap->gameObject()->activeInHierarchy());
+    // The bet map, the settings and the prize reel are still laid out for landscape windows.
+    const std::vector<ScreenSize> landscape = {{1280, 720}, {1920, 1080}, {800, 600}, {1024, 768}};
+    EachSize("bet map", {"Canvas/MorePanels", "Canvas/TopBar"}, landscape);
+    betMap->BtnClickedPlayBuy(0);
+    Frames(2);
+    ASSERT_TRUE(Shown("Canvas/MultiModeUI"));
+    EachSize("match screen", {"Canvas/MultiModeUI", "Canvas/TopBar"});
+    ui->ShowPage(game::UIScreens::FirstLand);
+    Frames(1);
+    ASSERT_NO_FATAL_FAILURE(Press(Path(LANDING, "SettingsButton")));
+    Frames(2);
+    ASSERT_TRUE(Shown("Canvas/SettingsPage"));
+    EachSize("settings", {"Canvas/SettingsPage"}, landscape);
+    UiTestDriver::Find("Canvas/SettingsPage")->SetActive(false);
+    ui->ShowPage(game::UIScreens::SpinUI);
+    Frames(2);
+    ASSERT_TRUE(Shown("Canvas/SpinUI"));
+    // The reel's tiles run on past the window's edges under its covers.
+    EachSize("prize reel",
+             {"Canvas/SpinUI/Title", "Canvas/SpinUI/Subtitle", "Canvas/SpinUI/Tickets", "Canvas/SpinUI/Buttons",
+              "Canvas/TopBar"},
+             landscape);
+    ui->ShowPage(game::UIScreens::FirstLand);
+    UiTestDriver::Find("Canvas/DailyBonusPage")->SetActive(true);
+    Frames(2);
+    EachSize("daily bonus", {"Canvas/DailyBonusPage"});
     NoErrorsLogged();
 }
 

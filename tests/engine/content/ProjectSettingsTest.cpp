@@ -91,6 +91,37 @@ TEST_F(ProjectSettingsTest, AFolderWithoutSettingsGetsTheDefaults) {
     EXPECT_TRUE(s.LayersCollide(3, 4));
 }
 
+// The links go to the desktop's opener, so only web addresses are kept; each other entry is
+// refused with its file and pointer, and the rest still apply.
+TEST_F(ProjectSettingsTest, LinksKeepOnlyWebAddresses) {
+    TempAssets& assets = UseTempAssets(false);
+    assets.Write("ProjectSettings.json", R"j({
+        "links": {"rate": "https://example.org/rate", "moreGames": "http://example.org/games",
+                  "privacy": "file:///etc/passwd", "help": "javascript:alert(1)", "news": 7,
+                  "shop": "HTTPS://upper.example", "blank": "", "sneaky": " https://x.example"},
+        "scenes": ["A"]
+    })j");
+    LoadResult r = ProjectSettings::Load();
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{
+                             "ProjectSettings.json: /links/blank: expected an http:// or https:// address",
+                             "ProjectSettings.json: /links/help: expected an http:// or https:// address",
+                             "ProjectSettings.json: /links/news: expected an http:// or https:// address",
+                             "ProjectSettings.json: /links/privacy: expected an http:// or https:// address",
+                             "ProjectSettings.json: /links/shop: expected an http:// or https:// address",
+                             "ProjectSettings.json: /links/sneaky: expected an http:// or https:// address",
+                         }));
+    const ProjectSettings& s = ProjectSettings::Current();
+    EXPECT_EQ(s.Link("rate"), "https://example.org/rate");
+    EXPECT_EQ(s.Link("moreGames"), "http://example.org/games");
+    for (const char* refused : {"privacy", "help", "news", "shop", "blank", "sneaky", "unknown"})
+        EXPECT_EQ(s.Link(refused), "") << refused;
+    EXPECT_EQ(s.BuildScenes(), std::vector<std::string>{"A"});
+
+    assets.Write("ProjectSettings.json", R"({"links": ["https://example.org"]})");
+    EXPECT_EQ(ProjectSettings::Load().Lines(),
+              std::vector<std::string>{"ProjectSettings.json: /links: expected an object of link names and addresses"});
+}
+
 // The game's own settings: the layers and tags its code and content rely on.
 TEST_F(ProjectSettingsTest, TheGameSettingsLoadCleanly) {
     engine::AssetPaths::SetRoot(std::filesystem::path(TR_SOURCE_DIR) / "assets");
