@@ -54,7 +54,7 @@ void AddWindowOptions(CLI::App& command, WindowOptions& options) {
 void AddPlayOptions(CLI::App& command, PlayOptions& options) {
     AddWindowOptions(command, options.window);
     command.add_option("--scene", options.scene,
-                       "Scene to play in the window (default: a race of one-way traffic in the first world)");
+                       "Scene to play in the window (default: the first scene of the build list, the splash that opens the menus)");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     AddNumberOption(command, "--seed", options.seed, "Seed of the random source (default: from the clock)", 0u);
     command.add_option("--profile", options.profile, "Profile database file");

@@ -1,5 +1,6 @@
 #include "app/ReplayCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "app/RaceRunner.h"
 #include "app/PlaybackWorld.h"
+#include "app/ReplayWindow.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
@@ -30,6 +32,13 @@ void AddReplayOptions(CLI::App& command, ReplayOptions& options) {
     command.add_option("file", options.file, "The replay file")->required();
     command.add_flag("--headless", options.headless, "Check the replay without a window and print its summary");
     command.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
+    command.add_option("--frames", options.frames, "In a window: stop after this many frames drawn");
+    command.add_option("--screenshot", options.screenshot, "In a window: write the last frame drawn to this PNG");
+    command.add_option("--from", options.from, "In a window: start watching this many seconds into the race")
+        ->check(CLI::NonNegativeNumber);
+    command.add_option("--speed", options.speed, "In a window: playback speed (0.25 is slow motion)")
+        ->check(CLI::Range(0.05, 8.0));
+    command.add_flag("--last-hit", options.lastHit, "In a window: watch the last hit in slow motion, from a few seconds before it");
 }
 
 game::Replay::Summary ReplaySummaryOf(const RaceReport& r) {
@@ -64,6 +73,9 @@ std::string ReplaySummaryJson(const game::Replay::Summary& s) {
 }
 
 namespace {
+
+constexpr double LAST_HIT_LEAD_SECONDS = 3.0;
+constexpr double LAST_HIT_SPEED = 0.25;
 
 void FillProfile(const game::Replay& replay, engine::PreferenceStore& store) {
     for (const game::Replay::ProfileValue& v : replay.profile) {
@@ -132,8 +144,21 @@ int RunReplay(const ReplayOptions& options) {
         return 2;
     }
     if (!options.headless) {
-        std::fprintf(stderr, "traffic-racer: replays play headless for now: add --headless\n");
-        return 2;
+        ReplayWindowSettings window;
+        window.frames = options.frames;
+        window.screenshot = options.screenshot;
+        window.fromSeconds = options.from;
+        window.speed = options.speed;
+        if (options.lastHit) {
+            const double hit = LastHitSeconds(replay);
+            if (hit < 0.0) {
+                std::fprintf(stderr, "traffic-racer: %s: the run has no hit to watch\n", options.file.c_str());
+                return 1;
+            }
+            window.fromSeconds = std::max(0.0, hit - LAST_HIT_LEAD_SECONDS);
+            window.speed = LAST_HIT_SPEED;
+        }
+        return PlayReplayInWindow(replay, window);
     }
 
     PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));

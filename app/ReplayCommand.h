@@ -14,6 +14,11 @@ struct RaceSettings;
 struct ReplayOptions {
     std::string file;
     bool headless = false;
+    int frames = 0;          // in a window: frames drawn before it closes; 0 until the run ends
+    std::string screenshot;  // in a window: the last frame drawn
+    double from = 0.0;       // in a window: seconds of race passed unseen first
+    double speed = 1.0;      // in a window: 0.25 is slow motion
+    bool lastHit = false;    // in a window: from a few seconds before the last hit, in slow motion
     std::string assets = InstallLayout::AssetsFolder();
 };
 
@@ -23,7 +28,7 @@ void AddReplayOptions(CLI::App& command, ReplayOptions& options);
 // at each of its checkpoints and prints one JSON line (the run as played and as recorded).
 // Exit status 0 when the run is the same; 1 when it differs (the first frame that does, on
 // standard error); 2 for a file that is not a whole replay or was recorded with other content.
-// Playing in a window is not there yet (exit status 2 with a message).
+// Without --headless the run plays in a window (see PlayReplayInWindow).
 int RunReplay(const ReplayOptions& options);
 
 // What a replay keeps of a finished run.

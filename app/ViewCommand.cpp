@@ -39,6 +39,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
+#include "game/progression/StickerSet.h"
 
 using engine::Color;
 using engine::Color32;
@@ -428,7 +429,7 @@ public:
 
 // The template, standing still at `at` with its behaviours off and its bodies kinematic, and a
 // camera of its own circling it. Empty, or what went wrong.
-std::string ShowTemplate(const std::string& name, const Vector3& at) {
+std::string ShowTemplate(const std::string& name, const Vector3& at, int stickerSet) {
     engine::LoadResult result;
     GameObject* original = engine::ContentLibrary::Template(name, result);
     if (!original) {
@@ -440,6 +441,15 @@ std::string ShowTemplate(const std::string& name, const Vector3& at) {
     for (engine::MonoBehaviour* b : shown->GetComponentsInChildren<engine::MonoBehaviour>(true)) b->SetEnabled(false);
     for (engine::Rigidbody* body : shown->GetComponentsInChildren<engine::Rigidbody>(true)) body->SetIsKinematic(true);
     shown->SetActive(true);
+    // Behaviours are off, so the chosen set is laid here rather than when it is shown.
+    const std::vector<game::StickerSet*> sets = shown->GetComponentsInChildren<game::StickerSet>(true);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const bool chosen = static_cast<int>(i) == stickerSet;
+        sets[i]->SetActive(chosen);
+        if (chosen) sets[i]->BuildStickers();
+    }
+    if (stickerSet > 0 && static_cast<size_t>(stickerSet) >= sets.size())
+        return "'" + name + "' has no sticker set " + std::to_string(stickerSet) + "\n";
 
     const std::vector<engine::Camera*> others = engine::Camera::allCameras();  // disabling changes the list
     for (engine::Camera* other : others) other->SetEnabled(false);
@@ -591,6 +601,7 @@ void AddViewOptions(CLI::App& command, ViewOptions& options) {
     command.add_flag("--test-road", options.testRoad, "Fly down the fixed test road instead of a world");
     command.add_option("--template", options.templateName,
                        "Show one template (e.g. Traffic/Bus) standing on the road, the camera circling it");
+    AddNumberOption(command, "--sticker", options.sticker, "Sticker set shown on the --template car (0: bare paint)", 0);
 }
 
 int RunView(const ViewOptions& options) {
@@ -635,7 +646,7 @@ int RunView(const ViewOptions& options) {
         const bool standing = !options.templateName.empty();
         road = RoadView::Open(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets, options.world,
                               standing ? 0.0f : static_cast<float>(options.speed));
-        if (road.problems.empty() && standing) road.problems = ShowTemplate(options.templateName, {0.0f, 0.0f, 30.0f});
+        if (road.problems.empty() && standing) road.problems = ShowTemplate(options.templateName, {0.0f, 0.0f, 30.0f}, options.sticker);
         if (!road.problems.empty()) {
             std::fprintf(stderr, "%s", road.problems.c_str());
             app.Detach();

@@ -16,10 +16,11 @@ struct ViewOptions {
     std::string assets;        // empty: the assets folder the program was built with
     bool testRoad = false;     // the fixed test road the window tests measure, instead of a world
     std::string templateName;  // one template shown standing on the road, the camera circling it
+    int sticker = 0;           // the template's sticker set shown (0: the bare paint)
 };
 
-// --speed, --bench, --bench-seconds, --no-overlay, --world, --assets, --test-road, --template and
-// the window options.
+// --speed, --bench, --bench-seconds, --no-overlay, --world, --assets, --test-road, --template,
+// --sticker and the window options.
 void AddViewOptions(CLI::App& command, ViewOptions& options);
 
 // Opens a window on a world's streamed road (or the test road) and flies the camera along it. Exit status 0; 1 when

@@ -64,6 +64,8 @@ public:
     // Screen size, DPI and full-screen state from the window (and the game's full-screen
     // requests to the window).
     void SyncScreen();
+    // Writes the last drawn frame as a PNG; false when it could not be written.
+    bool TakeScreenshot(const std::string& path);
 
     void AddEventSink(EventSink* sink) { _sinks.push_back(sink); }
     void RemoveEventSink(EventSink* sink);
@@ -99,7 +101,6 @@ public:
 
 private:
     void HandleWindowEvent(const SDL_Event& event);
-    bool TakeScreenshot(const std::string& path);
 
     Window _window;
     SceneRenderer _renderer;

@@ -408,14 +408,6 @@ void RegisterVehicle(const std::string& name, std::function<VehicleShape()> make
     for (int rim = 1; rim < RIM_SETS; ++rim)
         engine::ArtRegistrar(("vehicle/" + name + "/wheel_" + std::to_string(rim)).c_str(),
                              [name, make, rim]() { return BuildPiece(name, make(), Piece::Wheel, rim); });
-    for (int design = 1; design < STICKER_SETS; ++design) {
-        const std::string art = "vehicle/" + name + "/sticker_" + std::to_string(design);
-        engine::ArtRegistrar(art.c_str(), [art, make, design]() -> std::unique_ptr<engine::Object> {
-            MeshBuilder b;
-            BuildSticker(b, make(), design);
-            return b.Build(art);
-        });
-    }
 }
 
 const std::vector<std::string>& VehicleNames() { return Names(); }

@@ -18,7 +18,7 @@ namespace content::vehicles {
 //   vehicle/<name>/wheel   one wheel centred on its axle, which runs along x; each wheel of the
 //                          vehicle is an object of its own so that it can spin
 //   vehicle/<name>/wheel_1 .. wheel_3   the same wheel with the garage's other rim sets
-//   vehicle/<name>/sticker_1 .. sticker_8   the garage's sticker sets ("mat/vertex_lit")
+// The garage's sticker sets are stickers the game lays onto the body (pictures in StickerArt.cpp).
 
 // One cross-section of the lower body at `z`: sill at `yBottom`, shoulder line at `yTop`, half
 // widths at the widest point low on the side and at the shoulder.
@@ -78,10 +78,6 @@ struct VehicleShape {
 };
 
 inline constexpr int RIM_SETS = 4;
-inline constexpr int STICKER_SETS = 9;  // 0 is the bare paint
-
-// Sticker design 1 .. STICKER_SETS - 1 laid over the body of `s` (vehicle/<name>/sticker_<n>).
-void BuildSticker(MeshBuilder& b, const VehicleShape& s, int design);
 
 // ---- colours shared by every vehicle ----
 inline constexpr Color PAINT_BASE{0.96f, 0.96f, 0.96f};  // multiplied by the paint

@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHashExcluded.h"
 #include "engine/core/StateHasher.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -31,6 +32,8 @@ void HashPlaceOf(const GameObject& go, StateHasher& h) {
     const Scene* scene = go.scene();
     h.Text(scene ? std::string_view(scene->name()) : std::string_view());
 }
+
+bool Hashed(const GameObject& go) { return go.GetComponent<StateHashExcluded>() == nullptr; }
 
 int32_t ComponentIndex(const GameObject& go, const Component* c) {
     const auto& list = go.Components();
@@ -89,19 +92,27 @@ void StateHash::HashTree(const GameObject& go, StateHasher& h) {
         h.Text(type->name);
         type->HashFields(static_cast<const Component*>(c.get()), h);
     }
-    h.U32(static_cast<uint32_t>(t->childCount()));
+    uint32_t children = 0;
     for (const Transform* child : t->Children())
-        if (const GameObject* cgo = child->gameObject()) HashTree(*cgo, h);
+        if (const GameObject* cgo = child->gameObject(); cgo && Hashed(*cgo)) ++children;
+    h.U32(children);
+    for (const Transform* child : t->Children())
+        if (const GameObject* cgo = child->gameObject(); cgo && Hashed(*cgo)) HashTree(*cgo, h);
 }
 
 uint64_t StateHash::Compute(Runtime& runtime) {
     StateHasher h;
     for (const auto& scene : runtime.Scenes()) {
         if (scene->isLibrary()) continue;
-        h.Text(scene->name());
         const auto& roots = scene->RootObjects();
-        h.U32(static_cast<uint32_t>(roots.size()));
-        for (const GameObject* root : roots) HashTree(*root, h);
+        uint32_t hashed = 0;
+        for (const GameObject* root : roots) hashed += Hashed(*root) ? 1 : 0;
+        // A scene of presentation alone is as if it were not there.
+        if (hashed == 0 && !roots.empty()) continue;
+        h.Text(scene->name());
+        h.U32(hashed);
+        for (const GameObject* root : roots)
+            if (Hashed(*root)) HashTree(*root, h);
     }
     for (const EngineSystem* system : runtime.Systems()) system->HashState(h);
     const Random::State rs = Random::GetState();

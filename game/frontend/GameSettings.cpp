@@ -102,6 +102,7 @@ std::string GameSettings::ToText() const {
         {"subtitles", subtitles},
         {"trafficDensity", trafficDensity},
         {"trafficSpeed", trafficSpeed},
+        {"ghost", ghost},
         {"musicVolume", musicVolume},
         {"effectsVolume", effectsVolume},
         {"width", width},
@@ -147,6 +148,7 @@ bool GameSettings::FromText(std::string_view text, GameSettings& out, std::strin
     ReadField(record, "subtitles", s.subtitles);
     ReadPercent(record, "trafficDensity", s.trafficDensity, PERCENT_RANGE);
     ReadPercent(record, "trafficSpeed", s.trafficSpeed, TRAFFIC_SPEED_RANGE);
+    ReadField(record, "ghost", s.ghost);
     ReadPercent(record, "musicVolume", s.musicVolume, PERCENT_RANGE);
     ReadPercent(record, "effectsVolume", s.effectsVolume, PERCENT_RANGE);
     ReadPercent(record, "width", s.width, {320, 16384});

@@ -46,6 +46,8 @@ public:
     // Free ride.
     int32_t trafficDensity = 100;  // %, 100 is the spawner's table as authored
     int32_t trafficSpeed = 100;    // % of the authored traffic speeds
+    // Races.
+    bool ghost = true;  // the best run of the mode and world drives beside the player
     // Sound and screen.
     int32_t musicVolume = 100;
     int32_t effectsVolume = 100;

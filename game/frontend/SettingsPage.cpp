@@ -83,6 +83,7 @@ const std::vector<Row>& RowsOf(SettingsPage::Tab tab) {
     static const std::vector<Row> camera = {
         Number("Field of view", &S::fieldOfView, S::FOV_RANGE, 5, " deg"),
         Number("Camera shake", &S::shake, S::PERCENT_RANGE, 10, " %"),
+        Switch("Ghost", &S::ghost, {"Off", "Best run"}),
     };
     static const std::vector<Row> access = {
         Switch("Reduced motion", &S::reducedMotion),

@@ -7,11 +7,14 @@
 
 namespace game {
 
-// One sticker set of a car preview. Its look is the objects below it, so that a set can be
-// rebuilt (decals laid on the body) without touching the garage.
+// One sticker set of a car. Its look is the stickers below it, laid onto the painted body the
+// first time the set is shown, so that a set nobody picks costs nothing.
 class StickerSet : public engine::MonoBehaviour {
 public:
+    void OnEnable() override { BuildStickers(); }
     void SetActive(bool v) { gameObject()->SetActive(v); }
+    // Builds every sticker of the set that has no mesh yet.
+    void BuildStickers();
 
     DecalType decalType = DecalType::AllThree;
 };

@@ -27,6 +27,7 @@
 #include "game/race/GameInitializer.h"
 #include "game/race/InGameUIPage.h"
 #include "game/race/SpawnManager.h"
+#include "game/replay/GhostCar.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/LevelManager.h"
@@ -255,6 +256,7 @@ void GamePlay::SwitchToStart() {
         car->OnStartPlayerRun();
     }
     gameState = GameplayStates::Start;
+    GhostCar::SpawnForRace();
 }
 
 void GamePlay::SwitchToPaused() { gameState = GameplayStates::Paused; }

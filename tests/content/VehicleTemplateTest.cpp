@@ -104,7 +104,9 @@ protected:
 
     // The vehicle art the template's body shows: "vehicle/<name>/body".
     static std::string BodyArt(GameObject* root) {
-        GameObject* body = Child(root, "Body");
+        // The player cars' painted body takes the stickers; traffic keeps a plain one.
+        GameObject* body = Child(root, "BodyPaint");
+        if (!body) body = Child(root, "Body");
         if (!body) return "";
         auto* filter = body->GetComponent<MeshFilter>();
         Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
@@ -238,9 +240,9 @@ TEST_F(VehicleTemplates, PlayerCarsCarryWhatTheRaceNeeds) {
         EXPECT_EQ(cust->carClrs.size(), static_cast<size_t>(game::PlayerDataPersistant::CLR_COUNT));
         ASSERT_EQ(cust->carBodyRenderers.size(), 1u);
         ASSERT_NE(cust->carBodyRenderers[0].Get(), nullptr);
-        EXPECT_EQ(cust->carBodyRenderers[0]->gameObject(), Child(car, "Body"));
+        EXPECT_EQ(cust->carBodyRenderers[0]->gameObject(), Child(car, "BodyPaint"));
         ASSERT_EQ(cust->carBody.size(), 1u);
-        EXPECT_EQ(cust->carBody[0].Get(), Child(car, "Body"));
+        EXPECT_EQ(cust->carBody[0].Get(), Child(car, "BodyPaint"));
 
         // A rim set per garage rim, each four spinning wheels where the art puts them; the first
         // is fitted.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,6 +207,30 @@ TEST_F(MenuScreenshotTest, TheGarageShowsTheCarTheStripAndTheProfilesCoins) {
             bright += (c.r + c.g + c.b) > 200 ? 1 : 0;
         }
     EXPECT_GT(bright, 800) << "the car preview";
+}
+
+// Flame-coloured pixels where the preview stands.
+int FlamePixels(const std::function<Color32(int, int)>& pixel) {
+    int n = 0;
+    for (int y = 200; y < 500; ++y)
+        for (int x = 400; x < 880; ++x) {
+            const Color32 c = pixel(x, y);
+            n += c.r > 200 && c.g > 60 && c.g < 230 && c.b < 70 ? 1 : 0;
+        }
+    return n;
+}
+
+TEST_F(MenuScreenshotTest, TheGaragePreviewWearsTheStickerPicked) {
+    Press("Canvas/LandingPage/PlayButton");
+    Frames(20);
+    Shoot("garage_bare");
+    const auto pixel = [this](int x, int y) { return Pixel(x, y); };
+    const int bare = FlamePixels(pixel);
+    Press("Canvas/GaragePage/GarageUI/Customize/Tab2");
+    Press("Canvas/GaragePage/GarageUI/Customize/Panel2/Item4");
+    Frames(5);
+    Shoot("garage_flames");
+    EXPECT_GT(FlamePixels(pixel), bare + 1500) << "the flames lie on the preview's body";
 }
 
 TEST_F(MenuScreenshotTest, TheWorldMapShowsEveryTileWithItsWorldsNameAndLocks) {

@@ -23,6 +23,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/race/InGameUIPage.h"
@@ -30,6 +32,8 @@
 #include "game/frontend/UIManager.h"
 #include "game/frontend/UIScreens.h"
 #include "game/progression/PlayerDataPersistant.h"
+#include "game/progression/StickerSet.h"
+#include "game/progression/decals/Sticker.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameOverPage.h"
 #include "game/race/GamePlay.h"
@@ -258,6 +262,35 @@ TEST_F(ResurrectionTest, CostsAHundredCoinsRefillsTheHeartsAndAddsTenSeconds) {
     EXPECT_EQ(runner.report().profileCoins, 150 + runner.report().totalReward);
 }
 
+// The sticker set fitted in the garage is laid onto the race car's painted body.
+TEST_F(RaceRunTest, TheFittedStickerLiesOnTheRaceCar) {
+    Session session(profile, 7);
+    ASSERT_TRUE(session.loaded);
+    RaceRunner runner(session.runtime(), Settings(GameMode::Single, DriveMode::Seek, 60.0));
+    ASSERT_TRUE(runner.Load()) << runner.report().problem;
+    game::PlayerDataPersistant::Instance().SetCarCurrentCustomizationValue(game::CarID::Car1,
+                                                                         game::CustomiztionType::Sticker, 4);
+    ASSERT_TRUE(runner.StartRace()) << runner.report().problem;
+    for (int i = 0; i < 10; ++i) runner.Frame();
+    game::PlayerMovement* car = game::GamePlay::Instance()->player.Get();
+    ASSERT_NE(car, nullptr);
+    int shownSets = 0;
+    for (game::StickerSet* set : car->gameObject()->GetComponentsInChildren<game::StickerSet>(true)) {
+        if (!set->gameObject()->activeInHierarchy()) continue;
+        ++shownSets;
+        EXPECT_EQ(set->gameObject()->name(), "Stickers4");
+        const auto stickers = set->gameObject()->GetComponentsInChildren<Decals::Sticker>(true);
+        EXPECT_EQ(stickers.size(), 3u) << "both flanks and the top";
+        for (Decals::Sticker* sticker : stickers) {
+            const auto* filter = sticker->gameObject()->GetComponent<engine::MeshFilter>();
+            ASSERT_NE(filter, nullptr) << sticker->gameObject()->name();
+            ASSERT_NE(filter->sharedMesh(), nullptr) << sticker->gameObject()->name();
+            EXPECT_GT(filter->sharedMesh()->triangleCount(), 10) << sticker->gameObject()->name();
+        }
+    }
+    EXPECT_EQ(shownSets, 1);
+}
+
 // The last hit starts a blink, and the offer pauses the world wherever the blink is.
 TEST_F(ResurrectionTest, TheCarShowsBehindTheOfferWhileItsSecondsRunDown) {
     for (uint32_t seed : {5u, 21u}) {
@@ -276,7 +309,7 @@ TEST_F(ResurrectionTest, TheCarShowsBehindTheOfferWhileItsSecondsRunDown) {
             const bool shown = part->gameObject()->activeInHierarchy() && part->enabled();
             if (name.rfind("Wheel", 0) == 0) {
                 wheels += shown ? 1 : 0;
-            } else if (name == "Body" || name == "Trim") {
+            } else if (name == "BodyPaint" || name == "Trim") {
                 EXPECT_TRUE(shown) << name;
                 ++bodyParts;
             }

@@ -2,6 +2,7 @@
 // of its own, so what a test compares has crossed a restart.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -45,7 +46,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
         _dir = fs::temp_directory_path() /
-               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
@@ -234,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "835cd9c727977d9a"},
-        {"Double", "b3cc6bebbea9785b"},
-        {"TimeTrial", "b13a96dfa4f36cb1"},
-        {"FreeRide", "441caa6692243410"},
+        {"Single", "7f25a5f86bb351ea"},
+        {"Double", "8e4fc94bb498d281"},
+        {"TimeTrial", "a251768b46431d6d"},
+        {"FreeRide", "cdedea6fd2607350"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();

@@ -7,6 +7,7 @@
 #include "support/HeadlessFixture.h"
 #include "engine/core/Random.h"
 #include "engine/core/StateHash.h"
+#include "engine/core/StateHashExcluded.h"
 #include "engine/core/StateHasher.h"
 #include "engine/core/Transform.h"
 
@@ -130,6 +131,32 @@ TEST_F(StateHashTest, SourcesOutsideTheScenesAreHashed) {
 
 TEST(StateHashHex, IsSixteenLowerCaseDigits) {
     EXPECT_EQ(engine::StateHash::Hex(0xABCull), "0000000000000abc");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StateHashTest, PresentationOnlyObjectsAndScenesAreLeftOut) {
+    const SmallScene scene = Build(0);
+    const uint64_t plain = engine::StateHash::Compute(runtime());
+    // A readout under the root and a scene of its own holding a ghost, both marked as presentation.
+    engine::GameObject* readout = Make("Readout", scene.root);
+    readout->AddComponent<engine::StateHashExcluded>();
+    readout->transform()->SetLocalPosition(engine::Vector3(5.0f, 0.0f, 0.0f));
+    engine::Scene* ghosts = runtime().CreateScene("Ghost");
+    engine::GameObject* ghost = engine::GameObject::Create("Ghost", ghosts);
+    ghost->AddComponent<engine::StateHashExcluded>();
+    Make("Body", ghost)->AddComponent<Recorder>()->counter = 9;
+    EXPECT_EQ(engine::StateHash::Compute(runtime()), plain);
+
+    // Unmarked, the same objects are state.
+    engine::GameObject* plainChild = Make("Plain", scene.root);
+    EXPECT_NE(engine::StateHash::Compute(runtime()), plain);
+    runtime().DestroyImmediate(plainChild);
+    ASSERT_EQ(engine::StateHash::Compute(runtime()), plain);
+    engine::GameObject::Create("Plain", ghosts);
+    EXPECT_NE(engine::StateHash::Compute(runtime()), plain) << "a scene with state in it is hashed";
 }
 
 }  // namespace

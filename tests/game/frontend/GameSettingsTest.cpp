@@ -40,6 +40,7 @@ TEST_F(GameSettingsTest, EverySettingSurvivesARestart) {
     s.subtitles = true;
     s.trafficDensity = 20;
     s.trafficSpeed = 140;
+    s.ghost = false;
     s.musicVolume = 10;
     s.effectsVolume = 70;
     s.width = 1920;

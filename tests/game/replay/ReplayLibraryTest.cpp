@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -63,9 +64,10 @@ TEST(ReplayCodec, WhatIsWrittenReadsBackTheSame) {
 class ReplayLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // ctest runs each case in a process of its own, side by side: one folder per case.
+        // Cases run side by side, and other checkouts run them too: one folder per process and case.
         _dir = fs::temp_directory_path() /
-               ("tr-replay-library-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tr-replay-library-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
     }
     void TearDown() override { fs::remove_all(_dir); }

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramRun.h"
+#include "desktop/XvfbDisplay.h"
+
+namespace desktoptest {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color32;
+
+// A run recorded headless, then played back in a window and pictured a few seconds in.
+class ReplayWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() / ("tr-replay-window-" + std::to_string(getpid()));
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+    fs::path _dir;
+
+    template <typename Test>
+    static int Count(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) n += test(p.At(x, y)) ? 1 : 0;
+        return n;
+    }
+    static bool IsCarRed(const Color32& c) { return c.r > 170 && c.g < 60 && c.b < 60; }
+};
+
+TEST_F(ReplayWindowTest, ARecordedRunPlaysInAWindowWithTheRoadAndTheCar) {
+    std::string why;
+    ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
+    const std::string replay = (_dir / "run.replay").string();
+    const Outcome ran = RunProgram({"run", "--seconds", "12", "--seed", "5", "--no-replay", "--record", replay});
+    ASSERT_EQ(ran.status, 0) << ran.output;
+
+    const std::string shot = (_dir / "replay.png").string();
+    const Outcome played = RunProgram({"replay", replay, "--frames", "300", "--screenshot", shot});
+    ASSERT_EQ(played.status, 0) << played.output;
+    // Closing after the picture still plays the rest of the run: its summary is the recorded one.
+    EXPECT_NE(played.output.find("\"ended\":\"time_limit\""), std::string::npos) << played.output;
+    Picture p;
+    ASSERT_TRUE(p.Load(shot)) << played.output;
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    const int road = Count(p, 380, 600, 560, 700, IsGrey) + Count(p, 720, 600, 900, 700, IsGrey);
+    EXPECT_GT(road, 1000) << "road at " << Describe(p.At(470, 650));
+    EXPECT_GT(Count(p, 560, 400, 720, 560, IsCarRed), 500) << "car at " << Describe(p.At(640, 470));
+
+    // This calm run has no hit to watch in slow motion, and says so.
+    ASSERT_NE(ran.output.find("\"hits\":0"), std::string::npos) << ran.output;
+    const Outcome slow = RunProgram({"replay", replay, "--last-hit"});
+    EXPECT_EQ(slow.status, 1);
+    EXPECT_NE(slow.output.find("no hit to watch"), std::string::npos) << slow.output;
+}
+
+TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {
+    const std::string file = (_dir / "not.replay").string();
+    { std::ofstream(file) << "not a replay"; }
+    const Outcome o = RunProgram({"replay", file});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.output.find("not a replay file"), std::string::npos) << o.output;
+}
+
+}  // namespace
+}  // namespace desktoptest
