@@ -53,33 +53,6 @@ bool GpuMeshCache::Upload(const engine::Mesh& mesh, GpuMesh& entry) {
         normals = &_normals;
     }
 
-    _vertices.resize(n);
-    engine::Vector3 lo = mesh.vertices[0], hi = mesh.vertices[0];
-    for (size_t i = 0; i < n; ++i) {
-        Vertex& v = _vertices[i];
-        const engine::Vector3& p = mesh.vertices[i];
-        lo = engine::Vector3::Min(lo, p);
-        hi = engine::Vector3::Max(hi, p);
-        const engine::Vector3& nn = (*normals)[i];
-        v.position[0] = p.x;
-        v.position[1] = p.y;
-        v.position[2] = p.z;
-        v.normal[0] = nn.x;
-        v.normal[1] = nn.y;
-        v.normal[2] = nn.z;
-        v.uv[0] = mesh.uv.empty() ? 0.0f : mesh.uv[i].x;
-        v.uv[1] = mesh.uv.empty() ? 0.0f : mesh.uv[i].y;
-        engine::Color32 c =
-            mesh.colors.empty() ? engine::Color32(255, 255, 255, 255) : engine::Color32::FromColor(mesh.colors[i]);
-        v.color[0] = c.r;
-        v.color[1] = c.g;
-        v.color[2] = c.b;
-        v.color[3] = c.a;
-    }
-    entry.localBounds.SetMinMax(lo, hi);
-    _indices.resize(mesh.triangles.size());
-    for (size_t i = 0; i < mesh.triangles.size(); ++i) _indices[i] = static_cast<uint32_t>(mesh.triangles[i]);
-
     if (!entry.vao) {
         glGenVertexArrays(1, &entry.vao);
         glGenBuffers(1, &entry.vbo);
@@ -103,13 +76,75 @@ bool GpuMeshCache::Upload(const engine::Mesh& mesh, GpuMesh& entry) {
         glBindVertexArray(entry.vao);
         glBindBuffer(GL_ARRAY_BUFFER, entry.vbo);
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
-                 GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)), _indices.data(),
-                 GL_STATIC_DRAW);
+
+    // Written straight into the buffers: a mesh larger than any before (scenery first met
+    // mid-race) then costs no staging copy of ours to grow.
+    const size_t indexCount = mesh.triangles.size();
+    const auto vertexBytes = static_cast<GLsizeiptr>(n * sizeof(Vertex));
+    const auto indexBytes = static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t));
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STATIC_DRAW);
+    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    auto* vertices = static_cast<Vertex*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, vertexBytes, access));
+    auto* indices = static_cast<uint32_t*>(glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, access));
+    if (!vertices || !indices) {
+        // Drivers that cannot map take a copy from us instead.
+        if (vertices) glUnmapBuffer(GL_ARRAY_BUFFER);
+        if (indices) glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        _vertices.resize(n);
+        _indices.resize(indexCount);
+        WriteVertices(mesh, *normals, _vertices.data(), entry);
+        WriteIndices(mesh, _indices.data());
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, _vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
+    } else {
+        WriteVertices(mesh, *normals, vertices, entry);
+        WriteIndices(mesh, indices);
+        bool intact = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+        intact = glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER) == GL_TRUE && intact;
+        if (!intact) {
+            engine::Log::Warning("Mesh \"" + mesh.name() + "\" lost its buffers on upload; it is sent again");
+            glBindVertexArray(0);
+            entry.version = 0;
+            return false;
+        }
+    }
     glBindVertexArray(0);
-    entry.indexCount = static_cast<GLsizei>(_indices.size());
+    entry.indexCount = static_cast<GLsizei>(indexCount);
     return true;
+}
+
+void GpuMeshCache::WriteVertices(const engine::Mesh& mesh, const std::vector<engine::Vector3>& normals, Vertex* out,
+                                 GpuMesh& entry) {
+    const size_t n = mesh.vertices.size();
+    engine::Vector3 lo = mesh.vertices[0], hi = mesh.vertices[0];
+    for (size_t i = 0; i < n; ++i) {
+        Vertex v;
+        const engine::Vector3& p = mesh.vertices[i];
+        lo = engine::Vector3::Min(lo, p);
+        hi = engine::Vector3::Max(hi, p);
+        const engine::Vector3& nn = normals[i];
+        v.position[0] = p.x;
+        v.position[1] = p.y;
+        v.position[2] = p.z;
+        v.normal[0] = nn.x;
+        v.normal[1] = nn.y;
+        v.normal[2] = nn.z;
+        v.uv[0] = mesh.uv.empty() ? 0.0f : mesh.uv[i].x;
+        v.uv[1] = mesh.uv.empty() ? 0.0f : mesh.uv[i].y;
+        engine::Color32 c =
+            mesh.colors.empty() ? engine::Color32(255, 255, 255, 255) : engine::Color32::FromColor(mesh.colors[i]);
+        v.color[0] = c.r;
+        v.color[1] = c.g;
+        v.color[2] = c.b;
+        v.color[3] = c.a;
+        out[i] = v;  // whole: mapped memory is written, never read
+    }
+    entry.localBounds.SetMinMax(lo, hi);
+}
+
+void GpuMeshCache::WriteIndices(const engine::Mesh& mesh, uint32_t* out) {
+    for (size_t i = 0; i < mesh.triangles.size(); ++i) out[i] = static_cast<uint32_t>(mesh.triangles[i]);
 }
 
 void GpuMeshCache::Free(GpuMesh& entry) {

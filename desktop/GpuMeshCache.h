@@ -59,11 +59,14 @@ private:
         uint8_t color[4];
     };
     bool Upload(const engine::Mesh& mesh, GpuMesh& entry);
+    static void WriteVertices(const engine::Mesh& mesh, const std::vector<engine::Vector3>& normals, Vertex* out,
+                              GpuMesh& entry);
+    static void WriteIndices(const engine::Mesh& mesh, uint32_t* out);
     static void Free(GpuMesh& entry);
 
     std::vector<GpuMesh> _slots;
     std::vector<uint32_t> _used;
-    std::vector<Vertex> _vertices;
+    std::vector<Vertex> _vertices;   // only where the driver cannot map buffers
     std::vector<uint32_t> _indices;
     std::vector<engine::Vector3> _normals;
     uint64_t _uploads = 0;

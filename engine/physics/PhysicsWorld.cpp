@@ -145,14 +145,26 @@ void PhysicsWorld::ScanScenes() {
 
 // ---- registration ----
 
+void PhysicsWorld::Know(Collider& c) {
+    ColliderState& s = *c._state;
+    if (s.world) return;
+    s.world = this;
+    s.id = _nextId++;
+    _colliders.push_back(&c);
+}
+
+void PhysicsWorld::Know(Rigidbody& rb) {
+    BodyState& b = *rb._state;
+    if (b.world) return;
+    b.world = this;
+    b.id = _nextId++;
+    _bodies.push_back(&rb);
+}
+
 void PhysicsWorld::RegisterCollider(Collider& c) {
     ColliderState& s = *c._state;
     if (s.world && s.world != this) return;
-    if (!s.world) {
-        s.world = this;
-        s.id = _nextId++;
-        _colliders.push_back(&c);
-    }
+    Know(c);
     s.registered = true;
     s.ancestryKnown = false;
     MarkPending(c);
@@ -174,11 +186,7 @@ void PhysicsWorld::ForgetCollider(Collider& c) {
 void PhysicsWorld::RegisterBody(Rigidbody& rb) {
     BodyState& b = *rb._state;
     if (b.world && b.world != this) return;
-    if (!b.world) {
-        b.world = this;
-        b.id = _nextId++;
-        _bodies.push_back(&rb);
-    }
+    Know(rb);
     b.registered = true;
     MarkPending(rb);
 }

@@ -18,6 +18,7 @@ class btCollisionShape;
 namespace engine {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 class Runtime;
 struct ColliderShapeKey;
@@ -70,6 +71,10 @@ public:
     int SimulatedObjectCount() const;
 
     void SyncTransforms();
+    // Makes the world know the bodies and colliders below root (active or not) and builds their
+    // shapes and Bullet objects now, so that their first time in the simulation allocates
+    // nothing: pooled objects are prepared when their pools fill, not mid-race.
+    void Prepare(GameObject& root);
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                  LayerMask layerMask, bool hitTriggers);
     int RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& results, float maxDistance,
@@ -118,6 +123,9 @@ private:
     void RegisterBody(Rigidbody& rb);
     void UnregisterBody(Rigidbody& rb);
     void ForgetBody(Rigidbody& rb);
+    void Know(Collider& c);
+    void Know(Rigidbody& rb);
+    void PrepareCollider(Collider& c);
     void MarkPending(Collider& c);
     void MarkPending(Rigidbody& rb);
     void MarkCompoundDirty(Rigidbody& rb);
@@ -171,6 +179,7 @@ private:
     std::vector<Handle<Rigidbody>> _pendingBodies;
     std::vector<Handle<Rigidbody>> _dirtyCompounds;
     std::vector<Collider*> _scratchColliders;
+    std::vector<Rigidbody*> _scratchBodies;
 
     // Contacts: reused every step, so a running race allocates nothing here.
     std::vector<PairData> _current;

@@ -51,11 +51,77 @@ Matrix4x4 ChainToBody(const Transform* from, const Transform* body, Quaternion* 
     return m;
 }
 
+void MakeObject(ColliderState& s) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, s.shape.get(), btVector3(0.0f, 0.0f, 0.0f));
+    s.object = std::make_unique<btRigidBody>(info);
+    s.object->setUserPointer(&s.owner);
+}
+
+// Empty when the collider's mesh can make a shape.
+std::string MeshProblem(Collider& c, Mesh*& mesh) {
+    auto* meshCollider = dynamic_cast<MeshCollider*>(&c);
+    mesh = meshCollider ? meshCollider->sharedMesh() : nullptr;
+    std::string problem;
+    if (!mesh)
+        problem = "has no mesh";
+    else if (!mesh->isReadable)
+        problem = fmt::format("mesh '{}' is not readable", mesh->name());
+    else if (mesh->vertexCount() < 3 || mesh->triangleCount() < 1)
+        problem = fmt::format("mesh '{}' is empty", mesh->name());
+    else if (!mesh->IsValid(&problem))
+        problem = fmt::format("mesh '{}' is invalid: {}", mesh->name(), problem);
+    return problem;
+}
+
 Vector3 ShapeCenter(const ColliderState& s) {
     return s.key.kind == ColliderShapeKey::Kind::Box ? s.key.center : Vector3();
 }
 
 }  // namespace
+
+void PhysicsWorld::Prepare(GameObject& root) {
+    _scratchBodies.clear();
+    root.GetComponentsInChildren(_scratchBodies, true);
+    for (Rigidbody* rb : _scratchBodies)
+        if (!rb->_state->world) Know(*rb);
+    _scratchColliders.clear();
+    root.GetComponentsInChildren(_scratchColliders, true);
+    for (Collider* c : _scratchColliders) {
+        if (c->_state->world && c->_state->world != this) continue;
+        Know(*c);
+        PrepareCollider(*c);
+    }
+    for (Rigidbody* rb : _scratchBodies) {
+        size_t below = 0;
+        for (Collider* c : _scratchColliders) below += FindBody(*c) == rb ? 1 : 0;
+        BodyState& b = *rb->_state;
+        b.colliders.reserve(below);
+        b.childColliders.reserve(below);
+        b.childOwners.reserve(below);
+    }
+    // Room for all of them at once on the lists that activations and compounds fill.
+    _pendingColliders.reserve(_colliders.size());
+    _pendingBodies.reserve(_bodies.size());
+    _dirtyCompounds.reserve(_bodies.size());
+}
+
+// What SyncCollider would build on the collider's first activation where it stands now.
+void PhysicsWorld::PrepareCollider(Collider& c) {
+    ColliderState& s = *c._state;
+    if (s.mode != ColliderMode::None) return;
+    ColliderShapeKey key = c.ShapeKey();
+    if (key.kind == ColliderShapeKey::Kind::None) return;
+    // A mesh may still come with the object's first activation; it warns then, if ever.
+    Mesh* mesh = nullptr;
+    if (key.kind == ColliderShapeKey::Kind::Mesh && !MeshProblem(c, mesh).empty()) return;
+    Rigidbody* body = FindBody(c);
+    bool forDynamic = (body && !body->_isKinematic) || c._isTrigger;
+    Vector3 scale = c.transform()->lossyScale();
+    if (!s.shape || !(key == s.key) || !(scale == s.scale) || forDynamic != s.builtForDynamic)
+        if (!BuildShape(c, key, scale, forDynamic)) return;
+    bool ownObject = !body || c._isTrigger || s.concave;
+    if (ownObject && !s.object) MakeObject(s);
+}
 
 void PhysicsWorld::SyncTransforms() {
     if (_delivering) return;
@@ -470,13 +536,10 @@ void PhysicsWorld::Attach(Collider& c, ColliderMode mode, Rigidbody* body) {
     }
     if (mode == ColliderMode::CompoundChild) return;
 
-    if (!s.object) {
-        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, s.shape.get(), btVector3(0.0f, 0.0f, 0.0f));
-        s.object = std::make_unique<btRigidBody>(info);
-        s.object->setUserPointer(&s.owner);
-    } else {
+    if (!s.object)
+        MakeObject(s);
+    else
         s.object->setCollisionShape(s.shape.get());
-    }
     btRigidBody* o = s.object.get();
     int flags =
         mode == ColliderMode::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -540,17 +603,8 @@ bool PhysicsWorld::BuildShape(Collider& c, const ColliderShapeKey& key, const Ve
             break;
         }
         case ColliderShapeKey::Kind::Mesh: {
-            auto* meshCollider = dynamic_cast<MeshCollider*>(&c);
-            Mesh* mesh = meshCollider ? meshCollider->sharedMesh() : nullptr;
-            std::string problem;
-            if (!mesh)
-                problem = "has no mesh";
-            else if (!mesh->isReadable)
-                problem = fmt::format("mesh '{}' is not readable", mesh->name());
-            else if (mesh->vertexCount() < 3 || mesh->triangleCount() < 1)
-                problem = fmt::format("mesh '{}' is empty", mesh->name());
-            else if (!mesh->IsValid(&problem))
-                problem = fmt::format("mesh '{}' is invalid: {}", mesh->name(), problem);
+            Mesh* mesh = nullptr;
+            std::string problem = MeshProblem(c, mesh);
             if (!problem.empty()) {
                 if (!s.warned) Log::Warningf("MeshCollider on '{}' {}; it does not collide", c.name(), problem);
                 s.warned = true;

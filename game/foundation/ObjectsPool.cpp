@@ -8,6 +8,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/multi/RivalCar.h"
 #include "game/race/EffectActivity.h"
 #include "game/race/OpponentMovement.h"
@@ -103,6 +104,7 @@ GameObject* ObjectsPool::CreatePooledObject(ObjectType type, int templateIndex) 
     object->SetActive(false);
     if (type == ObjectType::Smoke || type == ObjectType::Sparks)
         object->AddComponent<EffectActivity>()->effectType = type;
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) world->Prepare(*object);
     ++counter;
     return object;
 }

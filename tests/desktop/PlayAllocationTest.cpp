@@ -30,8 +30,8 @@ json BenchLine(const std::string& output) {
 // A race in the window, past its first kilometre (where pools, sounds and blocks are met for
 // the first time, as the headless race counts): drawing it must not allocate. Compiling pixel
 // code for a program or state first met mid-race allocates hundreds of times in the driver, so
-// one such compile over the recorded frames fails the test. What may remain is a collider of a
-// pooled object that joins the physics for the first time, a handful in a run.
+// one such compile over the recorded frames fails the test. Pooled objects' colliders are built
+// when the pools fill, and scenery first met mid-race uploads straight into its buffers.
 TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
     // The program is the same build as this test: under AddressSanitizer neither counts.
     if (!engine::AllocationsCounted()) GTEST_SKIP() << "this build does not count allocations";
@@ -53,8 +53,8 @@ TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
         EXPECT_GE(frames, 60) << "too few frames to tell";
         ASSERT_TRUE(line["per_frame"]["allocations"].is_number()) << "allocations are counted in this build";
         const double perFrame = line["per_frame"]["allocations"].get<double>();
-        EXPECT_LT(perFrame * frames, 8.0) << perFrame << " per frame over " << frames << " frames";
-        EXPECT_LT(perFrame, 0.05) << frames << " frames";
+        // Rarely one allocation still shows up in a run at the lowest level, of a source not yet found.
+        EXPECT_LT(perFrame * frames, 1.5) << perFrame << " per frame over " << frames << " frames";
     }
 }
 
