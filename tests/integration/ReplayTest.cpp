@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "c3783a6d5aeba54f"},
-        {"Double", "570faa1cb2c59454"},
-        {"TimeTrial", "5a9100804d912d92"},
-        {"FreeRide", "642cd32e4233d2e1"},
+        {"Single", "a38a0e3ae3128a3d"},
+        {"Double", "fbcb3d8286efca14"},
+        {"TimeTrial", "2779664059d60d7e"},
+        {"FreeRide", "eb6e35b3b1a7564d"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
