@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/SqliteError.h"
 #include "engine/prefs/SqliteStatement.h"
 
@@ -55,5 +56,19 @@ private:
     sqlite3* _db;
     std::string _name;
 };
+
+// Runs `work` on the database for a service that must never throw at the game: a failure is
+// logged as "<owner>: <what> failed (<error>)" and answered with false, as is a missing database.
+template <typename Work>
+bool RunLogged(SqliteDatabase* db, std::string_view owner, const char* what, Work&& work) {
+    if (!db) return false;
+    try {
+        work(*db);
+        return true;
+    } catch (const SqliteError& error) {
+        Log::Errorf("{}: {} failed ({})", owner, what, error.what());
+        return false;
+    }
+}
 
 }  // namespace engine

@@ -18,18 +18,7 @@ namespace {
 
 constexpr const char* SIGNED_IN_KEY = "signed_in_user";
 
-// Runs work on the database; a failure is logged and answered with false, never thrown at the game.
-template <typename Work>
-bool Guarded(SqliteDatabase* db, const char* what, Work&& work) {
-    if (!db) return false;
-    try {
-        work(*db);
-        return true;
-    } catch (const SqliteError& error) {
-        Log::Errorf("Game services: {} failed ({})", what, error.what());
-        return false;
-    }
-}
+constexpr std::string_view SERVICES = "Game services";  // how its failures are logged
 
 void Finish(const GameServices::Completion& done, bool success) {
     if (done) done(success);
@@ -102,18 +91,18 @@ bool LocalGameServices::CreateTables() {
         "CREATE TABLE IF NOT EXISTS leaderboard_scores (entry INTEGER PRIMARY KEY AUTOINCREMENT,"
         " board TEXT NOT NULL, user TEXT NOT NULL, score INTEGER NOT NULL, posted_at INTEGER NOT NULL);"
         "CREATE INDEX IF NOT EXISTS leaderboard_scores_by_board ON leaderboard_scores (board, score DESC, entry);";
-    return Guarded(_db.get(), "creating their tables", [&](SqliteDatabase& db) { db.Exec(SCHEMA); });
+    return RunLogged(_db.get(), SERVICES, "creating their tables", [&](SqliteDatabase& db) { db.Exec(SCHEMA); });
 }
 
 void LocalGameServices::LoadSignIn() {
-    Guarded(_db.get(), "reading the sign-in", [&](SqliteDatabase& db) {
+    RunLogged(_db.get(), SERVICES, "reading the sign-in", [&](SqliteDatabase& db) {
         SqliteStatement read = db.Prepare("SELECT value FROM services_state WHERE key = ?1");
         if (read.Bind(1, SIGNED_IN_KEY).Step()) _user = read.Text(0);
     });
 }
 
 bool LocalGameServices::WriteSignedInUser(const std::string& user) {
-    return Guarded(_db.get(), "a write", [&](SqliteDatabase& db) {
+    return RunLogged(_db.get(), SERVICES, "a write", [&](SqliteDatabase& db) {
         if (user.empty()) {
             db.Prepare("DELETE FROM services_state WHERE key = ?1").Bind(1, SIGNED_IN_KEY).Run();
             return;
@@ -150,7 +139,7 @@ void LocalGameServices::SignOut() {
 void LocalGameServices::ReportProgress(std::string_view achievementId, double percent, Completion done) {
     if (!IsSignedIn() || achievementId.empty() || std::isnan(percent)) return Finish(done, false);
     percent = std::clamp(percent, 0.0, 100.0);
-    const bool ok = Guarded(_db.get(), "a write", [&](SqliteDatabase& db) {
+    const bool ok = RunLogged(_db.get(), SERVICES, "a write", [&](SqliteDatabase& db) {
         // Progress only rises, and the unlock time is the first report that reached 100.
         db.Prepare(
               "INSERT INTO achievements (user, id, percent, unlocked_at) VALUES (?1, ?2, ?3,"
@@ -169,7 +158,7 @@ void LocalGameServices::ReportProgress(std::string_view achievementId, double pe
 std::vector<AchievementRecord> LocalGameServices::Achievements() const {
     std::vector<AchievementRecord> out;
     if (!IsSignedIn()) return out;
-    Guarded(_db.get(), "reading achievements", [&](SqliteDatabase& db) {
+    RunLogged(_db.get(), SERVICES, "reading achievements", [&](SqliteDatabase& db) {
         SqliteStatement read =
             db.Prepare("SELECT id, percent, unlocked_at FROM achievements WHERE user = ?1 ORDER BY id");
         read.Bind(1, _user);
@@ -187,7 +176,7 @@ std::vector<AchievementRecord> LocalGameServices::Achievements() const {
 
 void LocalGameServices::ReportScore(std::string_view board, int64_t score, Completion done) {
     if (!IsSignedIn() || board.empty()) return Finish(done, false);
-    const bool ok = Guarded(_db.get(), "a write", [&](SqliteDatabase& db) {
+    const bool ok = RunLogged(_db.get(), SERVICES, "a write", [&](SqliteDatabase& db) {
         db.Prepare("INSERT INTO leaderboard_scores (board, user, score, posted_at) VALUES (?1, ?2, ?3, ?4)")
             .Bind(1, board)
             .Bind(2, _user)
@@ -201,7 +190,7 @@ void LocalGameServices::ReportScore(std::string_view board, int64_t score, Compl
 std::optional<int64_t> LocalGameServices::BestScore(std::string_view board) const {
     if (!IsSignedIn()) return std::nullopt;
     std::optional<int64_t> best;
-    Guarded(_db.get(), "reading a best score", [&](SqliteDatabase& db) {
+    RunLogged(_db.get(), SERVICES, "reading a best score", [&](SqliteDatabase& db) {
         SqliteStatement read = db.Prepare("SELECT MAX(score) FROM leaderboard_scores WHERE board = ?1 AND user = ?2");
         if (read.Bind(1, board).Bind(2, _user).Step() && !read.IsNull(0)) best = read.Int(0);
     });
@@ -211,7 +200,7 @@ std::optional<int64_t> LocalGameServices::BestScore(std::string_view board) cons
 std::vector<LeaderboardScore> LocalGameServices::TopScores(std::string_view board, int n) const {
     std::vector<LeaderboardScore> out;
     if (n <= 0) return out;
-    Guarded(_db.get(), "reading a leaderboard", [&](SqliteDatabase& db) {
+    RunLogged(_db.get(), SERVICES, "reading a leaderboard", [&](SqliteDatabase& db) {
         SqliteStatement read = db.Prepare(
             "SELECT user, score, posted_at FROM leaderboard_scores WHERE board = ?1"
             " ORDER BY score DESC, entry ASC LIMIT ?2");

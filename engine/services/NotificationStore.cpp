@@ -13,17 +13,7 @@ namespace {
 
 NotificationStore* installed = nullptr;
 
-template <typename Work>
-bool Guarded(SqliteDatabase* db, const char* what, Work&& work) {
-    if (!db) return false;
-    try {
-        work(*db);
-        return true;
-    } catch (const SqliteError& error) {
-        Log::Errorf("Notifications: {} failed ({})", what, error.what());
-        return false;
-    }
-}
+constexpr std::string_view STORE = "Notifications";  // how its failures are logged
 
 // The vibration pattern as text, "0,400,200,400".
 std::string JoinPattern(const std::vector<int64_t>& pattern) {
@@ -84,11 +74,11 @@ bool NotificationStore::CreateTables() {
         "CREATE TABLE IF NOT EXISTS pending_notifications (id INTEGER PRIMARY KEY, title TEXT NOT NULL,"
         " body TEXT NOT NULL, channel TEXT NOT NULL, delivery_utc INTEGER NOT NULL, small_icon TEXT NOT NULL,"
         " large_icon TEXT NOT NULL, badge INTEGER, reschedule INTEGER NOT NULL);";
-    return Guarded(_db.get(), "creating their tables", [](SqliteDatabase& db) { db.Exec(SCHEMA); });
+    return RunLogged(_db.get(), STORE, "creating their tables", [](SqliteDatabase& db) { db.Exec(SCHEMA); });
 }
 
 bool NotificationStore::SaveChannels(const std::vector<NotificationChannel>& channels) {
-    return Guarded(_db.get(), "keeping the channels", [&](SqliteDatabase& db) {
+    return RunLogged(_db.get(), STORE, "keeping the channels", [&](SqliteDatabase& db) {
         SqliteTransaction save(db);
         db.Exec("DELETE FROM notification_channels");
         SqliteStatement insert = db.Prepare(
@@ -115,7 +105,7 @@ bool NotificationStore::SaveChannels(const std::vector<NotificationChannel>& cha
 
 std::vector<NotificationChannel> NotificationStore::Channels() const {
     std::vector<NotificationChannel> out;
-    Guarded(_db.get(), "reading the channels", [&](SqliteDatabase& db) {
+    RunLogged(_db.get(), STORE, "reading the channels", [&](SqliteDatabase& db) {
         SqliteStatement read = db.Prepare(
             "SELECT id, name, description, pop_up, badge, lights, vibrates, vibration, importance, lock_screen"
             " FROM notification_channels ORDER BY position");
@@ -138,7 +128,7 @@ std::vector<NotificationChannel> NotificationStore::Channels() const {
 }
 
 bool NotificationStore::Put(const PendingNotification& n) {
-    return Guarded(_db.get(), "scheduling a notification", [&](SqliteDatabase& db) {
+    return RunLogged(_db.get(), STORE, "scheduling a notification", [&](SqliteDatabase& db) {
         SqliteStatement insert = db.Prepare(
             "INSERT OR REPLACE INTO pending_notifications (id, title, body, channel, delivery_utc, small_icon,"
             " large_icon, badge, reschedule) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
@@ -158,7 +148,7 @@ bool NotificationStore::Put(const PendingNotification& n) {
 }
 
 bool NotificationStore::SetReschedule(int32_t id, bool reschedule) {
-    return Guarded(_db.get(), "changing a notification", [&](SqliteDatabase& db) {
+    return RunLogged(_db.get(), STORE, "changing a notification", [&](SqliteDatabase& db) {
         db.Prepare("UPDATE pending_notifications SET reschedule = ?2 WHERE id = ?1")
             .Bind(1, id)
             .Bind(2, static_cast<int32_t>(reschedule))
@@ -167,19 +157,19 @@ bool NotificationStore::SetReschedule(int32_t id, bool reschedule) {
 }
 
 bool NotificationStore::Remove(int32_t id) {
-    return Guarded(_db.get(), "removing a notification", [&](SqliteDatabase& db) {
+    return RunLogged(_db.get(), STORE, "removing a notification", [&](SqliteDatabase& db) {
         db.Prepare("DELETE FROM pending_notifications WHERE id = ?1").Bind(1, id).Run();
     });
 }
 
 bool NotificationStore::RemoveAll() {
-    return Guarded(_db.get(), "cancelling the notifications",
+    return RunLogged(_db.get(), STORE, "cancelling the notifications",
                    [](SqliteDatabase& db) { db.Exec("DELETE FROM pending_notifications"); });
 }
 
 std::vector<PendingNotification> NotificationStore::Pending() const {
     std::vector<PendingNotification> out;
-    Guarded(_db.get(), "reading the notifications", [&](SqliteDatabase& db) {
+    RunLogged(_db.get(), STORE, "reading the notifications", [&](SqliteDatabase& db) {
         SqliteStatement read = db.Prepare(
             "SELECT id, title, body, channel, delivery_utc, small_icon, large_icon, badge, reschedule"
             " FROM pending_notifications ORDER BY delivery_utc, id");
@@ -202,7 +192,7 @@ std::vector<PendingNotification> NotificationStore::Pending() const {
 
 int32_t NotificationStore::NextFreeId() const {
     int64_t next = 1;
-    Guarded(_db.get(), "reading the notifications", [&](SqliteDatabase& db) {
+    RunLogged(_db.get(), STORE, "reading the notifications", [&](SqliteDatabase& db) {
         SqliteStatement read = db.Prepare("SELECT MAX(id) FROM pending_notifications");
         if (read.Step() && !read.IsNull(0)) next = read.Int(0) + 1;
     });

@@ -7,6 +7,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "game/services/NotificationManager.h"
+#include "game/services/PersistentInstance.h"
 
 namespace game {
 
@@ -39,21 +40,10 @@ NotificationManager& LiveManager() {
 }  // namespace
 
 void DailyRetentionCaller::Awake() {
-    DailyRetentionCaller* live = instance.Get();
-    if (!live) {
-        instance = this;
-        if (engine::Runtime::Exists()) {
-            transform()->SetParent(nullptr);
-            engine::Runtime::Current().DontDestroyOnLoad(gameObject());
-        }
-    } else if (live != this) {
-        engine::Object::Destroy(gameObject());
-    }
+    KeepFirstInstance(instance, this);
 }
 
-void DailyRetentionCaller::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void DailyRetentionCaller::OnDestroy() { ForgetInstance(instance, this); }
 
 void DailyRetentionCaller::Start() {
     if (instance.Get() != this) return;

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/services/DailyRetentionCaller.h"
+#include "game/services/PersistentInstance.h"
 
 namespace game {
 
@@ -50,21 +51,10 @@ engine::DateTime UtcNowPlus(double seconds) {
 
 void NotificationManager::Awake() {
     if (!manager) manager = GetComponent<engine::NotificationScheduler>();
-    NotificationManager* live = instance.Get();
-    if (!live) {
-        instance = this;
-        if (engine::Runtime::Exists()) {
-            transform()->SetParent(nullptr);
-            engine::Runtime::Current().DontDestroyOnLoad(gameObject());
-        }
-    } else if (live != this) {
-        engine::Object::Destroy(gameObject());
-    }
+    KeepFirstInstance(instance, this);
 }
 
-void NotificationManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void NotificationManager::OnDestroy() { ForgetInstance(instance, this); }
 
 void NotificationManager::Start() {
     if (instance.Get() != this) return;  // a later copy, on its way out
