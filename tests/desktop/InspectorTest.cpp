@@ -13,6 +13,7 @@
 
 #include "desktop/DesktopApp.h"
 #include "desktop/Screenshot.h"
+#include "desktop/WindowFixture.h"
 #include "desktop/XvfbDisplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/MonoBehaviour.h"
@@ -106,12 +107,7 @@ class InspectorWindowTest : public testsupport::HeadlessTest {
 protected:
     void SetUp() override {
         TR_REQUIRE_DISPLAY();
-        desktop::WindowSettings settings;
-        settings.title = "inspector";
-        settings.width = W;
-        settings.height = H;
-        settings.vsync = false;
-        settings.msaaSamples = 0;
+        const desktop::WindowSettings settings = TestWindowSettings("inspector", W, H);
         std::string error;
         ASSERT_TRUE(_app.Open(settings, error)) << error;
         _open = true;

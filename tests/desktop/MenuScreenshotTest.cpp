@@ -14,6 +14,7 @@
 
 #include "desktop/DesktopApp.h"
 #include "desktop/Screenshot.h"
+#include "desktop/WindowFixture.h"
 #include "desktop/XvfbDisplay.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ContentLibrary.h"
@@ -53,12 +54,7 @@ protected:
         engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
         engine::RenderSettings::Reset();
         engine::QualitySettings::SetQualityLevel(2);
-        desktop::WindowSettings settings;
-        settings.title = "menu screenshots";
-        settings.width = W;
-        settings.height = H;
-        settings.vsync = false;
-        settings.msaaSamples = 0;
+        const desktop::WindowSettings settings = TestWindowSettings("menu screenshots", W, H);
         std::string error;
         ASSERT_TRUE(_app.Open(settings, error)) << error;
         _open = true;

@@ -20,16 +20,21 @@ using namespace engine;
 
 namespace desktoptest {
 
+desktop::WindowSettings TestWindowSettings(const char* title, int width, int height) {
+    desktop::WindowSettings settings;
+    settings.title = title;
+    settings.width = width;
+    settings.height = height;
+    settings.vsync = false;
+    settings.msaaSamples = 0;
+    return settings;
+}
+
 void WindowTest::SetUp() {
     TR_REQUIRE_DISPLAY();
     RenderSettings::Reset();
     QualitySettings::SetQualityLevel(3);
-    desktop::WindowSettings settings;
-    settings.title = "window test";
-    settings.width = WIDTH;
-    settings.height = HEIGHT;
-    settings.vsync = false;
-    settings.msaaSamples = 0;
+    const desktop::WindowSettings settings = TestWindowSettings("window test", WIDTH, HEIGHT);
     std::string error;
     ASSERT_TRUE(_app.Open(settings, error)) << error;
     _open = true;

@@ -22,6 +22,10 @@ class GameObject;
 
 namespace desktoptest {
 
+// A test window's settings: no vsync and no multisampling, so frames come at once and pixels
+// read back exactly.
+desktop::WindowSettings TestWindowSettings(const char* title, int width, int height);
+
 // A small real window (under Xvfb when there is no display) with the renderer attached to the
 // test's runtime; the scene's meshes, materials and textures are kept by the fixture.
 class WindowTest : public testsupport::HeadlessTest {
