@@ -132,12 +132,14 @@ TEST(CommandLine, ANumberTooLargeForADoubleIsAContentError) {
         << run.output;
 }
 
-// Root writes through any file mode, so as root the program runs as nobody for this.
+// Root writes through any file mode, so as root the program runs without the capabilities that
+// override file modes. (Running it as another user would need that user to reach the checkout,
+// which a private temporary folder denies.)
 Outcome RunWithoutWriteAccess(const std::vector<std::string>& args) {
     if (geteuid() != 0) return RunProgram(args, false);
-    std::string command = "su nobody -s /bin/sh -c '" + testsupport::Binary();
+    std::string command = "setpriv --bounding-set -dac_override,-dac_read_search -- " + testsupport::Binary();
     for (const std::string& a : args) command += " " + a;
-    command += "' 2>&1";
+    command += " 2>&1";
     Outcome out;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
