@@ -21,7 +21,8 @@ struct MessageRef {
     ~MessageRef() { sd_bus_message_unref(m); }
 };
 struct ErrorRef {
-    sd_bus_error e = SD_BUS_ERROR_NULL;
+    // Zeroed, as SD_BUS_ERROR_NULL makes it; that macro is a C compound literal clang refuses in C++.
+    sd_bus_error e{};
     ~ErrorRef() { sd_bus_error_free(&e); }
 };
 
