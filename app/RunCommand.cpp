@@ -86,7 +86,7 @@ static bool KeepReplay(const RunOptions& options, const engine::PreferenceStore&
         return false;
     }
     if (options.noReplay || !profile.IsPersistent()) return true;
-    game::ReplayLibrary library(game::ReplayLibrary::FolderBeside(profile.Path()));
+    game::ReplayLibrary library(game::ReplayLibrary::FolderOf(profile.Path()));
     if (library.Keep(replay, problem).empty()) {
         std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
         return false;

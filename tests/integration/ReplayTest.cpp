@@ -193,7 +193,7 @@ TEST_F(ReplayTest, RunsAreKeptBesideTheProfileAndPlayAfterARestart) {
     const std::string profile = Quoted(Path("profile.db").string());
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(Run("run --seconds 8 --seed " + std::to_string(i + 1) + " --profile " + profile + " --assets " + Assets()).status, 0);
-    game::ReplayLibrary library(game::ReplayLibrary::FolderBeside(Path("profile.db").string()));
+    game::ReplayLibrary library(game::ReplayLibrary::FolderOf(Path("profile.db").string()));
     const std::vector<std::string> recent = library.Recent();
     ASSERT_EQ(recent.size(), 2u);
     EXPECT_EQ(fs::path(recent[0]).filename(), "run-000001.replay");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -107,10 +108,52 @@ TEST_F(ReplayLibraryTest, ADamagedBestIsReplacedByTheNextRun) {
     EXPECT_EQ(best->summary.score, 5);
 }
 
-TEST(ReplayLibraryFolder, SitsBesideTheProfileAndNowhereForOneInMemory) {
-    EXPECT_EQ(game::ReplayLibrary::FolderBeside("/home/a/.local/share/traffic-racer/profile.db"),
-              "/home/a/.local/share/traffic-racer/replays");
-    EXPECT_EQ(game::ReplayLibrary::FolderBeside(""), "");
+TEST(ReplayLibraryFolder, IsNamedAfterTheProfileAndNoneForOneInMemory) {
+    EXPECT_EQ(game::ReplayLibrary::FolderNameOf("/home/a/.local/share/traffic-racer/profile.db"),
+              "/home/a/.local/share/traffic-racer/profile.replays");
+    EXPECT_EQ(game::ReplayLibrary::FolderNameOf("/tmp/t/second.db"), "/tmp/t/second.replays");
+    EXPECT_EQ(game::ReplayLibrary::FolderOf(""), "");
+}
+
+TEST_F(ReplayLibraryTest, TwoProfilesInOneFolderKeepTheirRunsAndBestsApart) {
+    game::ReplayLibrary first(game::ReplayLibrary::FolderOf((_dir / "first.db").string()));
+    game::ReplayLibrary second(game::ReplayLibrary::FolderOf((_dir / "second.db").string()));
+    std::string problem;
+    ASSERT_FALSE(first.Keep(SmallReplay(50, 1.0f), problem).empty()) << problem;
+    ASSERT_FALSE(first.Keep(SmallReplay(60, 1.0f), problem).empty()) << problem;
+    ASSERT_FALSE(second.Keep(SmallReplay(5, 1.0f), problem).empty()) << problem;
+    EXPECT_EQ(first.Recent().size(), 2u);
+    EXPECT_EQ(second.Recent().size(), 1u);
+    // The weaker run is the second profile's best all the same: the first's does not shadow it.
+    ASSERT_TRUE(second.Best(game::GameMode::Double, 1).has_value());
+    EXPECT_EQ(second.Best(game::GameMode::Double, 1)->summary.score, 5);
+    EXPECT_EQ(first.Best(game::GameMode::Double, 1)->summary.score, 60);
+}
+
+// The default profile takes over the folder all profiles once shared; any other profile leaves it alone.
+TEST_F(ReplayLibraryTest, TheDefaultProfileTakesOverTheOnceSharedFolder) {
+    const fs::path gameFolder = _dir / "traffic-racer";
+    const fs::path shared = gameFolder / "replays";
+    fs::create_directories(shared);
+    std::string problem;
+    ASSERT_FALSE(game::ReplayLibrary(shared.string()).Keep(SmallReplay(7, 1.0f), problem).empty()) << problem;
+
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", _dir.c_str(), 1);
+    const std::string other = game::ReplayLibrary::FolderOf((gameFolder / "test.db").string());
+    EXPECT_TRUE(fs::is_directory(shared)) << "another profile took the shared folder";
+    const std::string mine = game::ReplayLibrary::FolderOf((gameFolder / "profile.db").string());
+    if (before) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(other, (gameFolder / "test.replays").string());
+    EXPECT_EQ(mine, (gameFolder / "profile.replays").string());
+    EXPECT_FALSE(fs::exists(shared));
+    game::ReplayLibrary library(mine);
+    ASSERT_EQ(library.Recent().size(), 1u);
+    ASSERT_TRUE(library.Best(game::GameMode::Double, 1).has_value());
+    EXPECT_EQ(library.Best(game::GameMode::Double, 1)->summary.score, 7);
 }
 
 TEST(ReplayLibraryLoad, AMissingFileIsReportedByName) {
