@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -14,6 +15,8 @@
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
 #include "app/RaceTimeLimit.h"
+#include "app/ReplayCommand.h"
+#include "app/RunTally.h"
 #include "app/StartupTimings.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/QualityProbe.h"
@@ -28,6 +31,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StateHash.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -39,6 +43,8 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
+#include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayRecorder.h"
 
 void AddWindowOptions(CLI::App& command, WindowOptions& options) {
     AddNumberOption(command, "--width", options.width, "Window width", 64, 16384);
@@ -82,6 +88,7 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
                     0, 2000000000);
     AddNumberOption(command, "--race-seconds", options.raceSeconds,
                     "Finish the race after this much race time (the results page opens)", 0.1, 36000.0);
+    command.add_option("--record", options.record, "Write the race's replay to this file as well");
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {
@@ -122,7 +129,12 @@ int PlayInWindow(const PlayOptions& options) {
     }
 
     desktop::QualityProbe quality;
-    engine::Runtime runtime(std::make_unique<engine::SystemClock>());
+    // A race is recorded: its clock gives each frame a step a replay can give it again.
+    const bool recorded = options.race && !options.bench;
+    auto stepClock = std::make_unique<engine::MicrosecondClock>();
+    const engine::MicrosecondClock* steps = stepClock.get();
+    engine::Runtime runtime(recorded ? std::unique_ptr<engine::Clock>(std::move(stepClock))
+                                     : std::make_unique<engine::SystemClock>());
     engine::PhysicsWorld physics(runtime);
     engine::PhysicsWorld2D reelPhysics(runtime);  // the prize reel's pointer and tiles
     uint32_t seed = options.seed;
@@ -175,6 +187,32 @@ int PlayInWindow(const PlayOptions& options) {
         runtime.AddSystem(&quality);
     }
 
+    std::unique_ptr<game::ReplayRecorder> recorder;
+    RunTally tally;
+    if (recorded) {
+        game::Replay start;
+        start.contentVersion = game::ContentVersion::Current();
+        start.seed = seed;
+        start.mode = ParseGameMode(options.mode).value_or(game::GameMode::Single);
+        start.world = options.world;
+        start.car = options.car;
+        start.bet = options.bet;
+        start.seconds = options.raceSeconds;
+        start.flow = game::Replay::Flow::Player;
+        start.screenWidth = engine::Screen::width();
+        start.screenHeight = engine::Screen::height();
+        recorder = std::make_unique<game::ReplayRecorder>(runtime, std::move(start), *profile);
+        recorder->RecordStepsOf(steps);
+    }
+    const auto recordFrame = [&recorder, &tally] {
+        if (!recorder) return;
+        recorder->AfterFrame();
+        tally.AfterFrame();
+    };
+    // Driven between frames, as the headless runner drives, so that its keys belong to the frame
+    // they are recorded for.
+    std::optional<autopilot::Autopilot> pilot;
+
     StartupTimings timings;
     if (options.race) {
         // One frame wakes and starts the scene's managers (the screen manager opens its landing
@@ -182,12 +220,14 @@ int PlayInWindow(const PlayOptions& options) {
         // The landing menu is drawn and shown before the presses go through the screens.
         timings.BeforeFrame();
         runtime.Frame();
+        recordFrame();
         app.window().Swap();
         timings.AfterFrame();
         std::string problem;
-        const auto frame = [&runtime, &timings] {
+        const auto frame = [&runtime, &timings, &recordFrame] {
             timings.BeforeFrame();
             runtime.Frame();
+            recordFrame();
             timings.AfterFrame(false);
         };
         const bool chosen =
@@ -202,11 +242,8 @@ int PlayInWindow(const PlayOptions& options) {
         }
         if (options.raceSeconds > 0.0)
             engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = options.raceSeconds;
-        if (!options.autopilot.empty() || options.bench) {
-            engine::GameObject* driver = engine::GameObject::Create("Autopilot");
-            driver->AddComponent<autopilot::AutopilotDriver>()->pilot.SetMode(
-                autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
-        }
+        if (!options.autopilot.empty() || options.bench)
+            pilot.emplace(autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
     }
 
     desktop::OpenAlOutput::Install(runtime);
@@ -228,9 +265,23 @@ int PlayInWindow(const PlayOptions& options) {
             return (live && car->distance >= RaceSettings().warmUpMetres) || (started && !live);
         };
     }
-    run.beforeFrame = [&timings] { timings.BeforeFrame(); };
-    run.afterFrame = [&timings] { timings.AfterFrame(); };
+    run.beforeFrame = [&timings, &pilot] {
+        timings.BeforeFrame();
+        if (pilot) pilot->Drive();
+    };
+    run.afterFrame = [&timings, &recordFrame] {
+        recordFrame();
+        timings.AfterFrame();
+    };
     int status = app.Run(run);
+    if (pilot) pilot->ReleaseAll();
+    // The recording ends where the window closed: the playback runs as many frames.
+    if (recorder) {
+        game::Replay& replay = recorder->replay();
+        replay.maxFrames = replay.frames;
+        replay.summary = tally.summary();
+        replay.finalHash = engine::StateHash::Compute(runtime);
+    }
     if (options.bench)
         std::printf("%s\n", FrameBenchJson("play", app,
                                            fmt::format(R"("mode":"{}","world":{},"seed":{},"quality":{},)",
@@ -249,6 +300,8 @@ int PlayInWindow(const PlayOptions& options) {
     runtime.NotifyApplicationPause(true);
     runtime.NotifyApplicationQuit();
     engine::PlayerPrefs::Save();
+    if (recorder && !KeepRunReplay(options.record, false, *profile, recorder->replay()) && status == 0) status = 1;
+    recorder.reset();
     engine::PlayerPrefs::SetStore(nullptr);
     app.Detach();
     return saveWatch.Finish(status);

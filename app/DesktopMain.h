@@ -55,16 +55,18 @@ struct PlayOptions {
     int coins = -1;
     // The race is finished after this much race time and the results page opens; 0: never.
     double raceSeconds = 0.0;
+    std::string record;  // the race's replay is written to this file as well
 };
 
 // The window options and --scene, --assets, --seed, --profile.
 void AddPlayOptions(CLI::App& command, PlayOptions& options);
 // AddPlayOptions and --mode, --world, --car, --autopilot, --bench, --seconds, --quality, --open, --coins,
-// --race-seconds.
+// --race-seconds, --record.
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options);
 
 // The game in a window: loads the scene from the assets and plays it until the window closes;
 // with `race` it starts a race at once through the game's own flow (mode choice, Init_Booster,
-// GameInitializer). Exit status 0, 2 for broken content, settings the content lacks or no
-// display.
+// GameInitializer), on a clock read in whole microseconds, and the race is recorded as a replay
+// (frame steps and input) like a headless run's. Exit status 0, 1 when the replay could not be
+// written, 2 for broken content, settings the content lacks or no display.
 int PlayInWindow(const PlayOptions& options);

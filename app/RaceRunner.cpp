@@ -1,4 +1,5 @@
 #include "app/RaceRunner.h"
+#include "app/RaceTimeLimit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -316,7 +317,9 @@ RaceRunner::RaceRunner(engine::Runtime& runtime, RaceSettings settings)
 RaceRunner::~RaceRunner() { _runtime.RemoveSystem(_input.get()); }
 
 RaceReport RaceRunner::Run() {
-    if (Load() && StartRace()) {
+    if (Load() && StartRace() && _settings.playerFlow) {
+        FollowInput();
+    } else if (!_stopped) {
         while (DriveUntilResults()) {
             if (OfferShown() && _report.resurrections < _settings.resurrections && BuyResurrection()) continue;
             break;
@@ -325,6 +328,17 @@ RaceReport RaceRunner::Run() {
     }
     Leave();
     return _report;
+}
+
+void RaceRunner::FollowInput() {
+    if (_settings.maxFrames <= 0) {
+        Fail("a run led by the player needs its frame count");
+        return;
+    }
+    while (!FrameCapReached()) Frame();
+    _stopped = true;
+    _report.end = RunEnd::FrameLimit;
+    ReadRun();
 }
 
 bool RaceRunner::Fail(std::string problem) {
@@ -380,6 +394,8 @@ bool RaceRunner::StartRace() {
         _settingsRejected = problem.rfind("--", 0) == 0;
         return Fail(problem);
     }
+    if (_settings.playerFlow && _settings.windowRaceSeconds > 0.0)
+        engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = _settings.windowRaceSeconds;
     // Reserved before the race so that the windows never allocate while allocations are counted.
     _report.windows.reserve(static_cast<size_t>(_settings.seconds / RaceReport::WINDOW_SECONDS) + 2);
     if (!FramesUntil(RaceLive, FLOW_TIMEOUT_FRAMES, "the race to start")) return false;

@@ -11,6 +11,7 @@
 #include "app/RaceRunner.h"
 #include "app/PlaybackWorld.h"
 #include "app/ReplayWindow.h"
+#include "app/RunTally.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
@@ -25,6 +26,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
 #include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayCodec.h"
 #include "game/replay/ReplayLibrary.h"
 #include "game/replay/ReplayPlayer.h"
 
@@ -60,9 +62,16 @@ void ApplyReplaySettings(const game::Replay& replay, RaceSettings& race) {
     race.mode = replay.mode;
     race.world = replay.world;
     race.car = replay.car;
+    race.bet = replay.bet;
     race.seconds = replay.seconds;
     race.maxFrames = replay.maxFrames;
     race.resurrections = replay.resurrections;
+    race.autopilot = false;
+    race.playerFlow = replay.flow == game::Replay::Flow::Player;
+    if (race.playerFlow) {
+        race.seconds = RaceSettings().seconds;
+        race.windowRaceSeconds = replay.seconds;
+    }
 }
 
 std::string ReplaySummaryJson(const game::Replay::Summary& s) {
@@ -70,6 +79,22 @@ std::string ReplaySummaryJson(const game::Replay::Summary& s) {
                        R"("checkpoints":{},"hits":{},"race_seconds":{:.2f}}})",
                        RunEndName(static_cast<RunEnd>(s.end)), s.distance, s.score, s.coins, s.overtakes, s.health,
                        s.checkpoints, s.hits, s.raceSeconds);
+}
+
+bool KeepRunReplay(const std::string& record, bool noReplay, const engine::PreferenceStore& profile,
+                   const game::Replay& replay) {
+    std::string problem;
+    if (!record.empty() && !game::ReplayLibrary::WriteAtomically(record, game::ReplayCodec::Encode(replay), problem)) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    if (noReplay || !profile.IsPersistent()) return true;
+    game::ReplayLibrary library(game::ReplayLibrary::FolderOf(profile.Path()));
+    if (library.Keep(replay, problem).empty()) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -109,8 +134,13 @@ bool LoadReplayForPlayback(const std::string& file, const std::string& assets, g
     return true;
 }
 
-PlaybackWorld::PlaybackWorld(const game::Replay& replay, std::unique_ptr<engine::Clock> clock)
-    : runtime(std::move(clock)), physics(runtime), profile(engine::PreferenceStore::OpenInMemory()) {
+std::unique_ptr<engine::Clock> PlaybackClock(const game::Replay& replay) {
+    if (replay.frameMicros.empty()) return std::make_unique<engine::ManualClock>(replay.frameSeconds);
+    return std::make_unique<engine::StepListClock>(replay.frameMicros, replay.frameSeconds);
+}
+
+PlaybackWorld::PlaybackWorld(const game::Replay& replay)
+    : runtime(PlaybackClock(replay)), physics(runtime), profile(engine::PreferenceStore::OpenInMemory()) {
     SeedRace(replay.seed);
     engine::AudioSystem::Install(runtime);
     FillProfile(replay, *profile);
@@ -161,7 +191,7 @@ int RunReplay(const ReplayOptions& options) {
         return PlayReplayInWindow(replay, window);
     }
 
-    PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));
+    PlaybackWorld world(replay);
     if (!world.LoadScene(problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 2;
@@ -169,14 +199,17 @@ int RunReplay(const ReplayOptions& options) {
     game::ReplayPlayer player(world.runtime, replay);
     RaceSettings race;
     ApplyReplaySettings(replay, race);
-    race.autopilot = false;
+    RunTally tally;
     race.beforeFrame = [&player] { player.BeforeFrame(); };
-    race.afterFrame = [&player] { player.AfterFrame(); };
+    race.afterFrame = [&player, &tally] {
+        player.AfterFrame();
+        tally.AfterFrame();
+    };
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     RaceRunner runner(world.runtime, race);
     const RaceReport report = runner.Run();
 
-    const game::Replay::Summary played = ReplaySummaryOf(report);
+    const game::Replay::Summary played = race.playerFlow ? tally.summary() : ReplaySummaryOf(report);
     const bool sameSummary = played == replay.summary;
     const bool same = !player.diverged() && sameSummary && report.stateHash == replay.finalHash;
     std::printf("%s\n",

@@ -8,6 +8,9 @@
 namespace CLI {
 class App;
 }
+namespace engine {
+class PreferenceStore;
+}
 struct RaceReport;
 struct RaceSettings;
 
@@ -30,6 +33,12 @@ void AddReplayOptions(CLI::App& command, ReplayOptions& options);
 // standard error); 2 for a file that is not a whole replay or was recorded with other content.
 // Without --headless the run plays in a window (see PlayReplayInWindow).
 int RunReplay(const ReplayOptions& options);
+
+// A finished run's recording goes to `record` (when named) and, for a profile on disk unless
+// `noReplay`, into the profile's replays. A replay that cannot be written is reported and fails
+// the run, as nothing else would show it.
+bool KeepRunReplay(const std::string& record, bool noReplay, const engine::PreferenceStore& profile,
+                   const game::Replay& replay);
 
 // What a replay keeps of a finished run.
 game::Replay::Summary ReplaySummaryOf(const RaceReport& report);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/race/FollowPlayer.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/Configurations.h"
@@ -53,13 +55,12 @@ bool RaceLive() {
 double LastHitSeconds(const game::Replay& replay) {
     double last = -1.0;
     {
-        PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));
+        PlaybackWorld world(replay);
         std::string problem;
         if (!world.LoadScene(problem)) return -1.0;
         game::ReplayPlayer player(world.runtime, replay);
         RaceSettings race;
         ApplyReplaySettings(replay, race);
-        race.autopilot = false;
         double live = 0.0;
         bool wasHit = false;
         race.beforeFrame = [&] { player.BeforeFrame(); };
@@ -67,7 +68,7 @@ double LastHitSeconds(const game::Replay& replay) {
             player.AfterFrame();
             const game::GamePlay* gamePlay = game::GamePlay::Instance();
             const game::PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
-            if (RaceLive()) live += replay.frameSeconds;
+            if (RaceLive()) live += engine::Time::unscaledDeltaTime();
             const bool hit = car && car->IsOnCollisionEffect();
             if (hit && !wasHit) last = live;
             wasHit = hit;
@@ -104,7 +105,7 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
         std::fprintf(stderr, "traffic-racer: %s\n", error.c_str());
         return 2;
     }
-    PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));
+    PlaybackWorld world(replay);
     std::string problem;
     if (!world.LoadScene(problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
@@ -119,22 +120,21 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
     game::ReplayPlayer player(world.runtime, replay);
     RaceSettings race;
     ApplyReplaySettings(replay, race);
-    race.autopilot = false;
     int status = 0;
     int drawn = 0;
-    int64_t liveFrames = 0;
+    double liveSeconds = 0.0;
     int camerasDone = 0;
     bool closed = false;
     auto next = std::chrono::steady_clock::now();
     race.beforeFrame = [&] { player.BeforeFrame(); };
     race.afterFrame = [&] {
         player.AfterFrame();
-        if (RaceLive()) ++liveFrames;
+        if (RaceLive()) liveSeconds += engine::Time::unscaledDeltaTime();
         if (closed) return;
         app.PumpEvents();
         for (; camerasDone < keys.cameraPresses; ++camerasDone)
             if (game::FollowPlayer* camera = game::FollowPlayer::Current()) camera->ChangeCameraMode();
-        const bool watching = static_cast<double>(liveFrames) * replay.frameSeconds >= settings.fromSeconds || drawn > 0;
+        const bool watching = liveSeconds >= settings.fromSeconds || drawn > 0;
         if (!watching) return;
         app.window().Swap();
         ++drawn;
@@ -145,8 +145,11 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
         }
         // Held on the recorded clock: the frame's time at the chosen speed, a quarter of it fast.
         const double speed = keys.fast ? 4.0 * settings.speed : settings.speed;
+        const size_t played = player.frame() - 1;
+        const double step = played < replay.frameMicros.size() ? static_cast<double>(replay.frameMicros[played]) * 1e-6
+                                                               : replay.frameSeconds;
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(replay.frameSeconds / speed));
+            std::chrono::duration<double>(std::min(step, 0.25) / speed));
         std::this_thread::sleep_until(next);
         while (keys.paused && !engine::Application::QuitRequested()) {
             app.PumpEvents();

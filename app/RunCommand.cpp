@@ -76,24 +76,6 @@ int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::st
 
 }  // namespace
 
-// The recording goes to --record's file and, for a profile on disk, beside it; a replay that
-// cannot be written is reported and fails the run, as nothing else would show it.
-static bool KeepReplay(const RunOptions& options, const engine::PreferenceStore& profile, const game::Replay& replay) {
-    std::string problem;
-    if (!options.record.empty() &&
-        !game::ReplayLibrary::WriteAtomically(options.record, game::ReplayCodec::Encode(replay), problem)) {
-        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
-        return false;
-    }
-    if (options.noReplay || !profile.IsPersistent()) return true;
-    game::ReplayLibrary library(game::ReplayLibrary::FolderOf(profile.Path()));
-    if (library.Keep(replay, problem).empty()) {
-        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::string FrameHashesJson(const RaceReport& r) {
     if (r.hashes.empty()) return {};
     std::string out = R"(,"state_hashes":[)";
@@ -237,6 +219,7 @@ int RunHeadless(const RunOptions& options) {
     start.mode = race.mode;
     start.world = race.world;
     start.car = race.car;
+    start.bet = race.bet;
     start.frameSeconds = options.frameSeconds;
     start.seconds = race.seconds;
     start.maxFrames = race.maxFrames;
@@ -258,7 +241,8 @@ int RunHeadless(const RunOptions& options) {
     }
     const double peakMb = static_cast<double>(process_stats::PeakResidentBytes()) / (1024.0 * 1024.0);
     std::printf("%s\n", RaceSummaryJson(options, report, peakMb).c_str());
-    if (!KeepReplay(options, session.profile(), recorder.replay())) return saveWatch.Finish(1);
+    if (!KeepRunReplay(options.record, options.noReplay, session.profile(), recorder.replay()))
+        return saveWatch.Finish(1);
     if (report.end != RunEnd::Failed) return saveWatch.Finish(0);
     std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
     return 1;

@@ -152,6 +152,8 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
     w.SVar(replay.resurrections);
     w.SVar(replay.screenWidth);
     w.SVar(replay.screenHeight);
+    w.Byte(static_cast<uint8_t>(replay.flow));
+    w.SVar(replay.bet);
     w.Var(replay.profile.size());
     for (const Replay::ProfileValue& v : replay.profile) {
         w.Text(v.key);
@@ -169,6 +171,8 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
         frame = e.frame;
         WriteEvent(w, e.event);
     }
+    w.Var(replay.frameMicros.size());
+    for (uint64_t step : replay.frameMicros) w.Var(step);
     w.Var(replay.checkpoints.size());
     frame = 0;
     for (const Replay::Checkpoint& c : replay.checkpoints) {
@@ -220,8 +224,8 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
     const uint32_t format = head.U32();
     const uint32_t size = head.U32();
     const uint64_t checksum = head.U64();
-    if (format != FORMAT) {
-        problem = fmt::format("the replay has format {}; this game reads format {}", format, FORMAT);
+    if (format < OLDEST_FORMAT || format > FORMAT) {
+        problem = fmt::format("the replay has format {}; this game reads formats {} to {}", format, OLDEST_FORMAT, FORMAT);
         return false;
     }
     if (bytes.size() - HEADER_BYTES < size) {
@@ -256,6 +260,12 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
     r.resurrections = static_cast<int32_t>(in.SVar());
     r.screenWidth = static_cast<int32_t>(in.SVar());
     r.screenHeight = static_cast<int32_t>(in.SVar());
+    if (format >= 2) {
+        const uint8_t flow = in.Byte();
+        if (flow > static_cast<uint8_t>(Replay::Flow::Player)) in.Fail(fmt::format("names who led the run as {}", flow));
+        r.flow = static_cast<Replay::Flow>(flow);
+        r.bet = static_cast<int32_t>(in.SVar());
+    }
     const size_t values = in.Count(3, "profile values");
     for (size_t i = 0; i < values && in.ok(); ++i) {
         Replay::ProfileValue v;
@@ -280,6 +290,13 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
         if (ReadEvent(in, e.event)) r.input.push_back(e);
     }
     if (in.ok() && frame > r.frames) in.Fail(fmt::format("has input for frame {} of a {}-frame run", frame, r.frames));
+    if (format >= 2) {
+        const size_t steps = in.Count(1, "frame steps");
+        if (in.ok() && steps != 0 && steps != r.frames)
+            in.Fail(fmt::format("has {} frame steps for a {}-frame run", steps, r.frames));
+        r.frameMicros.reserve(steps);
+        for (size_t i = 0; i < steps && in.ok(); ++i) r.frameMicros.push_back(in.Var());
+    }
     const size_t checkpoints = in.Count(9, "checkpoints");
     r.checkpoints.reserve(checkpoints);
     frame = 0;

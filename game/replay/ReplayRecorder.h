@@ -6,6 +6,7 @@
 #include "game/replay/Replay.h"
 
 namespace engine {
+class MicrosecondClock;
 class PreferenceStore;
 class Runtime;
 }  // namespace engine
@@ -26,6 +27,9 @@ public:
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
+    // A run on the window's clock: each frame's step is recorded too.
+    void RecordStepsOf(const engine::MicrosecondClock* clock) { _clock = clock; }
+
     void OnInputEvent(const engine::InputState::Event& e) override;
     // After every frame of the run.
     void AfterFrame();
@@ -38,6 +42,7 @@ public:
 private:
     engine::Runtime& _runtime;
     Replay _replay;
+    const engine::MicrosecondClock* _clock = nullptr;
     bool _tracking = false;
 };
 

@@ -62,6 +62,29 @@ TEST_F(ReplayWindowTest, ARecordedRunPlaysInAWindowWithTheRoadAndTheCar) {
     EXPECT_NE(slow.output.find("no hit to watch"), std::string::npos) << slow.output;
 }
 
+// The window's run on its own clock, the autopilot at the wheel, to the results page: the headless playback of its recording meets every checkpoint, so `play` and `run`
+// reach the same state for the same input.
+TEST_F(ReplayWindowTest, APlayedRaceIsRecordedAndPlaysBackHeadlessToTheSameState) {
+    std::string why;
+    ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
+    const fs::path profile = _dir / "window.db";
+    const Outcome played = RunProgram({"play", "--autopilot", "seek", "--seed", "5", "--race-seconds", "12",
+                                       "--frames", "1000", "--profile", profile.string(), "--width", "1280",
+                                       "--height", "720"});
+    ASSERT_EQ(played.status, 0) << played.output;
+    const fs::path kept = _dir / "window.replays" / "run-000001.replay";
+    ASSERT_TRUE(fs::exists(kept)) << played.output;
+
+    const Outcome checked = RunProgram({"replay", kept.string(), "--headless"}, false);
+    ASSERT_EQ(checked.status, 0) << checked.output;
+    EXPECT_NE(checked.output.find("\"frames\":1007,"), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("\"checkpoints\":16,\"checkpoints_matched\":16,"), std::string::npos)
+        << checked.output;
+    // The race time limit ended the race in the window and again in the playback.
+    EXPECT_NE(checked.output.find("\"run\":{\"ended\":\"time\""), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("\"same\":true"), std::string::npos) << checked.output;
+}
+
 TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {
     const std::string file = (_dir / "not.replay").string();
     { std::ofstream(file) << "not a replay"; }

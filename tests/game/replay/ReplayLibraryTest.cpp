@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/StateHasher.h"
 #include "game/replay/ReplayCodec.h"
 #include "game/replay/ReplayLibrary.h"
 
@@ -60,6 +61,62 @@ TEST(ReplayCodec, WhatIsWrittenReadsBackTheSame) {
         EXPECT_NEAR(back.track[i].x, r.track[i].x, 0.0006f);
         EXPECT_NEAR(back.track[i].z, r.track[i].z, 0.0006f);
     }
+}
+
+// A window's run: who led it, its bet and every frame's clock step, one of them longer than a
+// 32-bit count of microseconds holds (a window left minimised for hours).
+TEST(ReplayCodec, AWindowRunsStepsAndBetReadBack) {
+    game::Replay r = SmallReplay(10, 5.0f);
+    r.flow = game::Replay::Flow::Player;
+    r.bet = 2;
+    for (uint32_t i = 0; i < r.frames; ++i) r.frameMicros.push_back(16000 + i);
+    r.frameMicros[7] = 5'000'000'000ull;
+    game::Replay back;
+    std::string problem;
+    ASSERT_TRUE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem)) << problem;
+    EXPECT_EQ(back.flow, game::Replay::Flow::Player);
+    EXPECT_EQ(back.bet, 2);
+    EXPECT_EQ(back.frameMicros, r.frameMicros);
+}
+
+TEST(ReplayCodec, FrameStepsThatDoNotCoverTheRunAreRefused) {
+    game::Replay r = SmallReplay(10, 5.0f);
+    r.frameMicros.assign(r.frames - 1, 16667);
+    game::Replay back;
+    std::string problem;
+    EXPECT_FALSE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem));
+    EXPECT_NE(problem.find("199 frame steps for a 200-frame run"), std::string::npos) << problem;
+}
+
+// Files written before the window's runs were recorded lack who led the run, the bet and the
+// steps: they read as the headless runner's, on the fixed frame time.
+TEST(ReplayCodec, AFileOfTheFirstFormatStillReads) {
+    game::Replay r = SmallReplay(10, 5.0f);
+    r.profile.clear();
+    r.input.clear();
+    std::vector<uint8_t> bytes = game::ReplayCodec::Encode(r);
+    // The payload's bytes the first format lacked: who led (35), the bet (36), the step count (41).
+    const size_t payload = game::ReplayCodec::HEADER_BYTES;
+    ASSERT_EQ(bytes[payload + 38], 200 | 0x80) << "the frame count is not where this case expects it";
+    for (size_t at : {41, 36, 35}) bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(payload + at));
+    const auto put = [&bytes](size_t at, uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    engine::StateHasher check;
+    check.Bytes(bytes.data() + payload, bytes.size() - payload);
+    put(8, 1, 4);
+    put(12, bytes.size() - payload, 4);
+    put(16, check.Value(), 8);
+
+    game::Replay back;
+    std::string problem;
+    ASSERT_TRUE(game::ReplayCodec::Decode(bytes, back, problem)) << problem;
+    EXPECT_EQ(back.flow, game::Replay::Flow::Runner);
+    EXPECT_EQ(back.bet, 0);
+    EXPECT_TRUE(back.frameMicros.empty());
+    EXPECT_EQ(back.frames, 200u);
+    EXPECT_EQ(back.summary, r.summary);
+    EXPECT_EQ(back.finalHash, r.finalHash);
 }
 
 class ReplayLibraryTest : public ::testing::Test {
