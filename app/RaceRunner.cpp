@@ -1,5 +1,6 @@
 #include "app/RaceRunner.h"
 #include "app/RaceTimeLimit.h"
+#include "app/ResultsReplay.h"
 
 #include <algorithm>
 #include <cctype>
@@ -518,6 +519,15 @@ bool RaceRunner::CloseResults() {
     ReadRun();
     _report.score = results->totalScore;
     _report.totalReward = results->totalCurrency;
+
+    if (_settings.watch != game::ReplayWatch::View::None) {
+        engine::UiPressResult watch = autopilot::UiPresser::PressBound(WatchViewMethod(_settings.watch));
+        if (!watch) return Fail(std::string("watch the ") + WatchViewName(_settings.watch) + ": " + watch.problem);
+        Frame();
+        _report.screens.emplace_back(WatchViewName(_settings.watch));
+        ReadProfile();
+        return true;
+    }
 
     engine::UiPressResult pressed = autopilot::UiPresser::PressBound("OnClickQuitRestart", true);
     if (!pressed) return Fail("leave the results: " + pressed.problem);

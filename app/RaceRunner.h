@@ -12,6 +12,7 @@
 #include "app/Autopilot.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/race/GameMode.h"
+#include "game/replay/ReplayWatch.h"
 
 namespace engine {
 class InputSystem;
@@ -50,6 +51,9 @@ struct RaceSettings {
     // time limit (0: none) finishes the race as it did there.
     bool playerFlow = false;
     double windowRaceSeconds = 0.0;
+    // Once the results have counted up, this replay button of the results page is pressed and the
+    // run ends there (the program plays the replay); None: the results are left for the garage.
+    game::ReplayWatch::View watch = game::ReplayWatch::View::None;
     // Around every frame the runner runs: a recorder or a replay hooks in here.
     std::function<void()> beforeFrame;
     std::function<void()> afterFrame;

@@ -26,6 +26,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
 #include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayWatch.h"
 #include "game/replay/ReplayCodec.h"
 #include "game/replay/ReplayLibrary.h"
 #include "game/replay/ReplayPlayer.h"
@@ -63,6 +64,7 @@ void ApplyReplaySettings(const game::Replay& replay, RaceSettings& race) {
     race.world = replay.world;
     race.car = replay.car;
     race.bet = replay.bet;
+    race.watch = replay.watched;
     race.seconds = replay.seconds;
     race.maxFrames = replay.maxFrames;
     race.resurrections = replay.resurrections;
@@ -148,12 +150,16 @@ PlaybackWorld::PlaybackWorld(const game::Replay& replay)
     notifications = engine::NotificationStore::OpenInMemory();
     engine::NotificationStore::Install(notifications.get());
     if (replay.screenWidth > 0 && replay.screenHeight > 0) engine::Screen::SetSize(replay.screenWidth, replay.screenHeight);
+    game::ReplayWatch::SetOffered(true);
 }
 
 PlaybackWorld::~PlaybackWorld() {
+    // What the recording's own presses asked for is not the viewer's.
+    game::ReplayWatch::SetOffered(false);
     engine::NotificationStore::Install(nullptr);
     engine::PlayerPrefs::SetStore(nullptr);
 }
+
 
 bool PlaybackWorld::LoadScene(std::string& problem) {
     const bool wasMuted = engine::Log::ConsoleMuted();
@@ -164,6 +170,30 @@ bool PlaybackWorld::LoadScene(std::string& problem) {
     if (loaded) return true;
     for (const std::string& line : loaded.Lines()) problem += (problem.empty() ? "" : "\n") + line;
     return false;
+}
+
+bool PlayBackHeadless(const game::Replay& replay, HeadlessPlayback& out) {
+    PlaybackWorld world(replay);
+    if (!world.LoadScene(out.problem)) return false;
+    game::ReplayPlayer player(world.runtime, replay);
+    RaceSettings race;
+    ApplyReplaySettings(replay, race);
+    RunTally tally;
+    race.beforeFrame = [&player] { player.BeforeFrame(); };
+    race.afterFrame = [&player, &tally] {
+        player.AfterFrame();
+        tally.AfterFrame();
+    };
+    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+    RaceRunner runner(world.runtime, race);
+    out.report = runner.Run();
+    out.summary = race.playerFlow ? tally.summary() : ReplaySummaryOf(out.report);
+    out.checkpointsMatched = player.checkpointsMatched();
+    out.firstDifference = player.firstDifference();
+    out.same = !player.diverged() && out.summary == replay.summary && out.report.stateHash == replay.finalHash;
+    if (player.diverged()) out.difference = player.DifferenceMessage();
+    else if (!out.same) out.difference = "the replay ends differently from its recording";
+    return true;
 }
 
 int RunReplay(const ReplayOptions& options) {
@@ -191,42 +221,27 @@ int RunReplay(const ReplayOptions& options) {
         return PlayReplayInWindow(replay, window);
     }
 
-    PlaybackWorld world(replay);
-    if (!world.LoadScene(problem)) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    HeadlessPlayback played;
+    if (!PlayBackHeadless(replay, played)) {
+        std::fprintf(stderr, "%s\n", played.problem.c_str());
         return 2;
     }
-    game::ReplayPlayer player(world.runtime, replay);
-    RaceSettings race;
-    ApplyReplaySettings(replay, race);
-    RunTally tally;
-    race.beforeFrame = [&player] { player.BeforeFrame(); };
-    race.afterFrame = [&player, &tally] {
-        player.AfterFrame();
-        tally.AfterFrame();
-    };
-    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-    RaceRunner runner(world.runtime, race);
-    const RaceReport report = runner.Run();
-
-    const game::Replay::Summary played = race.playerFlow ? tally.summary() : ReplaySummaryOf(report);
-    const bool sameSummary = played == replay.summary;
-    const bool same = !player.diverged() && sameSummary && report.stateHash == replay.finalHash;
+    const RaceReport& report = played.report;
+    const bool same = played.same;
     std::printf("%s\n",
                 fmt::format(R"({{"replay":{{"mode":"{}","world":{},"car":{},"seed":{},"frames":{},"checkpoints":{},)"
                             R"("checkpoints_matched":{},"first_difference_frame":{},"same":{}}},"run":{},"recorded":{},)"
                             R"("simulation":{{"frames":{},"state_hash":"{}","recorded_state_hash":"{}"}},)"
                             R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f}}}}})",
                             game::ReplayModeName(replay.mode), replay.world, replay.car, replay.seed, replay.frames,
-                            replay.checkpoints.size(), player.checkpointsMatched(),
-                            player.diverged() ? std::to_string(player.firstDifference()) : std::string("null"),
-                            same ? "true" : "false", ReplaySummaryJson(played), ReplaySummaryJson(replay.summary),
+                            replay.checkpoints.size(), played.checkpointsMatched,
+                            played.firstDifference ? std::to_string(played.firstDifference) : std::string("null"),
+                            same ? "true" : "false", ReplaySummaryJson(played.summary), ReplaySummaryJson(replay.summary),
                             report.frames, engine::StateHash::Hex(report.stateHash),
                             engine::StateHash::Hex(replay.finalHash), report.wallSeconds,
                             report.wallSeconds > 0 ? static_cast<double>(report.frames) / report.wallSeconds : 0.0)
                     .c_str());
     if (same) return 0;
-    if (player.diverged()) std::fprintf(stderr, "traffic-racer: %s\n", player.DifferenceMessage().c_str());
-    else std::fprintf(stderr, "traffic-racer: the replay ends differently from its recording\n");
+    std::fprintf(stderr, "traffic-racer: %s\n", played.difference.c_str());
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/InstallLayout.h"
+#include "app/RaceRunner.h"
 #include "game/replay/Replay.h"
 
 namespace CLI {
@@ -11,8 +12,6 @@ class App;
 namespace engine {
 class PreferenceStore;
 }
-struct RaceReport;
-struct RaceSettings;
 
 struct ReplayOptions {
     std::string file;
@@ -39,6 +38,19 @@ int RunReplay(const ReplayOptions& options);
 // the run, as nothing else would show it.
 bool KeepRunReplay(const std::string& record, bool noReplay, const engine::PreferenceStore& profile,
                    const game::Replay& replay);
+
+// A recording played back headless to its end on the engine as the run started.
+struct HeadlessPlayback {
+    RaceReport report;
+    game::Replay::Summary summary;  // as played
+    int32_t checkpointsMatched = 0;
+    uint32_t firstDifference = 0;  // the first checkpoint that differs; 0 for none
+    bool same = false;             // every checkpoint, the summary and the end state as recorded
+    std::string difference;        // why not
+    std::string problem;           // why it could not start (the content)
+};
+// False, with out.problem, when the scene does not load.
+bool PlayBackHeadless(const game::Replay& replay, HeadlessPlayback& out);
 
 // What a replay keeps of a finished run.
 game::Replay::Summary ReplaySummaryOf(const RaceReport& report);

@@ -11,6 +11,7 @@
 #include "app/PlaybackWorld.h"
 #include "app/RaceRunner.h"
 #include "app/ReplayCommand.h"
+#include "app/ResultsReplay.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/EventSink.h"
 #include "desktop/audio/OpenAlOutput.h"
@@ -37,11 +38,13 @@ struct ViewerKeys final : desktop::EventSink {
             case SDLK_p: paused = !paused; break;
             case SDLK_f: fast = !fast; break;
             case SDLK_c: ++cameraPresses; break;
+            case SDLK_ESCAPE: done = true; break;
             default: break;
         }
     }
     bool paused = false;
     bool fast = false;
+    bool done = false;
     int cameraPresses = 0;
 };
 
@@ -80,9 +83,7 @@ double LastHitSeconds(const game::Replay& replay) {
         engine::Log::SetConsoleMuted(wasMuted);
     }
     // The next playback starts from the content and profile as a new process has them.
-    engine::ContentLibrary::Clear();
-    game::Configurations::Reload();
-    game::PlayerDataPersistant::ResetInstance();
+    ForgetPlayback();
     return last;
 }
 
@@ -105,6 +106,10 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
         std::fprintf(stderr, "traffic-racer: %s\n", error.c_str());
         return 2;
     }
+    return WatchReplayInWindow(app, replay, settings);
+}
+
+int WatchReplayInWindow(desktop::DesktopApp& app, const game::Replay& replay, const ReplayWindowSettings& settings) {
     PlaybackWorld world(replay);
     std::string problem;
     if (!world.LoadScene(problem)) {
@@ -151,13 +156,13 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(std::min(step, 0.25) / speed));
         std::this_thread::sleep_until(next);
-        while (keys.paused && !engine::Application::QuitRequested()) {
+        while (keys.paused && !keys.done && !engine::Application::QuitRequested()) {
             app.PumpEvents();
             app.window().Swap();
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
             next = std::chrono::steady_clock::now();
         }
-        if (engine::Application::QuitRequested()) closed = true;
+        if (engine::Application::QuitRequested() || keys.done) closed = true;
     };
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     RaceRunner runner(world.runtime, race);

@@ -7,6 +7,7 @@
 #include "engine/input/InputState.h"
 #include "engine/math/Vector3.h"
 #include "game/race/GameMode.h"
+#include "game/replay/ReplayWatch.h"
 
 namespace game {
 
@@ -29,6 +30,8 @@ struct Replay {
     double frameSeconds = 1.0 / 60.0;  // of the manual clock
     double seconds = 300.0;            // cap on the live race time, as the run had it (Player: 0 for none)
     Flow flow = Flow::Runner;
+    // The results page's replay button the runner pressed to end the run; None: it left for the garage.
+    ReplayWatch::View watched = ReplayWatch::View::None;
     int64_t maxFrames = 0;
     int32_t resurrections = 0;  // continues bought on the results page
     int32_t screenWidth = 0;

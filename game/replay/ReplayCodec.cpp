@@ -154,6 +154,7 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
     w.SVar(replay.screenHeight);
     w.Byte(static_cast<uint8_t>(replay.flow));
     w.SVar(replay.bet);
+    w.Byte(static_cast<uint8_t>(replay.watched));
     w.Var(replay.profile.size());
     for (const Replay::ProfileValue& v : replay.profile) {
         w.Text(v.key);
@@ -265,6 +266,10 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
         if (flow > static_cast<uint8_t>(Replay::Flow::Player)) in.Fail(fmt::format("names who led the run as {}", flow));
         r.flow = static_cast<Replay::Flow>(flow);
         r.bet = static_cast<int32_t>(in.SVar());
+        const uint8_t watched = in.Byte();
+        if (watched > static_cast<uint8_t>(ReplayWatch::View::LastHit))
+            in.Fail(fmt::format("names a results button {}", watched));
+        r.watched = static_cast<ReplayWatch::View>(watched);
     }
     const size_t values = in.Count(3, "profile values");
     for (size_t i = 0; i < values && in.ok(); ++i) {

@@ -208,6 +208,48 @@ TEST_F(ReplayTest, RunsAreKeptBesideTheProfileAndPlayAfterARestart) {
     EXPECT_EQ(library.Recent().size(), 2u);
 }
 
+// The results page's replay buttons, pressed as a player presses them: the run just recorded plays
+// back to the state the run ended in, and the game opens again at the garage. The calm run has no
+// hit, so its last-hit button is not there to press.
+TEST_F(ReplayTest, TheResultsPlayTheRunJustRecordedAndReturnToTheGarage) {
+    struct Case {
+        const char* view;
+        const char* driver;
+        bool offered;
+    };
+    const Case cases[] = {{"replay", "survive", true}, {"last-hit", "seek", true}, {"last-hit", "survive", false}};
+    const std::string profile = Quoted(Path("profile.db").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + c.driver);
+        const Outcome o = Run(std::string("run --seconds 30 --seed 1 --driver ") + c.driver + " --watch " + c.view +
+                              " --profile " + profile + " --assets " + Assets());
+        const json j = o.Json();
+        ASSERT_TRUE(j.is_object()) << o.out << o.err;
+        if (!c.offered) {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(j["run"]["hits"].get<int>(), 0);
+            EXPECT_NE(o.err.find("no shown button sends OnClickWatchLastHit"), std::string::npos) << o.err;
+            continue;
+        }
+        ASSERT_EQ(o.status, 0) << o.err;
+        if (std::string(c.view) == "last-hit") {
+            EXPECT_GT(j["run"]["hits"].get<int>(), 0);
+        }
+        const json& watched = j["watched"];
+        EXPECT_EQ(watched["view"], c.view);
+        EXPECT_TRUE(watched["same"].get<bool>());
+        EXPECT_EQ(watched["state_hash"], j["simulation"]["state_hash"]);
+        EXPECT_EQ(watched["frames"].get<int64_t>(), j["simulation"]["frames"].get<int64_t>());
+        EXPECT_TRUE(watched["returned"].get<bool>());
+        const std::vector<std::string> screens = j["screens"];
+        ASSERT_GE(screens.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(screens.end() - 3, screens.end()),
+                  (std::vector<std::string>{"results", c.view, "garage"}));
+    }
+    // Each watched run was kept with the profile as well.
+    EXPECT_EQ(game::ReplayLibrary(game::ReplayLibrary::FolderOf(Path("profile.db").string())).Recent().size(), 3u);
+}
+
 // The same seed and input give the same state at every 60th frame of a five-minute run.
 TEST_F(ReplayTest, TheSameSeedGivesTheSameStateEverySixtyFramesInEveryMode) {
     for (const char* mode : {"Single", "Double", "TimeTrial", "FreeRide"}) {
