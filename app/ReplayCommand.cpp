@@ -101,9 +101,6 @@ bool KeepRunReplay(const std::string& record, bool noReplay, const engine::Prefe
 
 namespace {
 
-constexpr double LAST_HIT_LEAD_SECONDS = 3.0;
-constexpr double LAST_HIT_SPEED = 0.25;
-
 void FillProfile(const game::Replay& replay, engine::PreferenceStore& store) {
     for (const game::Replay::ProfileValue& v : replay.profile) {
         switch (v.type) {
@@ -150,6 +147,7 @@ PlaybackWorld::PlaybackWorld(const game::Replay& replay)
     notifications = engine::NotificationStore::OpenInMemory();
     engine::NotificationStore::Install(notifications.get());
     if (replay.screenWidth > 0 && replay.screenHeight > 0) engine::Screen::SetSize(replay.screenWidth, replay.screenHeight);
+    if (replay.quality >= 0) engine::QualitySettings::SetQualityLevel(replay.quality);
     game::ReplayWatch::SetOffered(true);
 }
 
@@ -209,14 +207,9 @@ int RunReplay(const ReplayOptions& options) {
         window.screenshot = options.screenshot;
         window.fromSeconds = options.from;
         window.speed = options.speed;
-        if (options.lastHit) {
-            const double hit = LastHitSeconds(replay);
-            if (hit < 0.0) {
-                std::fprintf(stderr, "traffic-racer: %s: the run has no hit to watch\n", options.file.c_str());
-                return 1;
-            }
-            window.fromSeconds = std::max(0.0, hit - LAST_HIT_LEAD_SECONDS);
-            window.speed = LAST_HIT_SPEED;
+        if (options.lastHit && !ViewLastHit(replay, window)) {
+            std::fprintf(stderr, "traffic-racer: %s: the run has no hit to watch\n", options.file.c_str());
+            return 1;
         }
         return PlayReplayInWindow(replay, window);
     }

@@ -1,6 +1,7 @@
 #include "app/ReplayWindow.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "app/RaceRunner.h"
 #include "app/ReplayCommand.h"
 #include "app/ResultsReplay.h"
+#include "app/RunTally.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/EventSink.h"
 #include "desktop/audio/OpenAlOutput.h"
@@ -19,6 +21,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "game/race/FollowPlayer.h"
 #include "game/progression/PlayerDataPersistant.h"
@@ -87,6 +90,16 @@ double LastHitSeconds(const game::Replay& replay) {
     return last;
 }
 
+bool ViewLastHit(const game::Replay& replay, ReplayWindowSettings& settings) {
+    constexpr double LEAD_SECONDS = 3.0;
+    constexpr double SLOW_MOTION = 0.25;
+    const double hit = LastHitSeconds(replay);
+    if (hit < 0.0) return false;
+    settings.fromSeconds = std::max(0.0, hit - LEAD_SECONDS);
+    settings.speed = SLOW_MOTION;
+    return true;
+}
+
 int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& settings) {
     const std::string why = desktop::Window::DisplayProblem();
     if (!why.empty()) {
@@ -125,6 +138,7 @@ int WatchReplayInWindow(desktop::DesktopApp& app, const game::Replay& replay, co
     game::ReplayPlayer player(world.runtime, replay);
     RaceSettings race;
     ApplyReplaySettings(replay, race);
+    RunTally tally;
     int status = 0;
     int drawn = 0;
     double liveSeconds = 0.0;
@@ -134,6 +148,7 @@ int WatchReplayInWindow(desktop::DesktopApp& app, const game::Replay& replay, co
     race.beforeFrame = [&] { player.BeforeFrame(); };
     race.afterFrame = [&] {
         player.AfterFrame();
+        tally.AfterFrame();
         if (RaceLive()) liveSeconds += engine::Time::unscaledDeltaTime();
         if (closed) return;
         app.PumpEvents();
@@ -170,8 +185,12 @@ int WatchReplayInWindow(desktop::DesktopApp& app, const game::Replay& replay, co
     app.RemoveEventSink(&keys);
     app.Detach();
     // A camera the viewer changed is state of its own; only an unchanged view can tell a divergence.
-    if (keys.cameraPresses == 0 && player.diverged())
-        std::fprintf(stderr, "traffic-racer: %s\n", player.DifferenceMessage().c_str());
-    std::printf("%s\n", ReplaySummaryJson(ReplaySummaryOf(report)).c_str());
+    const bool judged = keys.cameraPresses == 0;
+    if (judged && player.diverged()) std::fprintf(stderr, "traffic-racer: %s\n", player.DifferenceMessage().c_str());
+    std::string summary = ReplaySummaryJson(race.playerFlow ? tally.summary() : ReplaySummaryOf(report));
+    const bool same = !player.diverged() && report.stateHash == replay.finalHash;
+    summary.insert(summary.size() - 1, fmt::format(R"(,"state_hash":"{}","same":{})", engine::StateHash::Hex(report.stateHash),
+                                                   judged ? (same ? "true" : "false") : "null"));
+    std::printf("%s\n", summary.c_str());
     return status;
 }

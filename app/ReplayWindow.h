@@ -20,6 +20,9 @@ struct ReplayWindowSettings {
 // -1 when the run has none.
 double LastHitSeconds(const game::Replay& replay);
 
+// From a few seconds before the run's last hit, in slow motion; false when it has none.
+bool ViewLastHit(const game::Replay& replay, ReplayWindowSettings& settings);
+
 // Exit status: 0 when it played (or was closed), 1 when the screenshot could not be written,
 // 2 when no window opens.
 int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& settings);

@@ -34,6 +34,7 @@ struct Replay {
     ReplayWatch::View watched = ReplayWatch::View::None;
     int64_t maxFrames = 0;
     int32_t resurrections = 0;  // continues bought on the results page
+    int32_t quality = -1;  // the quality level the run started with; below 0: the engine's default
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
     // The profile as the run found it: cars, upgrades and coins decide how it drives.
@@ -53,6 +54,15 @@ struct Replay {
         engine::InputState::Event event;
     };
     std::vector<InputEvent> input;
+    // The screen each frame ran on, from the first frame and at every change: a window's size
+    // and density come from outside the game as its input does.
+    struct ScreenChange {
+        uint32_t frame = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        float dpi = 0.0f;
+    };
+    std::vector<ScreenChange> screens;
     // Each frame's clock step in microseconds, for a run on the window's clock; empty when every
     // frame took frameSeconds.
     std::vector<uint64_t> frameMicros;

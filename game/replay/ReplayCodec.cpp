@@ -155,6 +155,7 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
     w.Byte(static_cast<uint8_t>(replay.flow));
     w.SVar(replay.bet);
     w.Byte(static_cast<uint8_t>(replay.watched));
+    w.SVar(replay.quality);
     w.Var(replay.profile.size());
     for (const Replay::ProfileValue& v : replay.profile) {
         w.Text(v.key);
@@ -174,6 +175,13 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
     }
     w.Var(replay.frameMicros.size());
     for (uint64_t step : replay.frameMicros) w.Var(step);
+    w.Var(replay.screens.size());
+    frame = 0;
+    for (const Replay::ScreenChange& c : replay.screens) {
+        w.Var(c.frame - frame);
+        frame = c.frame;
+        w.SVar(c.width), w.SVar(c.height), w.F32(c.dpi);
+    }
     w.Var(replay.checkpoints.size());
     frame = 0;
     for (const Replay::Checkpoint& c : replay.checkpoints) {
@@ -270,6 +278,7 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
         if (watched > static_cast<uint8_t>(ReplayWatch::View::LastHit))
             in.Fail(fmt::format("names a results button {}", watched));
         r.watched = static_cast<ReplayWatch::View>(watched);
+        r.quality = static_cast<int32_t>(in.SVar());
     }
     const size_t values = in.Count(3, "profile values");
     for (size_t i = 0; i < values && in.ok(); ++i) {
@@ -301,6 +310,19 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
             in.Fail(fmt::format("has {} frame steps for a {}-frame run", steps, r.frames));
         r.frameMicros.reserve(steps);
         for (size_t i = 0; i < steps && in.ok(); ++i) r.frameMicros.push_back(in.Var());
+        const size_t screens = in.Count(7, "screen changes");
+        r.screens.reserve(screens);
+        uint64_t at = 0;
+        for (size_t i = 0; i < screens && in.ok(); ++i) {
+            at += in.Var();
+            Replay::ScreenChange c;
+            c.frame = static_cast<uint32_t>(at);
+            c.width = static_cast<int32_t>(in.SVar());
+            c.height = static_cast<int32_t>(in.SVar());
+            c.dpi = in.F32();
+            r.screens.push_back(c);
+        }
+        if (in.ok() && at > r.frames) in.Fail(fmt::format("has a screen change at frame {} of a {}-frame run", at, r.frames));
     }
     const size_t checkpoints = in.Count(9, "checkpoints");
     r.checkpoints.reserve(checkpoints);

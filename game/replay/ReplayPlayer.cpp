@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/StateHash.h"
 #include "engine/input/InputState.h"
 
@@ -14,6 +15,11 @@ ReplayPlayer::ReplayPlayer(engine::Runtime& runtime, const Replay& replay) : _ru
 ReplayPlayer::~ReplayPlayer() { engine::InputState::Get().SetLiveIgnored(false); }
 
 void ReplayPlayer::BeforeFrame() {
+    while (_nextScreen < _replay.screens.size() && _replay.screens[_nextScreen].frame <= _frame) {
+        const Replay::ScreenChange& screen = _replay.screens[_nextScreen++];
+        engine::Screen::SetSize(screen.width, screen.height);
+        engine::Screen::SetDpi(screen.dpi);
+    }
     engine::InputState& input = engine::InputState::Get();
     while (_nextEvent < _replay.input.size() && _replay.input[_nextEvent].frame <= _frame)
         input.EnqueueReplayed(_replay.input[_nextEvent++].event);

@@ -20,7 +20,7 @@ public:
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    // Before every frame: queues the events recorded for it.
+    // Before every frame: queues the events recorded for it and puts the screen as it was.
     void BeforeFrame();
     // After every frame: compares the hash when the recording has a checkpoint here.
     void AfterFrame();
@@ -39,6 +39,7 @@ private:
     const Replay& _replay;
     uint32_t _frame = 0;
     size_t _nextEvent = 0;
+    size_t _nextScreen = 0;
     size_t _nextCheckpoint = 0;
     int32_t _matched = 0;
     uint32_t _firstDifference = 0;

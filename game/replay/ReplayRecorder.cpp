@@ -1,5 +1,6 @@
 #include "game/replay/ReplayRecorder.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StateHash.h"
@@ -15,6 +16,7 @@ namespace {
 // Ten minutes at 60 frames a second, and events to spare.
 constexpr size_t FRAMES_RESERVED = 36000;
 constexpr size_t EVENTS_RESERVED = 16384;
+constexpr size_t SCREENS_RESERVED = 64;
 
 struct ProfileCopy final : engine::PreferenceStore::Visitor {
     explicit ProfileCopy(std::vector<Replay::ProfileValue>& out) : values(out) {}
@@ -41,6 +43,7 @@ ReplayRecorder::ReplayRecorder(engine::Runtime& runtime, Replay start, const eng
     _replay.checkpoints.reserve(FRAMES_RESERVED / CHECKPOINT_FRAMES + 1);
     _replay.track.reserve(FRAMES_RESERVED);
     _replay.frameMicros.reserve(FRAMES_RESERVED);
+    _replay.screens.reserve(SCREENS_RESERVED);
     engine::InputState::Get().SetTap(this);
 }
 
@@ -72,6 +75,12 @@ bool ReplayRecorder::LiveCarPosition(engine::Vector3& out) {
 
 void ReplayRecorder::AfterFrame() {
     if (_clock) _replay.frameMicros.push_back(_clock->LastStep());
+    const Replay::ScreenChange screen{_replay.frames, engine::Screen::width(), engine::Screen::height(),
+                                      engine::Screen::dpi()};
+    const auto& seen = _replay.screens;
+    if (seen.empty() || seen.back().width != screen.width || seen.back().height != screen.height ||
+        seen.back().dpi != screen.dpi)
+        _replay.screens.push_back(screen);
     ++_replay.frames;
     if (_replay.frames % CHECKPOINT_FRAMES == 0)
         _replay.checkpoints.push_back({_replay.frames, engine::StateHash::Compute(_runtime)});

@@ -26,4 +26,6 @@ ReplayWatch::View ReplayWatch::Take() {
     return asked;
 }
 
+ReplayWatch::View ReplayWatch::Asked() { return g_asked; }
+
 }  // namespace game

@@ -17,6 +17,8 @@ public:
     static void Ask(View view);
     // The request since the last Take, then none.
     static View Take();
+    // The request, left in place.
+    static View Asked();
 };
 
 }  // namespace game

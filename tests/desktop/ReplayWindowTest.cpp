@@ -85,6 +85,38 @@ TEST_F(ReplayWindowTest, APlayedRaceIsRecordedAndPlaysBackHeadlessToTheSameState
     EXPECT_NE(checked.output.find("\"same\":true"), std::string::npos) << checked.output;
 }
 
+// "Watch replay" on the results page plays the race just recorded in the same window, to the
+// state the race ended in, and then the garage opens.
+TEST_F(ReplayWindowTest, TheResultsPlayTheRaceJustRecordedInTheWindowThenOpenTheGarage) {
+    std::string why;
+    ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
+    const fs::path profile = _dir / "watcher.db";
+    const std::string shot = (_dir / "after.png").string();
+    const Outcome o = RunProgram({"play", "--mode", "TimeTrial", "--autopilot", "seek", "--seed", "5", "--race-seconds",
+                                  "5", "--watch", "replay", "--frames", "900", "--screenshot", shot, "--profile",
+                                  profile.string(), "--width", "1280", "--height", "720"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    const size_t watched = o.output.find("\"same\":");
+    ASSERT_NE(watched, std::string::npos) << "nothing was watched:\n" << o.output;
+    EXPECT_EQ(o.output.compare(watched, 11, "\"same\":true"), 0) << o.output;
+
+    // The run watched is the one kept: its recorded end state is the state the window reached.
+    const fs::path kept = _dir / "watcher.replays" / "run-000001.replay";
+    const Outcome checked = RunProgram({"replay", kept.string(), "--headless"}, false);
+    ASSERT_EQ(checked.status, 0) << checked.output;
+    const std::string key = "\"recorded_state_hash\":\"";
+    const size_t at = checked.output.find(key);
+    ASSERT_NE(at, std::string::npos) << checked.output;
+    const std::string hash = checked.output.substr(at + key.size(), 16);
+    EXPECT_NE(o.output.find("\"state_hash\":\"" + hash + "\""), std::string::npos) << hash << "\n" << o.output;
+
+    Picture p;
+    ASSERT_TRUE(p.Load(shot)) << o.output;
+    // The garage's orange next button, bottom right.
+    const int orange = Count(p, 1090, 645, 1250, 690, [](const Color32& c) { return c.r > 200 && c.g > 110 && c.g < 180 && c.b < 60; });
+    EXPECT_GT(orange, 500) << "next at " << Describe(p.At(1170, 668));
+}
+
 TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {
     const std::string file = (_dir / "not.replay").string();
     { std::ofstream(file) << "not a replay"; }
