@@ -114,6 +114,7 @@ struct BodyState {
     btTransform stepStart = btTransform::getIdentity();
     btTransform stepTarget = btTransform::getIdentity();
     Vector3 stepVelocity;  // linear velocity at the start of the step (contacts' relative velocity)
+    btTransform substepStart = btTransform::getIdentity();  // the body's frame as the sub-step began
 
     // Object poses for interpolation and for spotting outside changes to the transform.
     Vector3 prevPosition, currPosition;
@@ -140,13 +141,24 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 struct PhysicsWorld::Bullet {
-    Bullet();
+    // Bullet's world, except that a trigger riding on a moving body gets a box around its whole
+    // path over the sub-step, as Bullet gives moving bodies: the broadphase then offers every
+    // pair the swept trigger test may need, whichever side moves.
+    struct World final : btDiscreteDynamicsWorld {
+        World(PhysicsWorld& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+              btConstraintSolver* solver, btCollisionConfiguration* config)
+            : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner(owner) {}
+        void updateAabbs() override;
+        PhysicsWorld& owner;
+    };
+
+    explicit Bullet(PhysicsWorld& owner);
     PairFilter filter;  // first in, last out: the pair cache refers to it
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    World world;
 };
 
 }  // namespace engine

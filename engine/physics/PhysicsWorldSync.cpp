@@ -246,6 +246,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody& rb) {
     Vector3 p = t->position();
     Quaternion q = t->rotation();
     body->setCenterOfMassTransform(bt::ToBt(p + q * b.comOffset, q));
+    b.substepStart = body->getWorldTransform();
     _bullet->world.addRigidBody(body, ALL_FILTER, ALL_FILTER);
     body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
     body->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
