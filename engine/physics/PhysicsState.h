@@ -63,6 +63,8 @@ struct ColliderState {
     std::unique_ptr<btRigidBody> object;  // for Static and Satellite
 
     // Pose
+    uint64_t transformStamp = 0;  // Transform::ChangeClock() when the pose was last read
+    bool untouchedBeforeWrite = false;
     Matrix4x4 syncedWorld;  // Static: the transform matrix last applied
     Matrix4x4 chain;        // attached: local matrices from the collider up to its body
     Vector3 chainBodyScale;
@@ -121,6 +123,7 @@ struct BodyState {
     Quaternion prevRotation, currRotation;
     Vector3 syncedPosition;  // the transform's pose as we last left it
     Quaternion syncedRotation;
+    uint64_t transformStamp = 0;  // Transform::ChangeClock() then
 };
 
 // The collider (as its owner tag) that a contact or ray hit on a Bullet object names; `index` is

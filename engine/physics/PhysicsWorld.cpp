@@ -384,9 +384,17 @@ void PhysicsWorld::ObjectPose(const Rigidbody& rb, Vector3& position, Quaternion
 void PhysicsWorld::WriteTransform(Rigidbody& rb, const Vector3& position, const Quaternion& rotation) {
     BodyState& b = *rb._state;
     Transform* t = rb.transform();
+    // Our own write is nothing to sync back; a change that came before it still is.
+    bool untouched = !t->ChangedSince(b.transformStamp);
+    for (Collider* c : b.colliders)
+        c->_state->untouchedBeforeWrite = !c->transform()->ChangedSince(c->_state->transformStamp);
     t->SetPositionAndRotation(position, rotation);
     b.syncedPosition = t->position();
     b.syncedRotation = t->rotation();
+    const uint64_t now = Transform::ChangeClock();
+    if (untouched) b.transformStamp = now;
+    for (Collider* c : b.colliders)
+        if (c->_state->untouchedBeforeWrite) c->_state->transformStamp = now;
 }
 
 void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3& position, const Quaternion& rotation,
@@ -412,6 +420,7 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3& position, const Qu
     } else {
         b.syncedPosition = rb.transform()->position();
         b.syncedRotation = rb.transform()->rotation();
+        b.transformStamp = Transform::ChangeClock();
     }
 }
 
@@ -438,7 +447,9 @@ void PhysicsWorld::WritePoses(bool afterStep) {
             if (!interpolate) continue;
             // Game code moved it since the step: leave that to the next step, which teleports.
             Transform* t = rb->transform();
-            if (!(t->position() == b.syncedPosition) || !(t->rotation() == b.syncedRotation)) continue;
+            if (t->ChangedSince(b.transformStamp) &&
+                (!(t->position() == b.syncedPosition) || !(t->rotation() == b.syncedRotation)))
+                continue;
         }
         Vector3 p = b.currPosition;
         Quaternion q = b.currRotation;

@@ -69,6 +69,9 @@ public:
     int maxSubsteps() const { return _maxSubsteps; }
     void SetMaxSubsteps(int count) { _maxSubsteps = count < 1 ? 1 : count; }
     int LastSubsteps() const { return _lastSubsteps; }
+    // Bodies and colliders whose transforms the last sync had to read: those touched since the
+    // sync before (their own, or an ancestor's), apart from the physics' own pose writes.
+    int LastSyncReads() const { return _lastSyncReads; }
     int64_t StepCount() const { return _stepCount; }
     // Bullet objects in the simulation (a body with its compound counts once).
     int SimulatedObjectCount() const;
@@ -180,6 +183,7 @@ private:
     float _maxSubstepTravel = DEFAULT_MAX_SUBSTEP_TRAVEL;
     int _maxSubsteps = DEFAULT_MAX_SUBSTEPS;
     int _lastSubsteps = 0;
+    int _lastSyncReads = 0;
     int64_t _stepCount = 0;
     uint32_t _nextId = 1;
     bool _delivering = false;
