@@ -229,6 +229,12 @@ void PhysicsWorld::ApplyFactors(Rigidbody& rb) {
     b.body->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
                                        free(RigidbodyConstraints::FreezeRotationY),
                                        free(RigidbodyConstraints::FreezeRotationZ)));
+    // A body that cannot turn never spins, and the gyroscopic term of no spin is exactly zero:
+    // leave it out, as every traffic car would pay for it each step.
+    const int32_t allRotations = static_cast<int32_t>(RigidbodyConstraints::FreezeRotation);
+    int flags = b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if ((c & allRotations) != allRotations) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    b.body->setFlags(flags);
     b.appliedConstraints = c;
 }
 

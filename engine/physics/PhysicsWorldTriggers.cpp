@@ -52,10 +52,16 @@ bool SweptOverlap(const btCollisionShape& trigger, const btTransform& t0, const 
 
 }  // namespace
 
+// Also leaves alone the box of a body that has no shape of its own (a pickup whose only collider
+// is a trigger): an empty compound touches nothing wherever it is, so moving its box in the
+// broadphase every step would only cost.
 void PhysicsWorld::Bullet::World::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!(m_forceUpdateAllAabbs || o->isActive())) continue;
+        const PhysicsOwner* w = OwnerOf(o);
+        if (w && w->bodyState && !w->bodyState->directShape && w->bodyState->compound.getNumChildShapes() == 0)
+            continue;
         if (!owner.SweptTriggerBounds(*o)) updateSingleAabb(o);
     }
 }
