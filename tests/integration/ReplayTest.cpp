@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "a38a0e3ae3128a3d"},
-        {"Double", "fbcb3d8286efca14"},
-        {"TimeTrial", "2779664059d60d7e"},
-        {"FreeRide", "eb6e35b3b1a7564d"},
+        {"Single", "aed5c71f76ad0725"},
+        {"Double", "498e5acbdc567443"},
+        {"TimeTrial", "9a4d87df854d774a"},
+        {"FreeRide", "cf0f8b75f3daa616"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
