@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/frontend/ControlBindings.h"
 #include "game/frontend/GameSettings.h"
+#include "game/frontend/PortraitLayout.h"
 #include "game/frontend/SoundManager.h"
 
 namespace game {
@@ -30,6 +31,9 @@ TR_REGISTER_TYPE(SettingsPage, MonoBehaviour) {
     TR_FIELD(tabTitleText);
     TR_FIELD(rowSpacing);
     TR_FIELD(rowCount);
+    TR_FIELD(portraitFirstRowY);
+    TR_FIELD(portraitRowSpacing);
+    TR_FIELD(portraitRowSize);
     TR_FIELD(tabColor);
     TR_FIELD(openTabColor);
     t.Handler<&SettingsPage::OnClickTab>(msg::OnClickTab);
@@ -161,6 +165,7 @@ bool SettingsPage::Capturing() { return _capturingPage != nullptr; }
 void SettingsPage::Awake() { BuildRows(); }
 
 void SettingsPage::OnEnable() {
+    LayoutRows(PortraitLayout::ScreenIsPortrait());
     _message = GameSettings::Problem();
     Refresh();
 }
@@ -171,14 +176,13 @@ void SettingsPage::BuildRows() {
     GameObject* proto = rowTemplate.Get();
     GameObject* parent = rows.Get();
     if (!proto || !parent || !_rows.empty()) return;
+    if (const auto* rect = proto->GetComponent<engine::RectTransform>()) {
+        _firstRow = rect->anchoredPosition();
+        _rowSize = rect->sizeDelta();
+    }
     for (int32_t i = 0; i < rowCount; ++i) {
         GameObject* row = engine::Runtime::Current().Instantiate(*proto, parent->transform());
         row->SetName(fmt::format("Row{}", i));
-        if (auto* rect = row->GetComponent<engine::RectTransform>()) {
-            engine::Vector2 p = rect->anchoredPosition();
-            p.y -= rowSpacing * static_cast<float>(i);
-            rect->SetAnchoredPosition(p);
-        }
         // The template's buttons step its own row; each copy steps its own.
         const std::array<std::pair<const char*, int32_t>, 2> buttons{{{"Less", 0}, {"More", 1}}};
         for (const auto& [name, side] : buttons)
@@ -190,6 +194,19 @@ void SettingsPage::BuildRows() {
         row->SetActive(false);
         _rows.emplace_back(row);
     }
+}
+
+void SettingsPage::LayoutRows(bool portrait) {
+    if (_rowsPortrait == (portrait ? 1 : 0)) return;
+    _rowsPortrait = portrait ? 1 : 0;
+    const engine::Vector2 first = portrait ? engine::Vector2(_firstRow.x, portraitFirstRowY) : _firstRow;
+    const float spacing = portrait ? portraitRowSpacing : rowSpacing;
+    for (size_t i = 0; i < _rows.size(); ++i)
+        if (GameObject* row = _rows[i].Get())
+            if (auto* rect = row->GetComponent<engine::RectTransform>()) {
+                rect->SetAnchoredPosition(engine::Vector2(first.x, first.y - spacing * static_cast<float>(i)));
+                rect->SetSizeDelta(portrait ? portraitRowSize : _rowSize);
+            }
 }
 
 void SettingsPage::Refresh() {
@@ -361,6 +378,7 @@ bool SettingsPage::PollCapture() {
 }
 
 void SettingsPage::Update() {
+    LayoutRows(PortraitLayout::ScreenIsPortrait());
     // The press that started the capture is still down in its own frame.
     if (_captureControl >= 0 && Time::frameCount() > _captureFrame) PollCapture();
 }

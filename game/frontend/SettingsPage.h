@@ -9,6 +9,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/input/InputBinding.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/EngineTypes.h"
@@ -53,11 +54,17 @@ public:
     engine::Handle<engine::Text> tabTitleText;
     float rowSpacing = 44.0f;  // canvas units
     int32_t rowCount = 10;     // rows built; the longest page must fit
+    // Windows taller than wide stack each row's label over its buttons (the row template's own
+    // PortraitLayout moves those); the rows then start and step so.
+    float portraitFirstRowY = 300.0f;  // canvas units
+    float portraitRowSpacing = 82.0f;
+    engine::Vector2 portraitRowSize = engine::Vector2(700.0f, 76.0f);
     engine::Color tabColor = engine::Color(0.17f, 0.24f, 0.34f, 1.0f);
     engine::Color openTabColor = engine::Color(0.25f, 0.49f, 0.77f, 1.0f);
 
 private:
     void BuildRows();
+    void LayoutRows(bool portrait);
     void Refresh();
     void SetMessage(std::string text);
     void Step(size_t row, int direction);
@@ -65,6 +72,9 @@ private:
 
     Tab _tab = Tab::Controls;
     std::vector<engine::Handle<engine::GameObject>> _rows;
+    engine::Vector2 _firstRow;      // the template's placement, for landscape windows
+    engine::Vector2 _rowSize;
+    int32_t _rowsPortrait = -1;     // how the rows are laid out: 0 landscape, 1 portrait, -1 not yet
     std::string _message;
     int32_t _captureControl = -1;
     bool _capturePad = false;
