@@ -20,7 +20,9 @@ namespace game {
 // a page of settings; each setting is a row of label, "<", value and ">" built from the row
 // template, so the keyboard and the pad reach every control through the menu focus. A change
 // is stored in the profile and applied at once. On the keys page the two buttons of a row
-// capture a key or a pad control for it ("press a key"; Escape cancels).
+// capture a key or a pad control for it ("press a key"; Escape cancels). The "Gamepad" row of the
+// controls and keys pages picks every pad or one plugged-in pad, whose own rumble and pad
+// controls the pages then set.
 class SettingsPage : public engine::MonoBehaviour {
 public:
     enum class Tab : int32_t { Controls = 0, Keys = 1, Camera = 2, Accessibility = 3, FreeRide = 4, SoundScreen = 5, Count };
@@ -40,6 +42,8 @@ public:
     void OnClickBack();
 
     Tab CurrentTab() const { return _tab; }
+    // The pad whose controls and rumble the pad rows set up, by its id; empty: every pad.
+    const std::string& SelectedPad() const { return _pad; }
     const std::string& Message() const { return _message; }
     // Starts a capture for a control of the keys page, as its button does.
     void BeginCapture(size_t control, bool pad);
@@ -69,6 +73,8 @@ private:
     void SetMessage(std::string text);
     void Step(size_t row, int direction);
     bool PollCapture();
+    std::string PadLabel() const;
+    void StepPad(int direction);
 
     Tab _tab = Tab::Controls;
     std::vector<engine::Handle<engine::GameObject>> _rows;
@@ -76,6 +82,7 @@ private:
     engine::Vector2 _rowSize;
     int32_t _rowsPortrait = -1;     // how the rows are laid out: 0 landscape, 1 portrait, -1 not yet
     std::string _message;
+    std::string _pad;
     int32_t _captureControl = -1;
     bool _capturePad = false;
     int64_t _captureFrame = -1;
