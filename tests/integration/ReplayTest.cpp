@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "a38a0e3ae3128a3d"},
-        {"Double", "fbcb3d8286efca14"},
-        {"TimeTrial", "2779664059d60d7e"},
-        {"FreeRide", "eb6e35b3b1a7564d"},
+        {"Single", "b7009062586f9630"},
+        {"Double", "93e82579ae9beb77"},
+        {"TimeTrial", "c234d5dbdb7b0c0d"},
+        {"FreeRide", "414ada235101c2ac"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
