@@ -301,6 +301,17 @@ TEST_F(SettingsPadsTest, ThePadChosenGetsItsOwnControlsAndTheOtherKeepsTheShared
     InputFeed::GamepadConnected(TWO + 10, "Pad", "model-a");
     Frames(1);
     EXPECT_TRUE(NitroWith(TWO + 10, GamepadButton::North));
+
+    // Its defaults are the controls every pad shares, and only its own go.
+    OpenFromLanding();
+    Press(Row(PAD_CHOICE, "More"));
+    Press(Row(PAD_CHOICE, "More"));
+    ASSERT_EQ(Page()->SelectedPad(), "model-a#2");
+    Press(Path(PANEL, "DefaultsButton"));
+    EXPECT_EQ(Read(Path(PANEL, "Message")), "Pad 2 has the controls of every pad again.");
+    EXPECT_EQ(Read(Row(NITRO, "More/Label")), "South");
+    EXPECT_FALSE(Input::actions().HasOwnPadBindings("model-a#2"));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(engine::InputActionMap::PadPrefsKey("model-a#2", Actions::NITRO)));
     NoErrorsLogged();
 }
 
