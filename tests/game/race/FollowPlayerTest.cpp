@@ -310,6 +310,23 @@ TEST_F(FollowPlayerTest, ViewsOnTheCarLeaveItsBodyUndrawnAndOnlyTheCockpitShowsT
         EXPECT_EQ(board->activeSelf(), s.dashboard) << "view " << s.view;
     }
 
+    // A car swapped in mid-race (a bonus car) is the one left undrawn, the old one drawn again.
+    follow->SetcameraIndex(4);
+    follow->ChangeCamera();
+    Frames(1);
+    ASSERT_FALSE(paint->enabled());
+    GameObject* bonus = Make("BonusCar");
+    bonus->transform()->SetPosition(Vector3(0, 0, 60));
+    bonus->AddComponent<game::PlayerMovement>()->SetEnabled(false);
+    auto* bonusPaint = bonus->AddComponent<MeshRenderer>();
+    race->player = bonus->GetComponent<game::PlayerMovement>();
+    Frames(1);
+    EXPECT_TRUE(paint->enabled());
+    EXPECT_FALSE(bonusPaint->enabled());
+    race->player = car->GetComponent<game::PlayerMovement>();
+    Frames(1);
+    EXPECT_TRUE(bonusPaint->enabled());
+
     // The race ending in the cockpit gives the car its body back.
     follow->SetcameraIndex(4);
     follow->ChangeCamera();
