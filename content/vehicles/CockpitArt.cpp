@@ -120,8 +120,8 @@ TR_REGISTER_ART(CockpitDial, "cockpit/dial") {
 
 TR_REGISTER_ART(CockpitNeedle, "cockpit/needle") {
     MeshBuilder b;
-    b.Polygon({Vector3(-0.0035f, -0.008f, 0.0f), Vector3(0.0035f, -0.008f, 0.0f), Vector3(0.0009f, DIAL_RADIUS * 0.9f, 0.0f),
-               Vector3(-0.0009f, DIAL_RADIUS * 0.9f, 0.0f)},
+    b.Polygon({Vector3(-0.0035f, -0.008f, 0.0f), Vector3(0.0035f, -0.008f, 0.0f),
+               Vector3(0.0009f, DIAL_RADIUS * 0.9f, 0.0f), Vector3(-0.0009f, DIAL_RADIUS * 0.9f, 0.0f)},
               NEEDLE, TOWARDS_DRIVER);
     return b.Build("cockpit/needle");
 }

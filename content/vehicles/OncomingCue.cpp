@@ -37,9 +37,10 @@ void Chevron(MeshBuilder& b, float apexV, float halfWidth, float rise, float thi
              const Color& color) {
     const Vector3 front = (OnPanel(0, 0, -1.0f) - OnPanel(0, 0, 0)).normalized();
     for (float side : {-1.0f, 1.0f}) {
-        b.Polygon({OnPanel(0.0f, apexV, behind), OnPanel(side * halfWidth, apexV + rise, behind),
-                   OnPanel(side * halfWidth, apexV + rise + thickness, behind), OnPanel(0.0f, apexV + thickness, behind)},
-                  color, front);
+        b.Polygon(
+            {OnPanel(0.0f, apexV, behind), OnPanel(side * halfWidth, apexV + rise, behind),
+             OnPanel(side * halfWidth, apexV + rise + thickness, behind), OnPanel(0.0f, apexV + thickness, behind)},
+            color, front);
     }
 }
 

@@ -33,9 +33,7 @@ int32_t CockpitDashboard::Readout(float speed) {
     return shown >= static_cast<float>(MAX_READOUT) ? MAX_READOUT : static_cast<int32_t>(shown);
 }
 
-uint8_t CockpitDashboard::SegmentsOf(int32_t digit) {
-    return digit >= 0 && digit <= 9 ? DIGIT_SEGMENTS[digit] : 0;
-}
+uint8_t CockpitDashboard::SegmentsOf(int32_t digit) { return digit >= 0 && digit <= 9 ? DIGIT_SEGMENTS[digit] : 0; }
 
 CockpitDashboard::DigitMasks CockpitDashboard::MasksOf(int32_t readout) {
     readout = std::clamp(readout, 0, MAX_READOUT);

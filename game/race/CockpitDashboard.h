@@ -18,7 +18,8 @@ namespace game {
 class CockpitDashboard : public engine::MonoBehaviour {
 public:
     static constexpr int32_t DIGITS = 3;
-    static constexpr int32_t SEGMENTS = 7;  // a top, b upper right, c lower right, d bottom, e lower left, f upper left, g middle
+    // a top, b upper right, c lower right, d bottom, e lower left, f upper left, g middle
+    static constexpr int32_t SEGMENTS = 7;
     static constexpr int32_t MAX_READOUT = 999;
 
     using DigitMasks = std::array<uint8_t, DIGITS>;

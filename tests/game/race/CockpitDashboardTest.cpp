@@ -39,7 +39,8 @@ TEST(CockpitDashboardReadout, EachDigitLightsItsSevenSegmentShape) {
         A | B | C | D | E | F | G,  // 8
         A | B | C | D | F | G,      // 9
     };
-    for (int32_t digit = 0; digit < 10; ++digit) EXPECT_EQ(CockpitDashboard::SegmentsOf(digit), expected[digit]) << digit;
+    for (int32_t digit = 0; digit < 10; ++digit)
+        EXPECT_EQ(CockpitDashboard::SegmentsOf(digit), expected[digit]) << digit;
     EXPECT_EQ(CockpitDashboard::SegmentsOf(10), 0);
     EXPECT_EQ(CockpitDashboard::SegmentsOf(-1), 0);
 }
@@ -51,9 +52,9 @@ TEST(CockpitDashboardReadout, LeadingZerosStayDarkButZeroShows) {
         CockpitDashboard::DigitMasks masks;
     };
     const auto S = [](int32_t d) { return CockpitDashboard::SegmentsOf(d); };
-    for (const Case& c : {Case{0, {0, 0, zero}}, Case{7, {0, 0, S(7)}}, Case{40, {0, S(4), zero}},
-                          Case{105, {S(1), zero, S(5)}}, Case{999, {S(9), S(9), S(9)}}, Case{1500, {S(9), S(9), S(9)}},
-                          Case{-3, {0, 0, zero}}})
+    for (const Case& c :
+         {Case{0, {0, 0, zero}}, Case{7, {0, 0, S(7)}}, Case{40, {0, S(4), zero}}, Case{105, {S(1), zero, S(5)}},
+          Case{999, {S(9), S(9), S(9)}}, Case{1500, {S(9), S(9), S(9)}}, Case{-3, {0, 0, zero}}})
         EXPECT_EQ(CockpitDashboard::MasksOf(c.readout), c.masks) << c.readout;
 }
 
