@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StateHash.h"
 #include "game/frontend/GameSettings.h"
 #include "game/race/OncomingCue.h"
 #include "game/race/OpponentMovement.h"
@@ -66,6 +67,19 @@ TEST_F(OncomingCueTest, TheSignIsOnEveryOncomingVehicleOnlyWhileTheSettingIsOn) 
             Frames(10);
         }
     }
+    // The sign only shows the race: hiding it leaves the state of the run as it was, so a replay
+    // checked with the cues set otherwise plays the same.
+    const uint64_t shown = engine::StateHash::Compute(runtime());
+    game::GameSettings::Current().colourBlindCues = false;
+    int hidden = 0;
+    for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag("Traffic"))
+        if (auto* cue = go->GetComponent<game::OncomingCue>()) {
+            hidden += cue->cue.Get() && cue->cue->activeSelf() ? 1 : 0;
+            cue->LateUpdate();
+        }
+    ASSERT_GT(hidden, 0) << "no sign shown to hide";
+    EXPECT_EQ(engine::StateHash::Compute(runtime()), shown);
+
     // The run really had both kinds of traffic to look at.
     EXPECT_GT(seen.oncoming, 0);
     EXPECT_GT(seen.sameWay, 0);
