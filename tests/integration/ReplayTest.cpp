@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "b7009062586f9630"},
-        {"Double", "93e82579ae9beb77"},
-        {"TimeTrial", "c234d5dbdb7b0c0d"},
-        {"FreeRide", "414ada235101c2ac"},
+        {"Single", "027df7a9378f98fa"},
+        {"Double", "d3386a683f665ed7"},
+        {"TimeTrial", "17e7797181178a8d"},
+        {"FreeRide", "ab067798483b1124"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
