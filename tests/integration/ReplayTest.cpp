@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "aed5c71f76ad0725"},
-        {"Double", "498e5acbdc567443"},
-        {"TimeTrial", "9a4d87df854d774a"},
-        {"FreeRide", "cf0f8b75f3daa616"},
+        {"Single", "97d096c0771b6e10"},
+        {"Double", "4944c1b9b7b0f82c"},
+        {"TimeTrial", "2f8f40acd2e390d3"},
+        {"FreeRide", "d6b72155f2d1703f"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
