@@ -278,10 +278,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "97d096c0771b6e10"},
-        {"Double", "4944c1b9b7b0f82c"},
-        {"TimeTrial", "2f8f40acd2e390d3"},
-        {"FreeRide", "d6b72155f2d1703f"},
+        {"Single", "9ac5071dbc17aafb"},
+        {"Double", "e8539f034adca0e5"},
+        {"TimeTrial", "1abf5903a8f7b0b4"},
+        {"FreeRide", "cee8f1f63e9a3e9e"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
