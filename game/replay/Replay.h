@@ -63,6 +63,13 @@ struct Replay {
         float dpi = 0.0f;
     };
     std::vector<ScreenChange> screens;
+    // The window's focus and pause notices, with the frame they came before.
+    struct Notice {
+        uint32_t frame = 0;
+        bool pause = false;  // else focus
+        bool value = false;
+    };
+    std::vector<Notice> notices;
     // Each frame's clock step in microseconds, for a run on the window's clock; empty when every
     // frame took frameSeconds.
     std::vector<uint64_t> frameMicros;

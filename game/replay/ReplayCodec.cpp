@@ -182,6 +182,13 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
         frame = c.frame;
         w.SVar(c.width), w.SVar(c.height), w.F32(c.dpi);
     }
+    w.Var(replay.notices.size());
+    frame = 0;
+    for (const Replay::Notice& n : replay.notices) {
+        w.Var(n.frame - frame);
+        frame = n.frame;
+        w.Byte(static_cast<uint8_t>((n.pause ? 1 : 0) | (n.value ? 2 : 0)));
+    }
     w.Var(replay.checkpoints.size());
     frame = 0;
     for (const Replay::Checkpoint& c : replay.checkpoints) {
@@ -323,6 +330,16 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
             r.screens.push_back(c);
         }
         if (in.ok() && at > r.frames) in.Fail(fmt::format("has a screen change at frame {} of a {}-frame run", at, r.frames));
+        const size_t notices = in.Count(2, "window notices");
+        r.notices.reserve(notices);
+        at = 0;
+        for (size_t i = 0; i < notices && in.ok(); ++i) {
+            at += in.Var();
+            const uint8_t bits = in.Byte();
+            if (bits > 3) in.Fail(fmt::format("has a window notice of unknown kind {}", bits));
+            r.notices.push_back({static_cast<uint32_t>(at), (bits & 1) != 0, (bits & 2) != 0});
+        }
+        if (in.ok() && at > r.frames) in.Fail(fmt::format("has a window notice at frame {} of a {}-frame run", at, r.frames));
     }
     const size_t checkpoints = in.Count(9, "checkpoints");
     r.checkpoints.reserve(checkpoints);

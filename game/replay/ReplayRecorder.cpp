@@ -45,9 +45,15 @@ ReplayRecorder::ReplayRecorder(engine::Runtime& runtime, Replay start, const eng
     _replay.frameMicros.reserve(FRAMES_RESERVED);
     _replay.screens.reserve(SCREENS_RESERVED);
     engine::InputState::Get().SetTap(this);
+    _runtime.SetNoticeTap(this);
 }
 
-ReplayRecorder::~ReplayRecorder() { engine::InputState::Get().SetTap(nullptr); }
+ReplayRecorder::~ReplayRecorder() {
+    engine::InputState::Get().SetTap(nullptr);
+    _runtime.SetNoticeTap(nullptr);
+}
+
+void ReplayRecorder::OnApplicationNotice(bool pause, bool value) { _replay.notices.push_back({_replay.frames, pause, value}); }
 
 void ReplayRecorder::OnInputEvent(const engine::InputState::Event& e) {
     // The queue keeps only where a run of pointer moves ends; so does the recording, or a

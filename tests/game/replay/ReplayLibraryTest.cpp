@@ -63,8 +63,8 @@ TEST(ReplayCodec, WhatIsWrittenReadsBackTheSame) {
     }
 }
 
-// A window's run: who led it, its bet, the button that ended it, its quality level, its screens
-// and every frame's clock step, one of them longer than a 32-bit count of microseconds holds (a
+// A window's run: who led it, its bet, the button that ended it, its quality level, its screens,
+// its focus and pause notices and every frame's clock step, one of them longer than a 32-bit count of microseconds holds (a
 // window left minimised for hours).
 TEST(ReplayCodec, AWindowRunsStepsAndBetReadBack) {
     game::Replay r = SmallReplay(10, 5.0f);
@@ -75,6 +75,7 @@ TEST(ReplayCodec, AWindowRunsStepsAndBetReadBack) {
     for (uint32_t i = 0; i < r.frames; ++i) r.frameMicros.push_back(16000 + i);
     r.frameMicros[7] = 5'000'000'000ull;
     r.screens = {{0, 1280, 720, 96.0f}, {40, 1920, 1080, 144.0f}};
+    r.notices = {{12, false, false}, {90, true, true}};
     game::Replay back;
     std::string problem;
     ASSERT_TRUE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem)) << problem;
@@ -87,6 +88,10 @@ TEST(ReplayCodec, AWindowRunsStepsAndBetReadBack) {
     EXPECT_EQ(back.screens[1].frame, 40u);
     EXPECT_EQ(back.screens[1].width, 1920);
     EXPECT_EQ(back.screens[1].dpi, 144.0f);
+    ASSERT_EQ(back.notices.size(), 2u);
+    EXPECT_EQ(back.notices[0].frame, 12u);
+    EXPECT_FALSE(back.notices[0].pause);
+    EXPECT_TRUE(back.notices[1].pause && back.notices[1].value);
 }
 
 TEST(ReplayCodec, FrameStepsThatDoNotCoverTheRunAreRefused) {
@@ -106,10 +111,10 @@ TEST(ReplayCodec, AFileOfTheFirstFormatStillReads) {
     r.input.clear();
     std::vector<uint8_t> bytes = game::ReplayCodec::Encode(r);
     // The payload's bytes the first format lacked: who led (35), the bet (36), the button (37),
-    // the quality level (38), the step and screen counts (43, 44).
+    // the quality level (38), the step, screen and notice counts (43 to 45).
     const size_t payload = game::ReplayCodec::HEADER_BYTES;
     ASSERT_EQ(bytes[payload + 40], 200 | 0x80) << "the frame count is not where this case expects it";
-    for (size_t at : {44, 43, 38, 37, 36, 35}) bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(payload + at));
+    for (size_t at : {45, 44, 43, 38, 37, 36, 35}) bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(payload + at));
     const auto put = [&bytes](size_t at, uint64_t v, int n) {
         for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
@@ -128,6 +133,7 @@ TEST(ReplayCodec, AFileOfTheFirstFormatStillReads) {
     EXPECT_EQ(back.quality, -1);
     EXPECT_TRUE(back.frameMicros.empty());
     EXPECT_TRUE(back.screens.empty());
+    EXPECT_TRUE(back.notices.empty());
     EXPECT_EQ(back.frames, 200u);
     EXPECT_EQ(back.summary, r.summary);
     EXPECT_EQ(back.finalHash, r.finalHash);
