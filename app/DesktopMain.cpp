@@ -213,6 +213,9 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     if (seed == 0 && options.bench) seed = 1;
     if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
     engine::Random::InitState(seed);
+    // Sound runs from the first frame, the menus' included, as it does in a headless run and in
+    // a replay of this one.
+    desktop::OpenAlOutput::Install(runtime);
 
     const ProfileSaveWatch saveWatch(*profile);
 
@@ -310,7 +313,6 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
             pilot.emplace(autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
     }
 
-    desktop::OpenAlOutput::Install(runtime);
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
