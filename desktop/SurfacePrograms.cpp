@@ -29,8 +29,9 @@ bool SurfacePrograms::Prepare(const ShadingLevel& level, std::string& error) {
         const uint8_t specular = v & (SPECULAR | VERTEX_SPECULAR);
         if (specular != 0 && specular != plain && specular != glossy) Drop(v);
     }
-    // Unlit, lit without specular light (a material whose gloss is too faint to show), plain, glossy.
-    const uint8_t wanted[4] = {0, LIT, static_cast<uint8_t>(LIT | plain), static_cast<uint8_t>(LIT | glossy)};
+    // Unlit, plain and glossy; lit without specular light also where a stage is off (a material
+    // whose gloss is too faint to show waits for its first sight).
+    const uint8_t wanted[3] = {0, static_cast<uint8_t>(LIT | plain), static_cast<uint8_t>(LIT | glossy)};
     for (uint8_t v : wanted)
         if (!built(v) && !Build(v, error)) return false;
     return true;

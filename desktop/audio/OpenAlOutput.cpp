@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <vector>
@@ -38,7 +39,10 @@ OpenAlOutput::OpenAlOutput() {
         engine::Log::Warning("Audio: no sound device; the game runs silent");
         return;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // Left to itself the library makes 256 voices, with their mixing buffers: some 7 MB that
+    // the game, which plays at most MAX_VOICES sounds at once, never uses.
+    const ALCint attributes[] = {ALC_MONO_SOURCES, MAX_VOICES, ALC_STEREO_SOURCES, 2, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         engine::Log::Warning("Audio: the sound device could not be used; the game runs silent");
         if (context) alcDestroyContext(context);

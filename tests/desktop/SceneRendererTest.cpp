@@ -320,8 +320,8 @@ TEST_F(SceneRendererTest, ALevelLinksTheProgramsItsSurfacesTakeAndAnAlphaTestedO
     Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
     MakeRenderer("Plain", MakeQuadMesh(0.5f), MakeMaterial("Unlit", Color::yellow()), {-1.2f, 0, 4});
     Draw();
-    // Unlit, lit without specular, plain (per vertex) and glossy (per pixel).
-    EXPECT_EQ(app().renderer().surfacePrograms(), 4);
+    // Unlit, plain (per vertex) and glossy (per pixel).
+    EXPECT_EQ(app().renderer().surfacePrograms(), 3);
 
     // Left half opaque red, right half almost clear: alpha testing drops the right half.
     Texture2D* t = MakeTexture(2, 1);
@@ -337,8 +337,9 @@ TEST_F(SceneRendererTest, ALevelLinksTheProgramsItsSurfacesTakeAndAnAlphaTestedO
         int level;
         int programs;  // besides the alpha-tested one
     };
-    // 0 has no per-pixel specular light, 5 none per vertex; 1 takes glossy per pixel, plain none.
-    const Case cases[] = {{3, 4}, {0, 3}, {1, 3}, {5, 3}, {3, 4}};
+    // 0 has no per-pixel specular light, 5 none per vertex; 0 and 1 light plain surfaces without
+    // specular, a program that any level may use and so none drops.
+    const Case cases[] = {{3, 3}, {0, 3}, {1, 3}, {5, 3}, {3, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level);
         QualitySettings::SetQualityLevel(c.level);
