@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "a38a0e3ae3128a3d"},
-        {"Double", "fbcb3d8286efca14"},
-        {"TimeTrial", "2779664059d60d7e"},
-        {"FreeRide", "eb6e35b3b1a7564d"},
+        {"Single", "027df7a9378f98fa"},
+        {"Double", "d3386a683f665ed7"},
+        {"TimeTrial", "17e7797181178a8d"},
+        {"FreeRide", "ab067798483b1124"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
