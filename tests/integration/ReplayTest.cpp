@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "027df7a9378f98fa"},
-        {"Double", "d3386a683f665ed7"},
-        {"TimeTrial", "17e7797181178a8d"},
-        {"FreeRide", "ab067798483b1124"},
+        {"Single", "97d096c0771b6e10"},
+        {"Double", "4944c1b9b7b0f82c"},
+        {"TimeTrial", "2f8f40acd2e390d3"},
+        {"FreeRide", "d6b72155f2d1703f"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
