@@ -45,7 +45,10 @@
 #include "game/frontend/SplashLoader.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GameMode.h"
+#include "game/race/GameCore.h"
 #include "game/race/GamePlay.h"
+#include "game/race/PlayerMovement.h"
+#include "game/frontend/UIManager.h"
 #include "game/replay/ContentVersion.h"
 #include "game/replay/ReplayRecorder.h"
 
@@ -96,6 +99,9 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
                        "Press the results page's replay button (replay, or last-hit) once it shows: the replay plays "
                        "in the window, then the garage opens")
         ->check(CLI::IsMember({"replay", "last-hit"}));
+    command.add_flag("--through-menus", options.throughMenus,
+                     "Start at the splash and press through the menus to the race as a player does; the session is "
+                     "recorded as one a player led from the menus");
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {
@@ -117,6 +123,7 @@ constexpr int WATCH_PRESS_FRAMES = 30;
 
 // The replay the results page asked for, when it did.
 struct WindowWatch {
+    bool menus = false;  // the session was led from the menus
     game::ReplayWatch::View view = game::ReplayWatch::View::None;
     game::Replay replay;
     int framesRun = 0;  // of the window's loop, before the press
@@ -124,6 +131,86 @@ struct WindowWatch {
 
 int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::PreferenceStore& profile,
                 WindowWatch& watch);
+
+// The races of a session from the menus, each kept as a replay of its own.
+struct MenusRaces {
+    struct Race {
+        uint32_t start = 0;
+        uint32_t end = 0;
+        game::GameMode mode = game::GameMode::Single;
+        int32_t world = 0;
+        int32_t car = 0;
+        game::Replay::Summary summary;
+        uint32_t trackStart = 0;
+        std::vector<engine::Vector3> track;  // the car's path, once the next race began
+    };
+    std::vector<Race> kept;
+    bool limited = false;
+
+    void AfterFrame(const RunTally& tally, game::ReplayRecorder& recorder, double raceSeconds) {
+        if (tally.raceBegan()) {
+            if (!kept.empty()) {
+                kept.back().trackStart = recorder.replay().trackStart;
+                kept.back().track = recorder.replay().track;
+            }
+            recorder.RestartTrack();
+            kept.push_back(Begun());
+            // The window's race time limit, as its playback sets it, on the first race.
+            if (raceSeconds > 0.0 && !limited) {
+                limited = true;
+                engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = raceSeconds;
+            }
+        }
+        if (kept.empty()) return;
+        kept.back().summary = tally.summary();
+        kept.back().start = tally.raceStart();
+        kept.back().end = tally.raceEnd();
+    }
+
+    static Race Begun() {
+        Race race;
+        const game::GameCore* core = game::GameCore::Instance();
+        const game::GamePlay* gamePlay = game::GamePlay::Instance();
+        if (core) {
+            race.mode = core->gameMode;
+            race.world = core->CurrentWorld();
+        }
+        if (gamePlay)
+            for (size_t i = 0; i < gamePlay->playerCars.size(); ++i) {
+                const game::PlayerMovement* car = gamePlay->playerCars[i].car.Get();
+                if (car && car->gameObject() == gamePlay->carSelectedRef.Get()) race.car = static_cast<int32_t>(i);
+            }
+        return race;
+    }
+
+    game::Replay Replay(size_t i, const game::Replay& session) const {
+        game::Replay replay = session;
+        const Race& race = kept[i];
+        replay.mode = race.mode;
+        replay.world = race.world;
+        replay.car = race.car;
+        replay.summary = race.summary;
+        replay.raceStart = race.start;
+        replay.raceEnd = race.end;
+        if (i + 1 < kept.size()) {
+            replay.trackStart = race.trackStart;
+            replay.track = race.track;
+        }
+        return replay;
+    }
+};
+
+// Frames until the splash has loaded the game scene and its landing menu has started.
+template <typename Recorded>
+bool WaitForLanding(engine::Runtime& runtime, const Recorded& recordFrame) {
+    constexpr int LOAD_FRAMES = 3000;
+    for (int i = 0; i < LOAD_FRAMES; ++i) {
+        runtime.Frame();
+        recordFrame();
+        if (game::GamePlay::Instance() && game::UIManager::Instance() && game::GameCore::Instance()) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -178,6 +265,7 @@ int PlayInWindow(const PlayOptions& options) {
         if (watch.view == game::ReplayWatch::View::None || status != 0 || engine::Application::QuitRequested()) break;
         ForgetPlayback();
         ReplayWindowSettings view;
+        ViewRace(watch.replay, view);
         if (watch.view == game::ReplayWatch::View::LastHit) ViewLastHit(watch.replay, view);
         WatchReplayInWindow(app, watch.replay, view);
         session.watch.clear();
@@ -186,6 +274,15 @@ int PlayInWindow(const PlayOptions& options) {
         engine::NotificationStore::Install(notifications.get());
         if (engine::Application::QuitRequested()) break;
         session.open = "garage";
+        if (watch.menus) {
+            // Back at the garage with the car of the race watched.
+            session.race = true;
+            session.throughMenus = false;
+            session.mode = GameModeName(watch.replay.mode);
+            session.world = watch.replay.world;
+            session.car = watch.replay.car;
+            session.bet = watch.replay.bet;
+        }
         // --frames counts the frames of the whole program, the garage's after the race's.
         if (session.window.frames > 0) session.window.frames = std::max(1, session.window.frames - watch.framesRun);
         session.autopilot.clear();
@@ -201,8 +298,14 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
                 WindowWatch& watch) {
     engine::PreferenceStore* profile = &profileStore;
     desktop::QualityProbe quality;
-    // A race is recorded: its clock gives each frame a step a replay can give it again.
-    const bool recorded = options.race && !options.bench && options.open.empty();
+    // A race is recorded, and so is a session the player leads from the splash: its clock gives
+    // each frame a step a replay can give it again. The first start's quality measurement
+    // changes the level on the machine's frame times part way in, so that session is not.
+    const bool fromMenus = (!options.race || options.throughMenus) && options.scene.empty() && options.open.empty() &&
+                           !options.bench;
+    const bool recorded =
+        fromMenus ? options.quality >= 0 || profile->HasKey(desktop::QualityProbe::PREF_KEY)
+                  : options.race && !options.bench && options.open.empty();
     auto stepClock = std::make_unique<engine::MicrosecondClock>();
     const engine::MicrosecondClock* steps = stepClock.get();
     engine::Runtime runtime(recorded ? std::unique_ptr<engine::Clock>(std::move(stepClock))
@@ -219,14 +322,14 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
 
     const ProfileSaveWatch saveWatch(*profile);
 
-    if (options.race) SeedRace(seed);
+    if (options.race || recorded) SeedRace(seed);
     // The loader logs what it finds; the problems are printed once below, in the content's words.
     const bool wasMuted = engine::Log::ConsoleMuted();
     engine::Log::SetConsoleMuted(true);
     engine::LoadResult loaded = engine::ProjectSettings::Load();
     if (loaded) {
         std::string scene = options.scene;
-        if (scene.empty() && options.race) scene = "Game";
+        if (scene.empty() && options.race && !fromMenus) scene = "Game";
         if (scene.empty() && !engine::ProjectSettings::Current().BuildScenes().empty())
             scene = engine::ProjectSettings::Current().BuildScenes().front();
         loaded = engine::SceneManager::LoadScene(scene);
@@ -261,27 +364,35 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
         start.car = options.car;
         start.bet = options.bet;
         start.seconds = options.raceSeconds;
-        start.flow = game::Replay::Flow::Player;
+        start.flow = fromMenus ? game::Replay::Flow::Menus : game::Replay::Flow::Player;
         start.quality = engine::QualitySettings::GetQualityLevel();
         start.screenWidth = engine::Screen::width();
         start.screenHeight = engine::Screen::height();
         recorder = std::make_unique<game::ReplayRecorder>(runtime, std::move(start), *profile);
         recorder->RecordStepsOf(steps);
+        recorder->RecordProgramPresses(fromMenus);
     }
+    MenusRaces races;
     game::ReplayWatch::SetOffered(recorded);
     struct OfferGuard {
         ~OfferGuard() { game::ReplayWatch::SetOffered(false); }
     } offerGuard;
-    const auto recordFrame = [&recorder, &tally] {
+    const auto recordFrame = [&recorder, &tally, &races, fromMenus, &options] {
         if (!recorder) return;
         recorder->AfterFrame();
         tally.AfterFrame();
+        if (fromMenus) races.AfterFrame(tally, *recorder, options.raceSeconds);
     };
     // Driven between frames, as the headless runner drives, so that its keys belong to the frame
     // they are recorded for.
     std::optional<autopilot::Autopilot> pilot;
 
     StartupTimings timings;
+    if (options.race && fromMenus && !WaitForLanding(runtime, recordFrame)) {
+        std::fprintf(stderr, "traffic-racer: the landing menu did not open\n");
+        app.Detach();
+        return 2;
+    }
     if (options.race) {
         // One frame wakes and starts the scene's managers (the screen manager opens its landing
         // page when it starts), then the choice is made as the menus would make it.
@@ -307,7 +418,7 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
             app.Detach();
             return 2;
         }
-        if (options.raceSeconds > 0.0)
+        if (options.raceSeconds > 0.0 && !fromMenus)
             engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = options.raceSeconds;
         if (!options.autopilot.empty() || options.bench)
             pilot.emplace(autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
@@ -373,9 +484,23 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     runtime.NotifyApplicationPause(true);
     runtime.NotifyApplicationQuit();
     engine::PlayerPrefs::Save();
-    if (recorder && !KeepRunReplay(options.record, false, *profile, recorder->replay()) && status == 0) status = 1;
+    std::optional<game::Replay> last;
+    if (recorder && fromMenus) {
+        // One replay per race: the whole session, marked with the race and holding its summary.
+        for (size_t i = 0; i < races.kept.size(); ++i) {
+            game::Replay race = races.Replay(i, recorder->replay());
+            const bool latest = i + 1 == races.kept.size();
+            if (!KeepRunReplay(latest ? options.record : std::string(), false, *profile, race) && status == 0) status = 1;
+            if (latest) last = std::move(race);
+        }
+    } else if (recorder) {
+        if (!KeepRunReplay(options.record, false, *profile, recorder->replay()) && status == 0) status = 1;
+        last = recorder->replay();
+    }
+    watch.menus = fromMenus;
     watch.view = recorder ? game::ReplayWatch::Take() : game::ReplayWatch::View::None;
-    if (watch.view != game::ReplayWatch::View::None) watch.replay = recorder->replay();
+    if (!last) watch.view = game::ReplayWatch::View::None;
+    if (watch.view != game::ReplayWatch::View::None) watch.replay = std::move(*last);
     recorder.reset();
     app.Detach();
     return saveWatch.Finish(status);

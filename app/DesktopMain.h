@@ -59,6 +59,9 @@ struct PlayOptions {
     // "replay" or "last-hit": once the results page offers it, that button is pressed for the
     // player (tests, demonstrations); empty: the player presses what they like.
     std::string watch;
+    // From the splash through the menus as a player goes, the presses recorded with the session
+    // as the player's own (tests, demonstrations); the race is chosen as `race` says.
+    bool throughMenus = false;
 };
 
 // The window options and --scene, --assets, --seed, --profile.

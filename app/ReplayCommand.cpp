@@ -11,6 +11,8 @@
 #include "app/RaceRunner.h"
 #include "app/PlaybackWorld.h"
 #include "app/ReplayWindow.h"
+#include "app/KeptRaceTally.h"
+#include "app/RaceTimeLimit.h"
 #include "app/RunTally.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
@@ -18,9 +20,11 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StateHash.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -69,7 +73,7 @@ void ApplyReplaySettings(const game::Replay& replay, RaceSettings& race) {
     race.maxFrames = replay.maxFrames;
     race.resurrections = replay.resurrections;
     race.autopilot = false;
-    race.playerFlow = replay.flow == game::Replay::Flow::Player;
+    race.playerFlow = replay.flow != game::Replay::Flow::Runner;
     if (race.playerFlow) {
         race.seconds = RaceSettings().seconds;
         race.windowRaceSeconds = replay.seconds;
@@ -139,7 +143,8 @@ std::unique_ptr<engine::Clock> PlaybackClock(const game::Replay& replay) {
 }
 
 PlaybackWorld::PlaybackWorld(const game::Replay& replay)
-    : runtime(PlaybackClock(replay)), physics(runtime), profile(engine::PreferenceStore::OpenInMemory()) {
+    : flow(replay.flow),
+      runtime(PlaybackClock(replay)), physics(runtime), profile(engine::PreferenceStore::OpenInMemory()) {
     SeedRace(replay.seed);
     engine::AudioSystem::Install(runtime);
     FillProfile(replay, *profile);
@@ -163,11 +168,47 @@ bool PlaybackWorld::LoadScene(std::string& problem) {
     const bool wasMuted = engine::Log::ConsoleMuted();
     engine::Log::SetConsoleMuted(true);
     engine::LoadResult settings = engine::ProjectSettings::Load();
-    engine::LoadResult loaded = settings ? engine::SceneManager::LoadScene("Game") : settings;
+    std::string scene = "Game";
+    if (settings && flow == game::Replay::Flow::Menus) {
+        const auto& scenes = engine::ProjectSettings::Current().BuildScenes();
+        if (!scenes.empty()) scene = scenes.front();
+    }
+    engine::LoadResult loaded = settings ? engine::SceneManager::LoadScene(scene) : settings;
     engine::Log::SetConsoleMuted(wasMuted);
     if (loaded) return true;
     for (const std::string& line : loaded.Lines()) problem += (problem.empty() ? "" : "\n") + line;
     return false;
+}
+
+RaceReport PlayRecorded(engine::Runtime& runtime, const game::Replay& replay, const RaceSettings& race) {
+    if (replay.flow != game::Replay::Flow::Menus) {
+        RaceRunner runner(runtime, race);
+        return runner.Run();
+    }
+    engine::InputSystem input;
+    runtime.AddSystem(&input);
+    RaceReport report;
+    const auto start = std::chrono::steady_clock::now();
+    RunTally races;
+    bool limited = false;
+    for (; report.frames < replay.maxFrames; ++report.frames) {
+        if (race.beforeFrame) race.beforeFrame();
+        runtime.Frame();
+        if (race.afterFrame) race.afterFrame();
+        // The window's race time limit came with the session's first race, and comes again.
+        races.AfterFrame();
+        if (race.windowRaceSeconds > 0.0 && !limited && races.raceBegan()) {
+            limited = true;
+            engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = race.windowRaceSeconds;
+        }
+    }
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    report.end = RunEnd::FrameLimit;
+    // As the window left it when it closed.
+    report.stateHash = engine::StateHash::Compute(runtime);
+    runtime.NotifyApplicationPause(true);
+    runtime.RemoveSystem(&input);
+    return report;
 }
 
 bool PlayBackHeadless(const game::Replay& replay, HeadlessPlayback& out) {
@@ -176,15 +217,14 @@ bool PlayBackHeadless(const game::Replay& replay, HeadlessPlayback& out) {
     game::ReplayPlayer player(world.runtime, replay);
     RaceSettings race;
     ApplyReplaySettings(replay, race);
-    RunTally tally;
+    KeptRaceTally tally(replay);
     race.beforeFrame = [&player] { player.BeforeFrame(); };
     race.afterFrame = [&player, &tally] {
         player.AfterFrame();
         tally.AfterFrame();
     };
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-    RaceRunner runner(world.runtime, race);
-    out.report = runner.Run();
+    out.report = PlayRecorded(world.runtime, replay, race);
     out.summary = race.playerFlow ? tally.summary() : ReplaySummaryOf(out.report);
     out.checkpointsMatched = player.checkpointsMatched();
     out.firstDifference = player.firstDifference();

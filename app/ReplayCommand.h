@@ -11,7 +11,8 @@ class App;
 }
 namespace engine {
 class PreferenceStore;
-}
+class Runtime;
+}  // namespace engine
 
 struct ReplayOptions {
     std::string file;
@@ -51,6 +52,10 @@ struct HeadlessPlayback {
 };
 // False, with out.problem, when the scene does not load.
 bool PlayBackHeadless(const game::Replay& replay, HeadlessPlayback& out);
+
+// Plays a loaded recording to its end with `race`'s hooks around every frame: through the race
+// runner, or for a session from the menus, the recorded input alone for as many frames as it ran.
+RaceReport PlayRecorded(engine::Runtime& runtime, const game::Replay& replay, const RaceSettings& race);
 
 // What a replay keeps of a finished run.
 game::Replay::Summary ReplaySummaryOf(const RaceReport& report);

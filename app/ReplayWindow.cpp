@@ -13,7 +13,7 @@
 #include "app/RaceRunner.h"
 #include "app/ReplayCommand.h"
 #include "app/ResultsReplay.h"
-#include "app/RunTally.h"
+#include "app/KeptRaceTally.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/EventSink.h"
 #include "desktop/audio/OpenAlOutput.h"
@@ -71,7 +71,9 @@ double LastHitSeconds(const game::Replay& replay) {
         bool wasHit = false;
         race.beforeFrame = [&] { player.BeforeFrame(); };
         race.afterFrame = [&] {
+            const bool inRace = player.frame() >= replay.raceStart && (replay.raceEnd == 0 || player.frame() < replay.raceEnd);
             player.AfterFrame();
+            if (!inRace) return;
             const game::GamePlay* gamePlay = game::GamePlay::Instance();
             const game::PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
             if (RaceLive()) live += engine::Time::unscaledDeltaTime();
@@ -81,8 +83,7 @@ double LastHitSeconds(const game::Replay& replay) {
         };
         const bool wasMuted = engine::Log::ConsoleMuted();
         engine::Log::SetConsoleMuted(true);
-        RaceRunner runner(world.runtime, race);
-        runner.Run();
+        PlayRecorded(world.runtime, replay, race);
         engine::Log::SetConsoleMuted(wasMuted);
     }
     // The next playback starts from the content and profile as a new process has them.
@@ -90,11 +91,14 @@ double LastHitSeconds(const game::Replay& replay) {
     return last;
 }
 
+void ViewRace(const game::Replay& replay, ReplayWindowSettings& settings) { settings.fromFrame = replay.raceStart; }
+
 bool ViewLastHit(const game::Replay& replay, ReplayWindowSettings& settings) {
     constexpr double LEAD_SECONDS = 3.0;
     constexpr double SLOW_MOTION = 0.25;
     const double hit = LastHitSeconds(replay);
     if (hit < 0.0) return false;
+    settings.fromFrame = replay.raceStart;
     settings.fromSeconds = std::max(0.0, hit - LEAD_SECONDS);
     settings.speed = SLOW_MOTION;
     return true;
@@ -138,7 +142,7 @@ int WatchReplayInWindow(desktop::DesktopApp& app, const game::Replay& replay, co
     game::ReplayPlayer player(world.runtime, replay);
     RaceSettings race;
     ApplyReplaySettings(replay, race);
-    RunTally tally;
+    KeptRaceTally tally(replay);
     int status = 0;
     int drawn = 0;
     double liveSeconds = 0.0;
@@ -147,14 +151,15 @@ int WatchReplayInWindow(desktop::DesktopApp& app, const game::Replay& replay, co
     auto next = std::chrono::steady_clock::now();
     race.beforeFrame = [&] { player.BeforeFrame(); };
     race.afterFrame = [&] {
+        const bool fromStart = player.frame() >= settings.fromFrame;
         player.AfterFrame();
         tally.AfterFrame();
-        if (RaceLive()) liveSeconds += engine::Time::unscaledDeltaTime();
+        if (fromStart && RaceLive()) liveSeconds += engine::Time::unscaledDeltaTime();
         if (closed) return;
         app.PumpEvents();
         for (; camerasDone < keys.cameraPresses; ++camerasDone)
             if (game::FollowPlayer* camera = game::FollowPlayer::Current()) camera->ChangeCameraMode();
-        const bool watching = liveSeconds >= settings.fromSeconds || drawn > 0;
+        const bool watching = (fromStart && liveSeconds >= settings.fromSeconds) || drawn > 0;
         if (!watching) return;
         app.window().Swap();
         ++drawn;
@@ -180,8 +185,7 @@ int WatchReplayInWindow(desktop::DesktopApp& app, const game::Replay& replay, co
         if (engine::Application::QuitRequested() || keys.done) closed = true;
     };
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-    RaceRunner runner(world.runtime, race);
-    const RaceReport report = runner.Run();
+    const RaceReport report = PlayRecorded(world.runtime, replay, race);
     app.RemoveEventSink(&keys);
     app.Detach();
     // A camera the viewer changed is state of its own; only an unchanged view can tell a divergence.

@@ -1,26 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/replay/Replay.h"
 
 // Plays a recorded run in a window: the recorded events on the recorded clock, drawn at the
 // recorded pace. Space or P pauses, F runs four times as fast, C cycles the camera views, Escape
-// stops watching. `fromSeconds` of race time are passed at full speed first and the rest plays at
-// `speed` (0.25: slow motion). Closing the window finishes the run unseen. `frames` > 0 stops the
+// stops watching. The frames before `fromFrame` and then `fromSeconds` of race time are passed
+// unseen first and the rest plays at `speed` (0.25: slow motion). Closing the window finishes the run unseen. `frames` > 0 stops the
 // window after that many frames drawn and writes `screenshot` there (for tests).
 struct ReplayWindowSettings {
+    uint32_t fromFrame = 0;
     double fromSeconds = 0.0;
     double speed = 1.0;
     int frames = 0;
     std::string screenshot;
 };
 
-// Seconds of live race time to the start of the run's last hit, found by playing it headless;
-// -1 when the run has none.
+// Seconds of live race time from the recording's race start (its first frame, or the kept race's
+// first frame of a session from the menus) to the start of its last hit, found by playing it
+// headless; -1 when the race has none.
 double LastHitSeconds(const game::Replay& replay);
 
-// From a few seconds before the run's last hit, in slow motion; false when it has none.
+// The race the recording was kept for, from its start.
+void ViewRace(const game::Replay& replay, ReplayWindowSettings& settings);
+// From a few seconds before the race's last hit, in slow motion; false when it has none.
 bool ViewLastHit(const game::Replay& replay, ReplayWindowSettings& settings);
 
 // Exit status: 0 when it played (or was closed), 1 when the screenshot could not be written,

@@ -10,10 +10,27 @@
 #include "game/race/PlayerMovement.h"
 
 void RunTally::AfterFrame() {
+    const uint32_t frame = _frames++;
+    _began = false;
     const game::GamePlay* gp = game::GamePlay::Instance();
     if (!gp) return;
     const game::PlayerMovement* car = gp->player.Get();
     const bool live = gp->GamePlayStarted;
+    const game::UIManager* ui = game::UIManager::Instance();
+    const game::InGameUIPage* display = ui ? ui->inGamePage.Get() : nullptr;
+    // A continue (or the end of a pause) goes on from the distance it stopped at; a new race
+    // starts from nothing.
+    const bool fresh = display && static_cast<float>(display->interfaceDistance) + 1.0f < _summary.distance;
+    if (live && !_wasLive && (!_raced || fresh)) {
+        _summary = {};
+        _wasHit = false;
+        _over = false;
+        _began = true;
+        ++_races;
+        _raceStart = frame;
+        _raceEnd = 0;
+    }
+    _wasLive = live;
     _raced = _raced || live;
     if (live) _summary.raceSeconds += engine::Time::unscaledDeltaTime();
     const bool hit = car && car->IsOnCollisionEffect();
@@ -24,12 +41,12 @@ void RunTally::AfterFrame() {
     _summary.health = gp->CarHealth();
     _summary.checkpoints = gp->CheckpointCounter();
 
-    const game::UIManager* ui = game::UIManager::Instance();
-    const game::InGameUIPage* display = ui ? ui->inGamePage.Get() : nullptr;
     if (display && live) _summary.distance = static_cast<float>(display->interfaceDistance);
     const game::GameOverPage* results = display ? display->gameOverPage.Get() : nullptr;
     const bool over = _raced && !live && results && results->gameObject()->activeInHierarchy();
     if (over) _summary.score = results->totalScore;
+    if (over && !_over) _raceEnd = frame + 1;
+    _over = _over || over;
     // A run the window closed before its results is cut short, as a frame cap cuts one.
     _summary.end = static_cast<int32_t>(!over                ? RunEnd::FrameLimit
                                         : gp->CarHealth() <= 0 ? RunEnd::Health

@@ -8,11 +8,26 @@ class RunTally {
 public:
     // After every frame.
     void AfterFrame();
-    // The run as the last frame left it.
+    // The race as the last frame left it: the latest race of the run.
     const game::Replay::Summary& summary() const { return _summary; }
+    // A race began on the last frame: the first, or one that starts its distance again (a
+    // restart, or a race started again from the menus); a bought continue goes on with its race.
+    bool raceBegan() const { return _began; }
+    int32_t races() const { return _races; }
+    // Frames counted from the run's first: the latest race's first live frame, and the frame its
+    // results showed (0 while they have not).
+    uint32_t raceStart() const { return _raceStart; }
+    uint32_t raceEnd() const { return _raceEnd; }
 
 private:
     game::Replay::Summary _summary;
     bool _wasHit = false;
     bool _raced = false;
+    bool _wasLive = false;
+    bool _over = false;
+    bool _began = false;
+    int32_t _races = 0;
+    uint32_t _frames = 0;
+    uint32_t _raceStart = 0;
+    uint32_t _raceEnd = 0;
 };

@@ -99,7 +99,20 @@ void EventSystem::OnDisable() {
     }
 }
 
-void EventSystem::Queue(const Event& e) { _queue.push_back(e); }
+namespace {
+EventSystem::FeedTap* g_feedTap = nullptr;
+}  // namespace
+
+void EventSystem::SetFeedTap(FeedTap* tap) { g_feedTap = tap; }
+
+void EventSystem::Queue(const Event& e) {
+    if (g_feedTap) g_feedTap->OnPointerEvent(static_cast<PointerKind>(e.kind), e.pointerId, e.position, e.scroll);
+    _queue.push_back(e);
+}
+
+void EventSystem::FeedReplayed(PointerKind kind, int32_t pointerId, Vector2 position, Vector2 scroll) {
+    _queue.push_back({static_cast<EventKind>(kind), pointerId, position, scroll});
+}
 
 void EventSystem::PointerMove(int32_t id, Vector2 position) { Queue({EventKind::Move, id, position, {}}); }
 void EventSystem::PointerDown(int32_t id, Vector2 position) { Queue({EventKind::Down, id, position, {}}); }
@@ -169,6 +182,11 @@ GameObject* EventSystem::RaycastAt(Vector2 position) {
 }
 
 void EventSystem::Process() {
+    if (g_feedTap) g_feedTap->OnRouteNow();
+    RouteQueued();
+}
+
+void EventSystem::RouteQueued() {
     if (_processing) return;  // a handler fed more input: the loop below takes it
     _processing = true;
     EventSystem* outer = g_routing;

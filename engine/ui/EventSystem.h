@@ -36,6 +36,19 @@ public:
 
     static EventSystem* current();
 
+    // Sees every pointer event fed, as it is queued, and every routing asked for outside the
+    // event system's own update (a replay recorder). Kinds: see PointerKind.
+    enum class PointerKind : int32_t { Move = 0, Down = 1, Up = 2, Scroll = 3, Leave = 4 };
+    class FeedTap {
+    public:
+        virtual ~FeedTap() = default;
+        virtual void OnPointerEvent(PointerKind kind, int32_t pointerId, Vector2 position, Vector2 scroll) = 0;
+        virtual void OnRouteNow() = 0;
+    };
+    static void SetFeedTap(FeedTap* tap);
+    // Feeds an event as the Pointer* calls do, without the tap seeing it again.
+    void FeedReplayed(PointerKind kind, int32_t pointerId, Vector2 position, Vector2 scroll);
+
     // Pixels a press must move before it becomes a drag.
     float pixelDragThreshold = 10.0f;
 
@@ -47,6 +60,8 @@ public:
     void PointerLeave(int32_t pointerId);
     // Routes everything fed so far. Runs in Update; call it to route at once.
     void Process();
+    // The same without telling the tap (a replay gives its recorded routings again).
+    void ProcessReplayed() { RouteQueued(); }
 
     // Whether a pointer (any, when no id is given) is over a UI target.
     bool IsPointerOverGameObject() const;
@@ -60,7 +75,7 @@ public:
 
     const UiDrawList& drawList() const { return _list; }
 
-    void Update() override { Process(); }
+    void Update() override { RouteQueued(); }
     void OnEnable() override;
     void OnDisable() override;
 
@@ -92,6 +107,7 @@ private:
         std::vector<Handle<GameObject>> hovered;
     };
 
+    void RouteQueued();
     void Route(const Event& e);
     Pointer& Acquire(int32_t pointerId);
     Pointer* FindPointer(int32_t pointerId);

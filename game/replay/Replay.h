@@ -17,8 +17,9 @@ namespace game {
 // frame is given the length it had: the manual clock's fixed one, or the window's recorded steps.
 struct Replay {
     // Who led the run past its start: the headless runner (its time limit, its presses on the
-    // results page), or the player in a window, whose every press is in the input.
-    enum class Flow : int32_t { Runner = 0, Player = 1 };
+    // results page), the player in a window, whose every press is in the input, or the player
+    // from the menus: the playback loads the first scene and presses nothing itself.
+    enum class Flow : int32_t { Runner = 0, Player = 1, Menus = 2 };
 
     // What the run started from.
     uint64_t contentVersion = 0;  // ContentVersion of the assets it was recorded with
@@ -70,6 +71,17 @@ struct Replay {
         bool value = false;
     };
     std::vector<Notice> notices;
+    // What the window and the presses fed the UI between frames, with the frame they came
+    // before; `routeNow` is a routing asked for there, before the frame's own.
+    struct PointerEvent {
+        uint32_t frame = 0;
+        bool routeNow = false;
+        int32_t kind = 0;  // engine::EventSystem::PointerKind
+        int32_t pointer = 0;
+        float x = 0.0f, y = 0.0f;
+        float scrollX = 0.0f, scrollY = 0.0f;
+    };
+    std::vector<PointerEvent> pointers;
     // Each frame's clock step in microseconds, for a run on the window's clock; empty when every
     // frame took frameSeconds.
     std::vector<uint64_t> frameMicros;
@@ -79,6 +91,11 @@ struct Replay {
     };
     std::vector<Checkpoint> checkpoints;
     uint32_t frames = 0;
+
+    // Menus: the race this recording is kept for, from its first live frame to the frame its
+    // results showed (0: the session ended first); the mode, world, car and summary are its.
+    uint32_t raceStart = 0;
+    uint32_t raceEnd = 0;
 
     // The car's position after each frame from the first frame the race was live.
     uint32_t trackStart = 0;

@@ -189,6 +189,18 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
         frame = n.frame;
         w.Byte(static_cast<uint8_t>((n.pause ? 1 : 0) | (n.value ? 2 : 0)));
     }
+    w.Var(replay.pointers.size());
+    frame = 0;
+    for (const Replay::PointerEvent& p : replay.pointers) {
+        w.Var(p.frame - frame);
+        frame = p.frame;
+        w.Byte(p.routeNow ? 0xFF : static_cast<uint8_t>(p.kind));
+        if (p.routeNow) continue;
+        w.SVar(p.pointer);
+        w.F32(p.x), w.F32(p.y), w.F32(p.scrollX), w.F32(p.scrollY);
+    }
+    w.Var(replay.raceStart);
+    w.Var(replay.raceEnd);
     w.Var(replay.checkpoints.size());
     frame = 0;
     for (const Replay::Checkpoint& c : replay.checkpoints) {
@@ -278,7 +290,7 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
     r.screenHeight = static_cast<int32_t>(in.SVar());
     if (format >= 2) {
         const uint8_t flow = in.Byte();
-        if (flow > static_cast<uint8_t>(Replay::Flow::Player)) in.Fail(fmt::format("names who led the run as {}", flow));
+        if (flow > static_cast<uint8_t>(Replay::Flow::Menus)) in.Fail(fmt::format("names who led the run as {}", flow));
         r.flow = static_cast<Replay::Flow>(flow);
         r.bet = static_cast<int32_t>(in.SVar());
         const uint8_t watched = in.Byte();
@@ -340,6 +352,30 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
             r.notices.push_back({static_cast<uint32_t>(at), (bits & 1) != 0, (bits & 2) != 0});
         }
         if (in.ok() && at > r.frames) in.Fail(fmt::format("has a window notice at frame {} of a {}-frame run", at, r.frames));
+    }
+    if (format >= 3) {
+        const size_t pointers = in.Count(2, "pointer events");
+        r.pointers.reserve(pointers);
+        uint64_t at = 0;
+        for (size_t i = 0; i < pointers && in.ok(); ++i) {
+            at += in.Var();
+            Replay::PointerEvent p;
+            p.frame = static_cast<uint32_t>(at);
+            const uint8_t kind = in.Byte();
+            p.routeNow = kind == 0xFF;
+            if (!p.routeNow) {
+                if (kind > 4) in.Fail(fmt::format("has a pointer event of unknown kind {}", kind));
+                p.kind = kind;
+                p.pointer = static_cast<int32_t>(in.SVar());
+                p.x = in.F32(), p.y = in.F32(), p.scrollX = in.F32(), p.scrollY = in.F32();
+            }
+            r.pointers.push_back(p);
+        }
+        if (in.ok() && at > r.frames) in.Fail(fmt::format("has a pointer event at frame {} of a {}-frame run", at, r.frames));
+        r.raceStart = static_cast<uint32_t>(in.Var());
+        r.raceEnd = static_cast<uint32_t>(in.Var());
+        if (in.ok() && (r.raceStart > r.frames || r.raceEnd > r.frames))
+            in.Fail(fmt::format("marks a race at frames {} to {} of a {}-frame run", r.raceStart, r.raceEnd, r.frames));
     }
     const size_t checkpoints = in.Count(9, "checkpoints");
     r.checkpoints.reserve(checkpoints);

@@ -6,6 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/StateHash.h"
 #include "engine/input/InputState.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/EventSystem.h"
 
 namespace game {
 
@@ -25,6 +27,15 @@ void ReplayPlayer::BeforeFrame() {
         const Replay::Notice& notice = _replay.notices[_nextNotice++];
         if (notice.pause) _runtime.NotifyApplicationPause(notice.value);
         else _runtime.NotifyApplicationFocus(notice.value);
+    }
+    engine::EventSystem* ui = engine::EventSystem::current();
+    for (; _nextPointer < _replay.pointers.size() && _replay.pointers[_nextPointer].frame <= _frame; ++_nextPointer) {
+        const Replay::PointerEvent& p = _replay.pointers[_nextPointer];
+        if (!ui) continue;
+        if (p.routeNow) ui->ProcessReplayed();
+        else
+            ui->FeedReplayed(static_cast<engine::EventSystem::PointerKind>(p.kind), p.pointer, {p.x, p.y},
+                             {p.scrollX, p.scrollY});
     }
     engine::InputState& input = engine::InputState::Get();
     while (_nextEvent < _replay.input.size() && _replay.input[_nextEvent].frame <= _frame)

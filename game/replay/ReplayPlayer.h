@@ -20,8 +20,9 @@ public:
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    // Before every frame: queues the events recorded for it, puts the screen as it was and gives
-    // the window's focus and pause notices again.
+    // Before every frame: queues the events recorded for it (the UI's pointer events and
+    // routings included), puts the screen as it was and gives the window's focus and pause
+    // notices again.
     void BeforeFrame();
     // After every frame: compares the hash when the recording has a checkpoint here.
     void AfterFrame();
@@ -42,6 +43,7 @@ private:
     size_t _nextEvent = 0;
     size_t _nextScreen = 0;
     size_t _nextNotice = 0;
+    size_t _nextPointer = 0;
     size_t _nextCheckpoint = 0;
     int32_t _matched = 0;
     uint32_t _firstDifference = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/StateHash.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/UiTestDriver.h"
 #include "game/race/GamePlay.h"
 #include "game/race/PlayerMovement.h"
 
@@ -17,6 +18,7 @@ namespace {
 constexpr size_t FRAMES_RESERVED = 36000;
 constexpr size_t EVENTS_RESERVED = 16384;
 constexpr size_t SCREENS_RESERVED = 64;
+constexpr size_t POINTERS_RESERVED = 16384;
 
 struct ProfileCopy final : engine::PreferenceStore::Visitor {
     explicit ProfileCopy(std::vector<Replay::ProfileValue>& out) : values(out) {}
@@ -44,13 +46,46 @@ ReplayRecorder::ReplayRecorder(engine::Runtime& runtime, Replay start, const eng
     _replay.track.reserve(FRAMES_RESERVED);
     _replay.frameMicros.reserve(FRAMES_RESERVED);
     _replay.screens.reserve(SCREENS_RESERVED);
+    _replay.pointers.reserve(POINTERS_RESERVED);
     engine::InputState::Get().SetTap(this);
     _runtime.SetNoticeTap(this);
+    engine::EventSystem::SetFeedTap(this);
+    _runtime.AddSystem(this);
 }
 
 ReplayRecorder::~ReplayRecorder() {
+    _runtime.RemoveSystem(this);
+    engine::EventSystem::SetFeedTap(nullptr);
     engine::InputState::Get().SetTap(nullptr);
     _runtime.SetNoticeTap(nullptr);
+}
+
+void ReplayRecorder::OnPointerEvent(engine::EventSystem::PointerKind kind, int32_t pointerId, engine::Vector2 position,
+                                    engine::Vector2 scroll) {
+    if (_inFrame) return;
+    const bool program = pointerId == engine::UiTestDriver::POINTER_ID;
+    if (program && !_programPresses) return;
+    _replay.pointers.push_back(
+        {_replay.frames, false, static_cast<int32_t>(kind), pointerId, position.x, position.y, scroll.x, scroll.y});
+}
+
+void ReplayRecorder::OnRouteNow() {
+    // The window's own presses wait for the frame's routing; only the program's are routed at once.
+    if (_inFrame || !_programPresses) return;
+    Replay::PointerEvent route;
+    route.frame = _replay.frames;
+    route.routeNow = true;
+    _replay.pointers.push_back(route);
+}
+
+void ReplayRecorder::RestartTrack() {
+    _replay.track.clear();
+    _tracking = false;
+    engine::Vector3 position;
+    if (!LiveCarPosition(position)) return;
+    _tracking = true;
+    _replay.trackStart = _replay.frames;
+    _replay.track.push_back(position);
 }
 
 void ReplayRecorder::OnApplicationNotice(bool pause, bool value) { _replay.notices.push_back({_replay.frames, pause, value}); }
@@ -80,6 +115,7 @@ bool ReplayRecorder::LiveCarPosition(engine::Vector3& out) {
 }
 
 void ReplayRecorder::AfterFrame() {
+    _inFrame = false;
     if (_clock) _replay.frameMicros.push_back(_clock->LastStep());
     const Replay::ScreenChange screen{_replay.frames, engine::Screen::width(), engine::Screen::height(),
                                       engine::Screen::dpi()};
