@@ -86,7 +86,8 @@ public:
     // A count of items of at least `minBytes` each: never more than the bytes left could hold.
     size_t Count(size_t minBytes, const char* what) {
         const uint64_t n = Var();
-        if (ok() && n > (_size - _at) / (minBytes ? minBytes : 1)) {
+        if (!ok()) return 0;
+        if (n > (_size - _at) / (minBytes ? minBytes : 1)) {
             Fail(fmt::format("claims {} {} that cannot fit", n, what));
             return 0;
         }

@@ -117,6 +117,42 @@ TEST_F(ReplayWindowTest, TheResultsPlayTheRaceJustRecordedInTheWindowThenOpenThe
     EXPECT_GT(orange, 500) << "next at " << Describe(p.At(1170, 668));
 }
 
+// A session the player leads from the splash, through the menus to a race and its results: the
+// results page offers "Watch replay" (pressed here), the watch plays that race to the state the
+// window reached, and the kept replay, a session from the menus marked with its race, plays back
+// headless to the same state at every checkpoint.
+TEST_F(ReplayWindowTest, ASessionFromTheMenusIsRecordedAndItsRaceIsWatchedAndKept) {
+    std::string why;
+    ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
+    const fs::path profile = _dir / "menus.db";
+    const Outcome o = RunProgram({"play", "--through-menus", "--autopilot", "seek", "--seed", "5", "--race-seconds",
+                                  "5", "--quality", "2", "--watch", "replay", "--frames", "1400", "--profile",
+                                  profile.string(), "--width", "1280", "--height", "720"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    const size_t watched = o.output.find("\"same\":");
+    ASSERT_NE(watched, std::string::npos) << "nothing was watched:\n" << o.output;
+    EXPECT_EQ(o.output.compare(watched, 11, "\"same\":true"), 0) << o.output;
+    // The watch was of the race, not of the whole session: its summary is the race's.
+    // (The race time limit ends it on the first window frame past 5 s.)
+    EXPECT_NE(o.output.find("\"race_seconds\":5.0"), std::string::npos) << o.output;
+
+    const fs::path kept = _dir / "menus.replays" / "run-000001.replay";
+    ASSERT_TRUE(fs::exists(kept)) << o.output;
+    EXPECT_TRUE(fs::exists(_dir / "menus.replays" / "best-Single-0.replay")) << o.output;
+    const Outcome checked = RunProgram({"replay", kept.string(), "--headless"}, false);
+    ASSERT_EQ(checked.status, 0) << checked.output;
+    EXPECT_NE(checked.output.find("\"mode\":\"Single\",\"world\":0,\"car\":0,"), std::string::npos)
+        << checked.output;
+    EXPECT_NE(checked.output.find("\"first_difference_frame\":null,\"same\":true"), std::string::npos)
+        << checked.output;
+    EXPECT_NE(checked.output.find("\"run\":{\"ended\":\"time\""), std::string::npos) << checked.output;
+    const std::string key = "\"recorded_state_hash\":\"";
+    const size_t at = checked.output.find(key);
+    ASSERT_NE(at, std::string::npos) << checked.output;
+    const std::string hash = checked.output.substr(at + key.size(), 16);
+    EXPECT_NE(o.output.find("\"state_hash\":\"" + hash + "\""), std::string::npos) << hash << "\n" << o.output;
+}
+
 TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {
     const std::string file = (_dir / "not.replay").string();
     { std::ofstream(file) << "not a replay"; }

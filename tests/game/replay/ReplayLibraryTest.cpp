@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/StateHasher.h"
 #include "game/replay/ReplayCodec.h"
@@ -103,40 +104,106 @@ TEST(ReplayCodec, FrameStepsThatDoNotCoverTheRunAreRefused) {
     EXPECT_NE(problem.find("199 frame steps for a 200-frame run"), std::string::npos) << problem;
 }
 
-// Files written before the window's runs were recorded lack who led the run, the bet and the
-// steps: they read as the headless runner's, on the fixed frame time.
-TEST(ReplayCodec, AFileOfTheFirstFormatStillReads) {
-    game::Replay r = SmallReplay(10, 5.0f);
-    r.profile.clear();
-    r.input.clear();
-    std::vector<uint8_t> bytes = game::ReplayCodec::Encode(r);
-    // The payload's bytes the first format lacked: who led (35), the bet (36), the button (37),
-    // the quality level (38), the step, screen and notice counts (43 to 45).
-    const size_t payload = game::ReplayCodec::HEADER_BYTES;
-    ASSERT_EQ(bytes[payload + 40], 200 | 0x80) << "the frame count is not where this case expects it";
-    for (size_t at : {45, 44, 43, 38, 37, 36, 35}) bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(payload + at));
-    const auto put = [&bytes](size_t at, uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+// Files of the older formats still read. The first lacks who led the run, the bet and the steps:
+// it reads as the headless runner's, on the fixed frame time. The second lacks the UI's pointer
+// events and the race marks of a session from the menus.
+TEST(ReplayCodec, FilesOfTheOlderFormatsStillRead) {
+    struct Case {
+        uint32_t format;
+        std::vector<size_t> lacking;  // payload bytes the format lacks, last first
     };
-    engine::StateHasher check;
-    check.Bytes(bytes.data() + payload, bytes.size() - payload);
-    put(8, 1, 4);
-    put(12, bytes.size() - payload, 4);
-    put(16, check.Value(), 8);
+    // Who led (35), the bet (36), the button (37), the quality level (38), the step, screen and
+    // notice counts (43 to 45), the pointer event count (46) and the race marks (47, 48).
+    const Case cases[] = {{1, {48, 47, 46, 45, 44, 43, 38, 37, 36, 35}}, {2, {48, 47, 46}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        game::Replay r = SmallReplay(10, 5.0f);
+        r.profile.clear();
+        r.input.clear();
+        std::vector<uint8_t> bytes = game::ReplayCodec::Encode(r);
+        const size_t payload = game::ReplayCodec::HEADER_BYTES;
+        ASSERT_EQ(bytes[payload + 40], 200 | 0x80) << "the frame count is not where this case expects it";
+        for (size_t at : c.lacking) bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(payload + at));
+        const auto put = [&bytes](size_t at, uint64_t v, int n) {
+            for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        engine::StateHasher check;
+        check.Bytes(bytes.data() + payload, bytes.size() - payload);
+        put(8, c.format, 4);
+        put(12, bytes.size() - payload, 4);
+        put(16, check.Value(), 8);
 
+        game::Replay back;
+        std::string problem;
+        ASSERT_TRUE(game::ReplayCodec::Decode(bytes, back, problem)) << problem;
+        EXPECT_EQ(back.flow, game::Replay::Flow::Runner);
+        EXPECT_EQ(back.bet, 0);
+        EXPECT_EQ(back.watched, game::ReplayWatch::View::None);
+        EXPECT_EQ(back.quality, -1);
+        EXPECT_TRUE(back.frameMicros.empty());
+        EXPECT_TRUE(back.screens.empty());
+        EXPECT_TRUE(back.notices.empty());
+        EXPECT_TRUE(back.pointers.empty());
+        EXPECT_EQ(back.raceStart, 0u);
+        EXPECT_EQ(back.frames, 200u);
+        EXPECT_EQ(back.summary, r.summary);
+        EXPECT_EQ(back.finalHash, r.finalHash);
+    }
+}
+
+// A session from the menus: the UI's pointer events (a routing asked for at once among them) and
+// the frames of the race it was kept for.
+TEST(ReplayCodec, AMenusSessionsPointerEventsAndRaceReadBack) {
+    game::Replay r = SmallReplay(10, 5.0f);
+    r.flow = game::Replay::Flow::Menus;
+    r.pointers.push_back({2, false, 0, -1, 640.5f, 360.25f, 0.0f, 0.0f});
+    r.pointers.push_back({2, false, 1, 9001, 100.0f, 50.0f, 0.0f, 0.0f});
+    r.pointers.push_back({2, true, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f});
+    r.pointers.push_back({70, false, 3, -1, 10.0f, 20.0f, 0.0f, -1.5f});
+    r.raceStart = 80;
+    r.raceEnd = 190;
     game::Replay back;
     std::string problem;
-    ASSERT_TRUE(game::ReplayCodec::Decode(bytes, back, problem)) << problem;
-    EXPECT_EQ(back.flow, game::Replay::Flow::Runner);
-    EXPECT_EQ(back.bet, 0);
-    EXPECT_EQ(back.watched, game::ReplayWatch::View::None);
-    EXPECT_EQ(back.quality, -1);
-    EXPECT_TRUE(back.frameMicros.empty());
-    EXPECT_TRUE(back.screens.empty());
-    EXPECT_TRUE(back.notices.empty());
-    EXPECT_EQ(back.frames, 200u);
-    EXPECT_EQ(back.summary, r.summary);
-    EXPECT_EQ(back.finalHash, r.finalHash);
+    ASSERT_TRUE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem)) << problem;
+    EXPECT_EQ(back.flow, game::Replay::Flow::Menus);
+    EXPECT_EQ(back.raceStart, 80u);
+    EXPECT_EQ(back.raceEnd, 190u);
+    ASSERT_EQ(back.pointers.size(), r.pointers.size());
+    for (size_t i = 0; i < r.pointers.size(); ++i) {
+        SCOPED_TRACE(i);
+        const game::Replay::PointerEvent& a = r.pointers[i];
+        const game::Replay::PointerEvent& b = back.pointers[i];
+        EXPECT_EQ(b.frame, a.frame);
+        EXPECT_EQ(b.routeNow, a.routeNow);
+        EXPECT_EQ(b.kind, a.kind);
+        EXPECT_EQ(b.pointer, a.pointer);
+        EXPECT_EQ(b.x, a.x);
+        EXPECT_EQ(b.y, a.y);
+        EXPECT_EQ(b.scrollY, a.scrollY);
+    }
+}
+
+TEST(ReplayCodec, PointerEventsAndRaceMarksBeyondTheRunAreRefused) {
+    struct Case {
+        const char* name;
+        uint32_t pointerFrame;
+        uint32_t raceStart;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a pointer event after the last frame", 201, 0, "pointer event at frame 201 of a 200-frame run"},
+        {"a race after the last frame", 5, 250, "marks a race at frames 250 to 0 of a 200-frame run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::Replay r = SmallReplay(10, 5.0f);
+        r.pointers.push_back({c.pointerFrame, false, 1, -1, 1.0f, 1.0f, 0.0f, 0.0f});
+        r.raceStart = c.raceStart;
+        game::Replay back;
+        std::string problem;
+        EXPECT_FALSE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem));
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
 }
 
 class ReplayLibraryTest : public ::testing::Test {
