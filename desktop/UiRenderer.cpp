@@ -77,6 +77,12 @@ void UiRenderer::DrawImage(ImDrawList* list, const engine::UiDrawItem& item) {
     const engine::Sprite* sprite = image->sprite.Get();
     GLuint texture = sprite ? _textures.Get(sprite->texture()) : _textures.White();
     Rect uvRect = sprite ? sprite->uvRect() : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    if (const engine::Material* material = image->material.Get(); material && material->mainTexture()) {
+        texture = _textures.Get(material->mainTexture());
+        const Vector2 offset = material->mainTextureOffset(), scale = material->mainTextureScale();
+        uvRect = Rect(offset.x, offset.y, scale.x, scale.y);
+        color = color * material->color();
+    }
     ImU32 col = ToImColor(color);
 
     list->PushTextureID(ToImTexture(texture));

@@ -135,6 +135,44 @@ TEST_F(UiRendererTest, SpritesShowTheirPartOfTheTextureTheRightWayUp) {
     EXPECT_TRUE(Near(Pixel(80, 30), Color::white()));
 }
 
+TEST_F(UiRendererTest, AnImagesMaterialTextureIsDrawnThroughItsOffsetAndScale) {
+    // Bottom row red, top row blue, repeating: a shifted offset swaps which half shows which.
+    Texture2D* t = MakeTexture(1, 2);
+    t->SetFilterMode(FilterMode::Point);
+    t->SetPixel(0, 0, Color::red());
+    t->SetPixel(0, 1, Color::blue());
+    t->Apply();
+    Material* pattern = MakeMaterial("Unlit", Color::white());
+    pattern->SetMainTexture(t);
+    GameObject* canvas = MakeCanvas();
+    Texture2D* green = MakeTexture(1, 1);
+    green->SetPixel(0, 0, Color::green());
+    green->Apply();
+    sprites.push_back(Sprite::Create(green, Rect(0, 0, 1, 1)));
+    auto* image = Box("Pattern", canvas, 0, 0, 40, 40)->AddComponent<Image>();
+    image->sprite = sprites.back().get();
+    image->material = pattern;
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, 10), Color::red())) << "the material's texture, not the sprite's";
+    EXPECT_TRUE(Near(Pixel(20, 30), Color::blue()));
+
+    pattern->SetMainTextureOffset(Vector2(0.0f, 0.5f));
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, 10), Color::blue())) << "the offset moves the pattern along v, wrapping";
+    EXPECT_TRUE(Near(Pixel(20, 30), Color::red()));
+
+    pattern->SetMainTextureOffset(Vector2(0.0f, 0.0f));
+    pattern->SetMainTextureScale(Vector2(1.0f, 2.0f));
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, 5), Color::red())) << "the scale repeats it";
+    EXPECT_TRUE(Near(Pixel(20, 15), Color::blue()));
+    EXPECT_TRUE(Near(Pixel(20, 25), Color::red()));
+
+    pattern->SetMainTexture(nullptr);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, 20), Color::green())) << "a material without a texture leaves the sprite";
+}
+
 TEST_F(UiRendererTest, TheCanvasScaleMapsReferenceUnitsToTheScreen) {
     // The reference resolution is twice the window: a unit is half a pixel.
     GameObject* canvas = MakeCanvas(CanvasScaleMode::ScaleWithScreenSize);

@@ -66,21 +66,32 @@ TEST_F(InterfaceBehavioursTest, TheEndOfAnAnimationHidesItsObject) {
 }
 
 TEST_F(InterfaceBehavioursTest, AScrollerMovesTheTextureAlongVWithTimeAndPutsTheOffsetBackWhenDisabled) {
-    engine::Material shared("Stripes", "Unlit");
-    shared.SetTextureOffset("_MainTex", Vector2(0.25f, 0.5f));
-    GameObject* strip = Make("Strip");
-    strip->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(&shared);
-    auto* scroller = strip->AddComponent<game::OffsetScroller>();
-    scroller->scrollSpeed = 0.7f;
-    Frames(90);
-    const double v = engine::Time::timeAsDouble() * 0.7;
-    const Vector2 offset = shared.GetTextureOffset("_MainTex");
-    EXPECT_FLOAT_EQ(offset.x, 0.25f) << "x stays as it was";
-    EXPECT_NEAR(offset.y, v - std::floor(v), 1e-4) << "v wraps into [0, 1)";
-    EXPECT_GE(offset.y, 0.0f);
-    EXPECT_LT(offset.y, 1.0f);
-    scroller->SetEnabled(false);
-    EXPECT_EQ(shared.GetTextureOffset("_MainTex"), Vector2(0.25f, 0.5f)) << "the shared material is left as found";
+    // A mesh's renderer and a UI image both hold the shared material the scroller moves.
+    for (const bool onImage : {false, true}) {
+        const char* holder = onImage ? "UI image" : "mesh renderer";
+        engine::Material shared("Stripes", "Unlit");
+        shared.SetTextureOffset("_MainTex", Vector2(0.25f, 0.5f));
+        GameObject* strip = Make("Strip");
+        if (onImage) {
+            strip->AddComponent<engine::RectTransform>();
+            strip->AddComponent<engine::Image>()->material = &shared;
+        } else {
+            strip->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(&shared);
+        }
+        auto* scroller = strip->AddComponent<game::OffsetScroller>();
+        scroller->scrollSpeed = 0.7f;
+        Frames(90);
+        const double v = engine::Time::timeAsDouble() * 0.7;
+        const Vector2 offset = shared.GetTextureOffset("_MainTex");
+        EXPECT_FLOAT_EQ(offset.x, 0.25f) << holder << ": x stays as it was";
+        EXPECT_NEAR(offset.y, v - std::floor(v), 1e-4) << holder << ": v wraps into [0, 1)";
+        EXPECT_GE(offset.y, 0.0f) << holder;
+        EXPECT_LT(offset.y, 1.0f) << holder;
+        scroller->SetEnabled(false);
+        EXPECT_EQ(shared.GetTextureOffset("_MainTex"), Vector2(0.25f, 0.5f))
+            << holder << ": the shared material is left as found";
+        engine::Object::DestroyImmediate(strip);
+    }
 }
 
 TEST_F(InterfaceBehavioursTest, WaitAndAnimateTriggersAfterTheWaitThenEveryPeriodWhileTheAnimatorIsShown) {
