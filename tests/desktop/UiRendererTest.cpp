@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,43 @@ TEST_F(UiRendererTest, AnImagesMaterialTextureIsDrawnThroughItsOffsetAndScale) {
     pattern->SetMainTexture(nullptr);
     Draw();
     EXPECT_TRUE(Near(Pixel(20, 20), Color::green())) << "a material without a texture leaves the sprite";
+}
+
+TEST_F(UiRendererTest, ThinStemsOfSmallTextStayDrawnAtEverySize) {
+    // Glyphs made of one upright stem, at the small sizes the garage's labels take on small
+    // windows: squeezed from glyphs baked too large, a stem can fall between the texels sampled
+    // and vanish ("HANDLING" read "HAND_ING").
+    GameObject* canvas = MakeCanvas();
+    auto* c = canvas->GetComponent<Canvas>();
+    GameObject* box = Box("Label", canvas, 2, 2, 40, 26);
+    auto* text = box->AddComponent<Text>();
+    text->fontSize = 10;
+    text->color = Color::white();
+    text->alignment = TextAnchor::MiddleCenter;
+    for (const char* glyph : {"L", "l", "I", "1", "i"})
+        for (const float scale : {0.7f, 0.75f, 0.8f, 0.9f, 0.95f, 1.0f, 1.1f, 1.2f, 1.35f, 1.5f, 1.8f, 2.2f}) {
+            for (const bool bold : {false, true}) {
+                text->SetText(glyph);
+                text->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+                c->constantScaleFactor = scale;
+                Draw();
+                // Rows of the label that hold the ink of at least 0.4 of a white pixel: a thin
+                // stem shows grey over two pixels, a skipped one leaves next to nothing.
+                int rows = 0;
+                for (int y = 0; y < HEIGHT; ++y) {
+                    int ink = 0;
+                    for (int x = 0; x < WIDTH; ++x) {
+                        const Color32 p = Pixel(x, y);
+                        ink += (p.r + p.g + p.b) / 3;
+                    }
+                    rows += ink >= 100 ? 1 : 0;
+                }
+                const float pixels = 10.0f * scale;
+                EXPECT_GE(static_cast<float>(rows), 0.4f * pixels)
+                    << "\"" << glyph << "\" " << (bold ? "bold " : "") << "at " << pixels << " px: its stem shows in "
+                    << rows << " rows";
+            }
+        }
 }
 
 TEST_F(UiRendererTest, TheCanvasScaleMapsReferenceUnitsToTheScreen) {
