@@ -45,7 +45,8 @@ bool ImGuiLayer::Initialize(Window& window, std::string& error) {
     const char* paths[4] = {FONT_PATH, BOLD_FONT_PATH, ITALIC_FONT_PATH, BOLD_ITALIC_FONT_PATH};
     for (int i = 0; i < 4; ++i)
         if (std::filesystem::exists(paths[i], ec))
-            for (int size = 0; size < UI_FONT_SIZE_COUNT; ++size) {
+            // No screen sets italics today: they are baked at the largest size only.
+            for (int size = i < 2 ? 0 : UI_FONT_SIZE_COUNT - 1; size < UI_FONT_SIZE_COUNT; ++size) {
                 // Small glyphs are drawn at any fraction of a pixel and squeezed: baked finer and
                 // filtered, a one-pixel stem keeps its ink wherever it lands.
                 config.OversampleH = config.OversampleV = UI_FONT_SIZES[size] <= 18.0f ? 2 : 1;
@@ -61,6 +62,7 @@ ImFont* ImGuiLayer::UiFont(bool bold, bool italic, float pixels) const {
     ImFont* const* fonts = _uiFonts[size];
     int want = (bold ? 1 : 0) + (italic ? 2 : 0);
     if (fonts[want]) return fonts[want];
+    if (ImFont* largest = _uiFonts[UI_FONT_SIZE_COUNT - 1][want]) return largest;
     if (bold && fonts[1]) return fonts[1];
     return fonts[0] ? fonts[0] : _font;
 }
