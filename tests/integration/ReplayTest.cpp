@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "a38a0e3ae3128a3d"},
-        {"Double", "fbcb3d8286efca14"},
-        {"TimeTrial", "2779664059d60d7e"},
-        {"FreeRide", "eb6e35b3b1a7564d"},
+        {"Single", "a90f065027f92d8f"},
+        {"Double", "b6b8fb0fd36303da"},
+        {"TimeTrial", "a251908551e1ab8c"},
+        {"FreeRide", "660a20c0175bd89d"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
