@@ -190,6 +190,8 @@ void UIGaragePage::SetActive(bool ui, bool state) {
     if (CarCustomizeManager* customize = carCustomize.Get())
         if (GameObject* previews = customize->previewParent.Get()) previews->SetActive(true);
     if (GameObject* canvas = UICanvas.Get()) canvas->SetActive(ui);
+    // The opponent search switched the orbit off; the player's own garage turns again.
+    if (CameraOrbit* orbit = garageCam.Get(); orbit && ui) orbit->SetEnabled(true);
     StopAllCoroutines();
 }
 

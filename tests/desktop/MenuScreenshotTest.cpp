@@ -31,6 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
+#include "game/frontend/UIManager.h"
 #include "game/progression/UIGaragePage.h"
 #include "game/race/CameraOrbit.h"
 #include "game/progression/PlayerDataPersistant.h"
@@ -267,6 +268,16 @@ TEST_F(MenuScreenshotTest, DraggingTheMouseAcrossTheGarageTurnsTheCameraAroundTh
             changed += gap > 60 ? 1 : 0;
         }
     EXPECT_GT(changed, 1500) << "the preview is drawn from the new side";
+
+    // The bet race's opponent search holds the camera still; the garage shown again turns it.
+    game::UIGaragePage* garage = game::UIManager::GaragePage();
+    ASSERT_NE(garage, nullptr);
+    garage->SetupObjectsForNewCamera();
+    Frames(1);
+    EXPECT_FALSE(orbit->enabled()) << "the search holds the camera";
+    game::UIManager::Instance()->ShowPage(game::UIScreens::GarageScreen);
+    Frames(1);
+    EXPECT_TRUE(orbit->isActiveAndEnabled()) << "back in the garage the drag turns it again";
 }
 
 // Flame-coloured pixels where the preview stands.
