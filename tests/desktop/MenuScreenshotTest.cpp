@@ -346,6 +346,16 @@ TEST_F(MenuScreenshotTest, TheModeScreenShowsTheModesWithTheirBestScores) {
         EXPECT_EQ(TextOf(best), "Best: 0");
         ExpectTextDrawn(best, 15);
     }
+    // A road runs behind the choice, as tall as the screen, its dashes moving.
+    constexpr const char* ROAD = "Canvas/MorePanels/ModeScreen/Road";
+    ASSERT_TRUE(UiTestDriver::IsShown(ROAD));
+    const auto* road = UiTestDriver::Find<engine::Image>(ROAD);
+    ASSERT_NE(road, nullptr);
+    ASSERT_NE(road->material.Get(), nullptr);
+    EXPECT_NEAR(BoxOf(ROAD).height, static_cast<float>(H), 1.5f);
+    const float offset = road->material->mainTextureOffset().y;
+    Frames(3);
+    EXPECT_NE(road->material->mainTextureOffset().y, offset) << "the road scrolls";
 }
 
 TEST_F(MenuScreenshotTest, TheOptionsPopUpShowsItsChoicesOverTheLandingMenu) {

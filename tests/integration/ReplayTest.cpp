@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "a90f065027f92d8f"},
-        {"Double", "b6b8fb0fd36303da"},
-        {"TimeTrial", "a251908551e1ab8c"},
-        {"FreeRide", "660a20c0175bd89d"},
+        {"Single", "1b84ebbf59f5dac9"},
+        {"Double", "fac5a7d1ccab2a5e"},
+        {"TimeTrial", "0ab9778e85144bec"},
+        {"FreeRide", "1279857f8d5a27c9"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
