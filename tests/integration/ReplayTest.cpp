@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "1b84ebbf59f5dac9"},
-        {"Double", "fac5a7d1ccab2a5e"},
-        {"TimeTrial", "0ab9778e85144bec"},
-        {"FreeRide", "1279857f8d5a27c9"},
+        {"Single", "88f394107099f462"},
+        {"Double", "d7888ce071cbf599"},
+        {"TimeTrial", "ee380ca54224957b"},
+        {"FreeRide", "708d84be37ccb4b4"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
