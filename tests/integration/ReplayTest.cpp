@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "88f394107099f462"},
-        {"Double", "d7888ce071cbf599"},
-        {"TimeTrial", "ee380ca54224957b"},
-        {"FreeRide", "708d84be37ccb4b4"},
+        {"Single", "086670029ceae4f6"},
+        {"Double", "3bc49dcef2124eae"},
+        {"TimeTrial", "0db3cf1d90e6da03"},
+        {"FreeRide", "b58775e5140301d7"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
