@@ -61,6 +61,8 @@ public:
     int lastTriangles() const { return _triangles; }
 
 private:
+    bool UploadFontAtlas();
+
     struct Entry {
         int id;
         Panel panel;
@@ -69,6 +71,7 @@ private:
     int _nextId = 1;
     ImFont* _font = nullptr;
     ImFont* _uiFonts[UI_FONT_SIZE_COUNT][4] = {};  // by size: regular, bold, italic, bold italic
+    unsigned int _fontTexture = 0;
     bool _started = false;
     FramePhases* _phases = nullptr;
     int _drawCalls = 0;

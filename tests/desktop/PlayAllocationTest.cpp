@@ -37,7 +37,9 @@ json BenchLine(const std::string& output) {
 // the first time, as the headless race counts): drawing it must not allocate. Compiling pixel
 // code for a program or state first met mid-race allocates hundreds of times in the driver, so
 // one such compile over the recorded frames fails the test. Pooled objects' colliders are built
-// when the pools fill, and scenery first met mid-race uploads straight into its buffers.
+// when the pools fill, scenery first met mid-race uploads straight into its buffers, an effect's
+// particles get their buffer when it is enabled and a clip first heard mid-race finds room in the
+// sound buffer list.
 TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
     // The program is the same build as this test: under AddressSanitizer neither counts.
     if (!engine::AllocationsCounted()) GTEST_SKIP() << "this build does not count allocations";
@@ -71,8 +73,7 @@ TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
         EXPECT_GE(frames, 60) << "too few frames to tell";
         ASSERT_TRUE(line["per_frame"]["allocations"].is_number()) << "allocations are counted in this build";
         const double perFrame = line["per_frame"]["allocations"].get<double>();
-        // Rarely one allocation still shows up in a run at the lowest level, of a source not yet found.
-        EXPECT_LT(perFrame * frames, 1.5) << perFrame << " per frame over " << frames << " frames";
+        EXPECT_EQ(perFrame, 0.0) << "about " << perFrame * frames << " over " << frames << " frames";
     }
     std::error_code ignored;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(cockpitProfile + suffix, ignored);
