@@ -1,8 +1,10 @@
 #include "app/DesktopMain.h"
 #include "app/InstallLayout.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -14,6 +16,10 @@
 #include "app/RaceOptions.h"
 #include "app/RaceRunner.h"
 #include "app/RaceTimeLimit.h"
+#include "app/ReplayCommand.h"
+#include "app/ReplayWindow.h"
+#include "app/ResultsReplay.h"
+#include "app/RunTally.h"
 #include "app/StartupTimings.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/QualityProbe.h"
@@ -28,6 +34,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StateHash.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -39,6 +46,8 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GameMode.h"
 #include "game/race/GamePlay.h"
+#include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayRecorder.h"
 
 void AddWindowOptions(CLI::App& command, WindowOptions& options) {
     AddNumberOption(command, "--width", options.width, "Window width", 64, 16384);
@@ -82,6 +91,11 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
                     0, 2000000000);
     AddNumberOption(command, "--race-seconds", options.raceSeconds,
                     "Finish the race after this much race time (the results page opens)", 0.1, 36000.0);
+    command.add_option("--record", options.record, "Write the race's replay to this file as well");
+    command.add_option("--watch", options.watch,
+                       "Press the results page's replay button (replay, or last-hit) once it shows: the replay plays "
+                       "in the window, then the garage opens")
+        ->check(CLI::IsMember({"replay", "last-hit"}));
 }
 
 bool CheckWindowOptions(const WindowOptions& options) {
@@ -96,6 +110,22 @@ int ReportNoDisplay(const std::string& why) {
     std::fprintf(stderr, "No display found: %s. The headless runner is `traffic-racer run`.\n", why.c_str());
     return 2;
 }
+
+namespace {
+
+constexpr int WATCH_PRESS_FRAMES = 30;
+
+// The replay the results page asked for, when it did.
+struct WindowWatch {
+    game::ReplayWatch::View view = game::ReplayWatch::View::None;
+    game::Replay replay;
+    int framesRun = 0;  // of the window's loop, before the press
+};
+
+int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::PreferenceStore& profile,
+                WindowWatch& watch);
+
+}  // namespace
 
 int PlayInWindow(const PlayOptions& options) {
     if (!CheckWindowOptions(options.window)) return 2;
@@ -121,15 +151,6 @@ int PlayInWindow(const PlayOptions& options) {
         return 1;
     }
 
-    desktop::QualityProbe quality;
-    engine::Runtime runtime(std::make_unique<engine::SystemClock>());
-    engine::PhysicsWorld physics(runtime);
-    engine::PhysicsWorld2D reelPhysics(runtime);  // the prize reel's pointer and tiles
-    uint32_t seed = options.seed;
-    if (seed == 0 && options.bench) seed = 1;
-    if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
-    engine::Random::InitState(seed);
-
     std::string profilePath =
         (options.bench || options.coins >= 0) && options.profile.empty()
             ? std::string()
@@ -141,9 +162,61 @@ int PlayInWindow(const PlayOptions& options) {
     if (options.coins >= 0) game::PlayerDataPersistant::SetStoredCoins(options.coins);
     std::unique_ptr<engine::NotificationStore> notifications = engine::NotificationStore::OpenBeside(*profile);
     engine::NotificationStore::Install(notifications.get());
-    struct NotificationsGuard {
-        ~NotificationsGuard() { engine::NotificationStore::Install(nullptr); }
-    } notificationsGuard;
+    struct StoresGuard {
+        ~StoresGuard() {
+            engine::NotificationStore::Install(nullptr);
+            engine::PlayerPrefs::SetStore(nullptr);
+        }
+    } storesGuard;
+
+    // The results page's replay plays in this window; then the game opens again at the garage.
+    PlayOptions session = options;
+    int status = 0;
+    for (;;) {
+        WindowWatch watch;
+        status = PlaySession(app, session, *profile, watch);
+        if (watch.view == game::ReplayWatch::View::None || status != 0 || engine::Application::QuitRequested()) break;
+        ForgetPlayback();
+        ReplayWindowSettings view;
+        if (watch.view == game::ReplayWatch::View::LastHit) ViewLastHit(watch.replay, view);
+        WatchReplayInWindow(app, watch.replay, view);
+        session.watch.clear();
+        ForgetPlayback();
+        engine::PlayerPrefs::SetStore(profile.get());
+        engine::NotificationStore::Install(notifications.get());
+        if (engine::Application::QuitRequested()) break;
+        session.open = "garage";
+        // --frames counts the frames of the whole program, the garage's after the race's.
+        if (session.window.frames > 0) session.window.frames = std::max(1, session.window.frames - watch.framesRun);
+        session.autopilot.clear();
+        session.raceSeconds = 0.0;
+        session.seed = 0;
+    }
+    return status;
+}
+
+namespace {
+
+int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::PreferenceStore& profileStore,
+                WindowWatch& watch) {
+    engine::PreferenceStore* profile = &profileStore;
+    desktop::QualityProbe quality;
+    // A race is recorded: its clock gives each frame a step a replay can give it again.
+    const bool recorded = options.race && !options.bench && options.open.empty();
+    auto stepClock = std::make_unique<engine::MicrosecondClock>();
+    const engine::MicrosecondClock* steps = stepClock.get();
+    engine::Runtime runtime(recorded ? std::unique_ptr<engine::Clock>(std::move(stepClock))
+                                     : std::make_unique<engine::SystemClock>());
+    engine::PhysicsWorld physics(runtime);
+    engine::PhysicsWorld2D reelPhysics(runtime);  // the prize reel's pointer and tiles
+    uint32_t seed = options.seed;
+    if (seed == 0 && options.bench) seed = 1;
+    if (seed == 0) seed = static_cast<uint32_t>(engine::DateTimeProvider::Current().NowUtc().epochSeconds);
+    engine::Random::InitState(seed);
+    // Sound runs from the first frame, the menus' included, as it does in a headless run and in
+    // a replay of this one.
+    desktop::OpenAlOutput::Install(runtime);
+
     const ProfileSaveWatch saveWatch(*profile);
 
     if (options.race) SeedRace(seed);
@@ -161,7 +234,6 @@ int PlayInWindow(const PlayOptions& options) {
     engine::Log::SetConsoleMuted(wasMuted);
     if (!loaded) {
         for (const std::string& line : loaded.Lines()) std::fprintf(stderr, "%s\n", line.c_str());
-        engine::PlayerPrefs::SetStore(nullptr);
         return 2;
     }
 
@@ -169,11 +241,45 @@ int PlayInWindow(const PlayOptions& options) {
     // A benchmark keeps the engine's default level unless told otherwise, and stores nothing.
     if (options.quality >= 0 || options.bench) {
         if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
+    } else if (recorded && !profile->HasKey(desktop::QualityProbe::PREF_KEY)) {
+        // A measurement would change the level part way into the race, on the machine's frame
+        // times: a recorded run keeps the level it starts with, and the menus measure another time.
     } else {
         quality.Start(app.window().softwareRenderer());
         quality.SetOnChosen(&game::PopupsMan::TellCarShadow);
         runtime.AddSystem(&quality);
     }
+
+    std::unique_ptr<game::ReplayRecorder> recorder;
+    RunTally tally;
+    if (recorded) {
+        game::Replay start;
+        start.contentVersion = game::ContentVersion::Current();
+        start.seed = seed;
+        start.mode = ParseGameMode(options.mode).value_or(game::GameMode::Single);
+        start.world = options.world;
+        start.car = options.car;
+        start.bet = options.bet;
+        start.seconds = options.raceSeconds;
+        start.flow = game::Replay::Flow::Player;
+        start.quality = engine::QualitySettings::GetQualityLevel();
+        start.screenWidth = engine::Screen::width();
+        start.screenHeight = engine::Screen::height();
+        recorder = std::make_unique<game::ReplayRecorder>(runtime, std::move(start), *profile);
+        recorder->RecordStepsOf(steps);
+    }
+    game::ReplayWatch::SetOffered(recorded);
+    struct OfferGuard {
+        ~OfferGuard() { game::ReplayWatch::SetOffered(false); }
+    } offerGuard;
+    const auto recordFrame = [&recorder, &tally] {
+        if (!recorder) return;
+        recorder->AfterFrame();
+        tally.AfterFrame();
+    };
+    // Driven between frames, as the headless runner drives, so that its keys belong to the frame
+    // they are recorded for.
+    std::optional<autopilot::Autopilot> pilot;
 
     StartupTimings timings;
     if (options.race) {
@@ -182,12 +288,14 @@ int PlayInWindow(const PlayOptions& options) {
         // The landing menu is drawn and shown before the presses go through the screens.
         timings.BeforeFrame();
         runtime.Frame();
+        recordFrame();
         app.window().Swap();
         timings.AfterFrame();
         std::string problem;
-        const auto frame = [&runtime, &timings] {
+        const auto frame = [&runtime, &timings, &recordFrame] {
             timings.BeforeFrame();
             runtime.Frame();
+            recordFrame();
             timings.AfterFrame(false);
         };
         const bool chosen =
@@ -197,19 +305,14 @@ int PlayInWindow(const PlayOptions& options) {
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
             app.Detach();
-            engine::PlayerPrefs::SetStore(nullptr);
             return 2;
         }
         if (options.raceSeconds > 0.0)
             engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = options.raceSeconds;
-        if (!options.autopilot.empty() || options.bench) {
-            engine::GameObject* driver = engine::GameObject::Create("Autopilot");
-            driver->AddComponent<autopilot::AutopilotDriver>()->pilot.SetMode(
-                autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
-        }
+        if (!options.autopilot.empty() || options.bench)
+            pilot.emplace(autopilot::ParseDriveMode(options.autopilot).value_or(autopilot::DriveMode::Survive));
     }
 
-    desktop::OpenAlOutput::Install(runtime);
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
@@ -228,9 +331,30 @@ int PlayInWindow(const PlayOptions& options) {
             return (live && car->distance >= RaceSettings().warmUpMetres) || (started && !live);
         };
     }
-    run.beforeFrame = [&timings] { timings.BeforeFrame(); };
-    run.afterFrame = [&timings] { timings.AfterFrame(); };
+    run.beforeFrame = [&timings, &pilot] {
+        timings.BeforeFrame();
+        if (pilot) pilot->Drive();
+    };
+    const std::optional<game::ReplayWatch::View> pressWatch = ParseWatchView(options.watch);
+    int watchShown = 0;  // frames the button to press has shown
+    run.afterFrame = [&timings, &recordFrame, &pressWatch, &watchShown, &watch] {
+        recordFrame();
+        timings.AfterFrame();
+        ++watch.framesRun;
+        if (!pressWatch || autopilot::UiPresser::FindButton(WatchViewMethod(*pressWatch)).empty()) return;
+        // Pressed once the player could have read the results.
+        if (++watchShown == WATCH_PRESS_FRAMES) autopilot::UiPresser::PressBound(WatchViewMethod(*pressWatch));
+    };
+    run.stop = [] { return game::ReplayWatch::Asked() != game::ReplayWatch::View::None; };
     int status = app.Run(run);
+    if (pilot) pilot->ReleaseAll();
+    // The recording ends where the window closed: the playback runs as many frames.
+    if (recorder) {
+        game::Replay& replay = recorder->replay();
+        replay.maxFrames = replay.frames;
+        replay.summary = tally.summary();
+        replay.finalHash = engine::StateHash::Compute(runtime);
+    }
     if (options.bench)
         std::printf("%s\n", FrameBenchJson("play", app,
                                            fmt::format(R"("mode":"{}","world":{},"seed":{},"quality":{},)",
@@ -249,7 +373,12 @@ int PlayInWindow(const PlayOptions& options) {
     runtime.NotifyApplicationPause(true);
     runtime.NotifyApplicationQuit();
     engine::PlayerPrefs::Save();
-    engine::PlayerPrefs::SetStore(nullptr);
+    if (recorder && !KeepRunReplay(options.record, false, *profile, recorder->replay()) && status == 0) status = 1;
+    watch.view = recorder ? game::ReplayWatch::Take() : game::ReplayWatch::View::None;
+    if (watch.view != game::ReplayWatch::View::None) watch.replay = recorder->replay();
+    recorder.reset();
     app.Detach();
     return saveWatch.Finish(status);
 }
+
+}  // namespace

@@ -14,7 +14,7 @@ struct WindowOptions {
     bool fullScreen = false;
     int msaa = -1;           // samples of the window; 0 or -1: none (the quality level may multisample the scene)
     std::string screenshot;  // PNG written after --frames frames, then the program exits
-    int frames = 0;          // 0: run until the window is closed
+    int frames = 0;          // 0: run until the window is closed (play: frames of the whole program)
 };
 
 // --width, --height, --fullscreen, --msaa, --screenshot, --frames.
@@ -55,16 +55,21 @@ struct PlayOptions {
     int coins = -1;
     // The race is finished after this much race time and the results page opens; 0: never.
     double raceSeconds = 0.0;
+    std::string record;  // the race's replay is written to this file as well
+    // "replay" or "last-hit": once the results page offers it, that button is pressed for the
+    // player (tests, demonstrations); empty: the player presses what they like.
+    std::string watch;
 };
 
 // The window options and --scene, --assets, --seed, --profile.
 void AddPlayOptions(CLI::App& command, PlayOptions& options);
 // AddPlayOptions and --mode, --world, --car, --autopilot, --bench, --seconds, --quality, --open, --coins,
-// --race-seconds.
+// --race-seconds, --record, --watch.
 void AddRaceWindowOptions(CLI::App& command, PlayOptions& options);
 
 // The game in a window: loads the scene from the assets and plays it until the window closes;
 // with `race` it starts a race at once through the game's own flow (mode choice, Init_Booster,
-// GameInitializer). Exit status 0, 2 for broken content, settings the content lacks or no
-// display.
+// GameInitializer), on a clock read in whole microseconds, and the race is recorded as a replay
+// (frame steps and input) like a headless run's. Exit status 0, 1 when the replay could not be
+// written, 2 for broken content, settings the content lacks or no display.
 int PlayInWindow(const PlayOptions& options);

@@ -35,6 +35,7 @@ public:
 
     engine::Runtime& runtime() { return *_runtime; }
     engine::PreferenceStore& profile() { return *_profile; }
+    engine::NotificationStore* notifications() { return _notifications.get(); }
 
 private:
     std::unique_ptr<engine::Runtime> _runtime;

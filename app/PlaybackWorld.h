@@ -18,9 +18,11 @@ bool LoadReplayForPlayback(const std::string& file, const std::string& assets, g
                            std::string& problem);
 
 // The engine as the recorded run had it when it started: seeded, with the recorded profile in
-// memory (nothing the playback does reaches the player's own), the recorded screen size.
+// memory (nothing the playback does reaches the player's own), the recorded screen size, and the
+// results page offering the replay as it did while the run was recorded.
 struct PlaybackWorld {
-    PlaybackWorld(const game::Replay& replay, std::unique_ptr<engine::Clock> clock);
+    // On the recording's clock: its fixed frame time, or the window's recorded frame steps.
+    explicit PlaybackWorld(const game::Replay& replay);
     ~PlaybackWorld();
     PlaybackWorld(const PlaybackWorld&) = delete;
     PlaybackWorld& operator=(const PlaybackWorld&) = delete;

@@ -1,4 +1,6 @@
 #include "app/RaceRunner.h"
+#include "app/RaceTimeLimit.h"
+#include "app/ResultsReplay.h"
 
 #include <algorithm>
 #include <cctype>
@@ -316,7 +318,9 @@ RaceRunner::RaceRunner(engine::Runtime& runtime, RaceSettings settings)
 RaceRunner::~RaceRunner() { _runtime.RemoveSystem(_input.get()); }
 
 RaceReport RaceRunner::Run() {
-    if (Load() && StartRace()) {
+    if (Load() && StartRace() && _settings.playerFlow) {
+        FollowInput();
+    } else if (!_stopped) {
         while (DriveUntilResults()) {
             if (OfferShown() && _report.resurrections < _settings.resurrections && BuyResurrection()) continue;
             break;
@@ -325,6 +329,17 @@ RaceReport RaceRunner::Run() {
     }
     Leave();
     return _report;
+}
+
+void RaceRunner::FollowInput() {
+    if (_settings.maxFrames <= 0) {
+        Fail("a run led by the player needs its frame count");
+        return;
+    }
+    while (!FrameCapReached()) Frame();
+    _stopped = true;
+    _report.end = RunEnd::FrameLimit;
+    ReadRun();
 }
 
 bool RaceRunner::Fail(std::string problem) {
@@ -380,6 +395,8 @@ bool RaceRunner::StartRace() {
         _settingsRejected = problem.rfind("--", 0) == 0;
         return Fail(problem);
     }
+    if (_settings.playerFlow && _settings.windowRaceSeconds > 0.0)
+        engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = _settings.windowRaceSeconds;
     // Reserved before the race so that the windows never allocate while allocations are counted.
     _report.windows.reserve(static_cast<size_t>(_settings.seconds / RaceReport::WINDOW_SECONDS) + 2);
     if (!FramesUntil(RaceLive, FLOW_TIMEOUT_FRAMES, "the race to start")) return false;
@@ -502,6 +519,15 @@ bool RaceRunner::CloseResults() {
     ReadRun();
     _report.score = results->totalScore;
     _report.totalReward = results->totalCurrency;
+
+    if (_settings.watch != game::ReplayWatch::View::None) {
+        engine::UiPressResult watch = autopilot::UiPresser::PressBound(WatchViewMethod(_settings.watch));
+        if (!watch) return Fail(std::string("watch the ") + WatchViewName(_settings.watch) + ": " + watch.problem);
+        Frame();
+        _report.screens.emplace_back(WatchViewName(_settings.watch));
+        ReadProfile();
+        return true;
+    }
 
     engine::UiPressResult pressed = autopilot::UiPresser::PressBound("OnClickQuitRestart", true);
     if (!pressed) return Fail("leave the results: " + pressed.problem);

@@ -12,6 +12,7 @@
 #include "app/Autopilot.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/race/GameMode.h"
+#include "game/replay/ReplayWatch.h"
 
 namespace engine {
 class InputSystem;
@@ -45,6 +46,14 @@ struct RaceSettings {
     int64_t hashEvery = 0;
     // False: nobody drives but what `beforeFrame` feeds (a replay).
     bool autopilot = true;
+    // A run the player led in a window, played back: past the start the input alone leads (no
+    // time limit, nothing pressed on the results page) for maxFrames frames; a window's race
+    // time limit (0: none) finishes the race as it did there.
+    bool playerFlow = false;
+    double windowRaceSeconds = 0.0;
+    // Once the results have counted up, this replay button of the results page is pressed and the
+    // run ends there (the program plays the replay); None: the results are left for the garage.
+    game::ReplayWatch::View watch = game::ReplayWatch::View::None;
     // Around every frame the runner runs: a recorder or a replay hooks in here.
     std::function<void()> beforeFrame;
     std::function<void()> afterFrame;
@@ -210,6 +219,7 @@ private:
     bool ResultsShown() const;
     bool MultiResultsShown() const;
     bool CloseMultiResults();
+    void FollowInput();
 
     engine::Runtime& _runtime;
     std::unique_ptr<engine::InputSystem> _input;

@@ -11,6 +11,7 @@
 #include "app/RaceRunner.h"
 #include "app/PlaybackWorld.h"
 #include "app/ReplayWindow.h"
+#include "app/RunTally.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ProjectSettings.h"
@@ -25,6 +26,8 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
 #include "game/replay/ContentVersion.h"
+#include "game/replay/ReplayWatch.h"
+#include "game/replay/ReplayCodec.h"
 #include "game/replay/ReplayLibrary.h"
 #include "game/replay/ReplayPlayer.h"
 
@@ -60,9 +63,17 @@ void ApplyReplaySettings(const game::Replay& replay, RaceSettings& race) {
     race.mode = replay.mode;
     race.world = replay.world;
     race.car = replay.car;
+    race.bet = replay.bet;
+    race.watch = replay.watched;
     race.seconds = replay.seconds;
     race.maxFrames = replay.maxFrames;
     race.resurrections = replay.resurrections;
+    race.autopilot = false;
+    race.playerFlow = replay.flow == game::Replay::Flow::Player;
+    if (race.playerFlow) {
+        race.seconds = RaceSettings().seconds;
+        race.windowRaceSeconds = replay.seconds;
+    }
 }
 
 std::string ReplaySummaryJson(const game::Replay::Summary& s) {
@@ -72,10 +83,23 @@ std::string ReplaySummaryJson(const game::Replay::Summary& s) {
                        s.checkpoints, s.hits, s.raceSeconds);
 }
 
-namespace {
+bool KeepRunReplay(const std::string& record, bool noReplay, const engine::PreferenceStore& profile,
+                   const game::Replay& replay) {
+    std::string problem;
+    if (!record.empty() && !game::ReplayLibrary::WriteAtomically(record, game::ReplayCodec::Encode(replay), problem)) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    if (noReplay || !profile.IsPersistent()) return true;
+    game::ReplayLibrary library(game::ReplayLibrary::FolderOf(profile.Path()));
+    if (library.Keep(replay, problem).empty()) {
+        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
+        return false;
+    }
+    return true;
+}
 
-constexpr double LAST_HIT_LEAD_SECONDS = 3.0;
-constexpr double LAST_HIT_SPEED = 0.25;
+namespace {
 
 void FillProfile(const game::Replay& replay, engine::PreferenceStore& store) {
     for (const game::Replay::ProfileValue& v : replay.profile) {
@@ -109,8 +133,13 @@ bool LoadReplayForPlayback(const std::string& file, const std::string& assets, g
     return true;
 }
 
-PlaybackWorld::PlaybackWorld(const game::Replay& replay, std::unique_ptr<engine::Clock> clock)
-    : runtime(std::move(clock)), physics(runtime), profile(engine::PreferenceStore::OpenInMemory()) {
+std::unique_ptr<engine::Clock> PlaybackClock(const game::Replay& replay) {
+    if (replay.frameMicros.empty()) return std::make_unique<engine::ManualClock>(replay.frameSeconds);
+    return std::make_unique<engine::StepListClock>(replay.frameMicros, replay.frameSeconds);
+}
+
+PlaybackWorld::PlaybackWorld(const game::Replay& replay)
+    : runtime(PlaybackClock(replay)), physics(runtime), profile(engine::PreferenceStore::OpenInMemory()) {
     SeedRace(replay.seed);
     engine::AudioSystem::Install(runtime);
     FillProfile(replay, *profile);
@@ -118,12 +147,17 @@ PlaybackWorld::PlaybackWorld(const game::Replay& replay, std::unique_ptr<engine:
     notifications = engine::NotificationStore::OpenInMemory();
     engine::NotificationStore::Install(notifications.get());
     if (replay.screenWidth > 0 && replay.screenHeight > 0) engine::Screen::SetSize(replay.screenWidth, replay.screenHeight);
+    if (replay.quality >= 0) engine::QualitySettings::SetQualityLevel(replay.quality);
+    game::ReplayWatch::SetOffered(true);
 }
 
 PlaybackWorld::~PlaybackWorld() {
+    // What the recording's own presses asked for is not the viewer's.
+    game::ReplayWatch::SetOffered(false);
     engine::NotificationStore::Install(nullptr);
     engine::PlayerPrefs::SetStore(nullptr);
 }
+
 
 bool PlaybackWorld::LoadScene(std::string& problem) {
     const bool wasMuted = engine::Log::ConsoleMuted();
@@ -134,6 +168,30 @@ bool PlaybackWorld::LoadScene(std::string& problem) {
     if (loaded) return true;
     for (const std::string& line : loaded.Lines()) problem += (problem.empty() ? "" : "\n") + line;
     return false;
+}
+
+bool PlayBackHeadless(const game::Replay& replay, HeadlessPlayback& out) {
+    PlaybackWorld world(replay);
+    if (!world.LoadScene(out.problem)) return false;
+    game::ReplayPlayer player(world.runtime, replay);
+    RaceSettings race;
+    ApplyReplaySettings(replay, race);
+    RunTally tally;
+    race.beforeFrame = [&player] { player.BeforeFrame(); };
+    race.afterFrame = [&player, &tally] {
+        player.AfterFrame();
+        tally.AfterFrame();
+    };
+    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+    RaceRunner runner(world.runtime, race);
+    out.report = runner.Run();
+    out.summary = race.playerFlow ? tally.summary() : ReplaySummaryOf(out.report);
+    out.checkpointsMatched = player.checkpointsMatched();
+    out.firstDifference = player.firstDifference();
+    out.same = !player.diverged() && out.summary == replay.summary && out.report.stateHash == replay.finalHash;
+    if (player.diverged()) out.difference = player.DifferenceMessage();
+    else if (!out.same) out.difference = "the replay ends differently from its recording";
+    return true;
 }
 
 int RunReplay(const ReplayOptions& options) {
@@ -149,51 +207,34 @@ int RunReplay(const ReplayOptions& options) {
         window.screenshot = options.screenshot;
         window.fromSeconds = options.from;
         window.speed = options.speed;
-        if (options.lastHit) {
-            const double hit = LastHitSeconds(replay);
-            if (hit < 0.0) {
-                std::fprintf(stderr, "traffic-racer: %s: the run has no hit to watch\n", options.file.c_str());
-                return 1;
-            }
-            window.fromSeconds = std::max(0.0, hit - LAST_HIT_LEAD_SECONDS);
-            window.speed = LAST_HIT_SPEED;
+        if (options.lastHit && !ViewLastHit(replay, window)) {
+            std::fprintf(stderr, "traffic-racer: %s: the run has no hit to watch\n", options.file.c_str());
+            return 1;
         }
         return PlayReplayInWindow(replay, window);
     }
 
-    PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));
-    if (!world.LoadScene(problem)) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    HeadlessPlayback played;
+    if (!PlayBackHeadless(replay, played)) {
+        std::fprintf(stderr, "%s\n", played.problem.c_str());
         return 2;
     }
-    game::ReplayPlayer player(world.runtime, replay);
-    RaceSettings race;
-    ApplyReplaySettings(replay, race);
-    race.autopilot = false;
-    race.beforeFrame = [&player] { player.BeforeFrame(); };
-    race.afterFrame = [&player] { player.AfterFrame(); };
-    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-    RaceRunner runner(world.runtime, race);
-    const RaceReport report = runner.Run();
-
-    const game::Replay::Summary played = ReplaySummaryOf(report);
-    const bool sameSummary = played == replay.summary;
-    const bool same = !player.diverged() && sameSummary && report.stateHash == replay.finalHash;
+    const RaceReport& report = played.report;
+    const bool same = played.same;
     std::printf("%s\n",
                 fmt::format(R"({{"replay":{{"mode":"{}","world":{},"car":{},"seed":{},"frames":{},"checkpoints":{},)"
                             R"("checkpoints_matched":{},"first_difference_frame":{},"same":{}}},"run":{},"recorded":{},)"
                             R"("simulation":{{"frames":{},"state_hash":"{}","recorded_state_hash":"{}"}},)"
                             R"("performance":{{"wall_seconds":{:.3f},"frames_per_second":{:.0f}}}}})",
                             game::ReplayModeName(replay.mode), replay.world, replay.car, replay.seed, replay.frames,
-                            replay.checkpoints.size(), player.checkpointsMatched(),
-                            player.diverged() ? std::to_string(player.firstDifference()) : std::string("null"),
-                            same ? "true" : "false", ReplaySummaryJson(played), ReplaySummaryJson(replay.summary),
+                            replay.checkpoints.size(), played.checkpointsMatched,
+                            played.firstDifference ? std::to_string(played.firstDifference) : std::string("null"),
+                            same ? "true" : "false", ReplaySummaryJson(played.summary), ReplaySummaryJson(replay.summary),
                             report.frames, engine::StateHash::Hex(report.stateHash),
                             engine::StateHash::Hex(replay.finalHash), report.wallSeconds,
                             report.wallSeconds > 0 ? static_cast<double>(report.frames) / report.wallSeconds : 0.0)
                     .c_str());
     if (same) return 0;
-    if (player.diverged()) std::fprintf(stderr, "traffic-racer: %s\n", player.DifferenceMessage().c_str());
-    else std::fprintf(stderr, "traffic-racer: the replay ends differently from its recording\n");
+    std::fprintf(stderr, "traffic-racer: %s\n", played.difference.c_str());
     return 1;
 }

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "app/InstallLayout.h"
+#include "app/RaceRunner.h"
 #include "game/replay/Replay.h"
 
 namespace CLI {
 class App;
 }
-struct RaceReport;
-struct RaceSettings;
+namespace engine {
+class PreferenceStore;
+}
 
 struct ReplayOptions {
     std::string file;
@@ -30,6 +32,25 @@ void AddReplayOptions(CLI::App& command, ReplayOptions& options);
 // standard error); 2 for a file that is not a whole replay or was recorded with other content.
 // Without --headless the run plays in a window (see PlayReplayInWindow).
 int RunReplay(const ReplayOptions& options);
+
+// A finished run's recording goes to `record` (when named) and, for a profile on disk unless
+// `noReplay`, into the profile's replays. A replay that cannot be written is reported and fails
+// the run, as nothing else would show it.
+bool KeepRunReplay(const std::string& record, bool noReplay, const engine::PreferenceStore& profile,
+                   const game::Replay& replay);
+
+// A recording played back headless to its end on the engine as the run started.
+struct HeadlessPlayback {
+    RaceReport report;
+    game::Replay::Summary summary;  // as played
+    int32_t checkpointsMatched = 0;
+    uint32_t firstDifference = 0;  // the first checkpoint that differs; 0 for none
+    bool same = false;             // every checkpoint, the summary and the end state as recorded
+    std::string difference;        // why not
+    std::string problem;           // why it could not start (the content)
+};
+// False, with out.problem, when the scene does not load.
+bool PlayBackHeadless(const game::Replay& replay, HeadlessPlayback& out);
 
 // What a replay keeps of a finished run.
 game::Replay::Summary ReplaySummaryOf(const RaceReport& report);

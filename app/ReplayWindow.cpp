@@ -1,7 +1,9 @@
 #include "app/ReplayWindow.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -10,6 +12,8 @@
 #include "app/PlaybackWorld.h"
 #include "app/RaceRunner.h"
 #include "app/ReplayCommand.h"
+#include "app/ResultsReplay.h"
+#include "app/RunTally.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/EventSink.h"
 #include "desktop/audio/OpenAlOutput.h"
@@ -17,6 +21,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/StateHash.h"
+#include "engine/core/Time.h"
 #include "game/race/FollowPlayer.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/Configurations.h"
@@ -35,11 +41,13 @@ struct ViewerKeys final : desktop::EventSink {
             case SDLK_p: paused = !paused; break;
             case SDLK_f: fast = !fast; break;
             case SDLK_c: ++cameraPresses; break;
+            case SDLK_ESCAPE: done = true; break;
             default: break;
         }
     }
     bool paused = false;
     bool fast = false;
+    bool done = false;
     int cameraPresses = 0;
 };
 
@@ -53,13 +61,12 @@ bool RaceLive() {
 double LastHitSeconds(const game::Replay& replay) {
     double last = -1.0;
     {
-        PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));
+        PlaybackWorld world(replay);
         std::string problem;
         if (!world.LoadScene(problem)) return -1.0;
         game::ReplayPlayer player(world.runtime, replay);
         RaceSettings race;
         ApplyReplaySettings(replay, race);
-        race.autopilot = false;
         double live = 0.0;
         bool wasHit = false;
         race.beforeFrame = [&] { player.BeforeFrame(); };
@@ -67,7 +74,7 @@ double LastHitSeconds(const game::Replay& replay) {
             player.AfterFrame();
             const game::GamePlay* gamePlay = game::GamePlay::Instance();
             const game::PlayerMovement* car = gamePlay ? gamePlay->player.Get() : nullptr;
-            if (RaceLive()) live += replay.frameSeconds;
+            if (RaceLive()) live += engine::Time::unscaledDeltaTime();
             const bool hit = car && car->IsOnCollisionEffect();
             if (hit && !wasHit) last = live;
             wasHit = hit;
@@ -79,10 +86,18 @@ double LastHitSeconds(const game::Replay& replay) {
         engine::Log::SetConsoleMuted(wasMuted);
     }
     // The next playback starts from the content and profile as a new process has them.
-    engine::ContentLibrary::Clear();
-    game::Configurations::Reload();
-    game::PlayerDataPersistant::ResetInstance();
+    ForgetPlayback();
     return last;
+}
+
+bool ViewLastHit(const game::Replay& replay, ReplayWindowSettings& settings) {
+    constexpr double LEAD_SECONDS = 3.0;
+    constexpr double SLOW_MOTION = 0.25;
+    const double hit = LastHitSeconds(replay);
+    if (hit < 0.0) return false;
+    settings.fromSeconds = std::max(0.0, hit - LEAD_SECONDS);
+    settings.speed = SLOW_MOTION;
+    return true;
 }
 
 int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& settings) {
@@ -104,7 +119,11 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
         std::fprintf(stderr, "traffic-racer: %s\n", error.c_str());
         return 2;
     }
-    PlaybackWorld world(replay, std::make_unique<engine::ManualClock>(replay.frameSeconds));
+    return WatchReplayInWindow(app, replay, settings);
+}
+
+int WatchReplayInWindow(desktop::DesktopApp& app, const game::Replay& replay, const ReplayWindowSettings& settings) {
+    PlaybackWorld world(replay);
     std::string problem;
     if (!world.LoadScene(problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
@@ -119,22 +138,23 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
     game::ReplayPlayer player(world.runtime, replay);
     RaceSettings race;
     ApplyReplaySettings(replay, race);
-    race.autopilot = false;
+    RunTally tally;
     int status = 0;
     int drawn = 0;
-    int64_t liveFrames = 0;
+    double liveSeconds = 0.0;
     int camerasDone = 0;
     bool closed = false;
     auto next = std::chrono::steady_clock::now();
     race.beforeFrame = [&] { player.BeforeFrame(); };
     race.afterFrame = [&] {
         player.AfterFrame();
-        if (RaceLive()) ++liveFrames;
+        tally.AfterFrame();
+        if (RaceLive()) liveSeconds += engine::Time::unscaledDeltaTime();
         if (closed) return;
         app.PumpEvents();
         for (; camerasDone < keys.cameraPresses; ++camerasDone)
             if (game::FollowPlayer* camera = game::FollowPlayer::Current()) camera->ChangeCameraMode();
-        const bool watching = static_cast<double>(liveFrames) * replay.frameSeconds >= settings.fromSeconds || drawn > 0;
+        const bool watching = liveSeconds >= settings.fromSeconds || drawn > 0;
         if (!watching) return;
         app.window().Swap();
         ++drawn;
@@ -145,16 +165,19 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
         }
         // Held on the recorded clock: the frame's time at the chosen speed, a quarter of it fast.
         const double speed = keys.fast ? 4.0 * settings.speed : settings.speed;
+        const size_t played = player.frame() - 1;
+        const double step = played < replay.frameMicros.size() ? static_cast<double>(replay.frameMicros[played]) * 1e-6
+                                                               : replay.frameSeconds;
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(replay.frameSeconds / speed));
+            std::chrono::duration<double>(std::min(step, 0.25) / speed));
         std::this_thread::sleep_until(next);
-        while (keys.paused && !engine::Application::QuitRequested()) {
+        while (keys.paused && !keys.done && !engine::Application::QuitRequested()) {
             app.PumpEvents();
             app.window().Swap();
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
             next = std::chrono::steady_clock::now();
         }
-        if (engine::Application::QuitRequested()) closed = true;
+        if (engine::Application::QuitRequested() || keys.done) closed = true;
     };
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     RaceRunner runner(world.runtime, race);
@@ -162,8 +185,12 @@ int PlayReplayInWindow(const game::Replay& replay, const ReplayWindowSettings& s
     app.RemoveEventSink(&keys);
     app.Detach();
     // A camera the viewer changed is state of its own; only an unchanged view can tell a divergence.
-    if (keys.cameraPresses == 0 && player.diverged())
-        std::fprintf(stderr, "traffic-racer: %s\n", player.DifferenceMessage().c_str());
-    std::printf("%s\n", ReplaySummaryJson(ReplaySummaryOf(report)).c_str());
+    const bool judged = keys.cameraPresses == 0;
+    if (judged && player.diverged()) std::fprintf(stderr, "traffic-racer: %s\n", player.DifferenceMessage().c_str());
+    std::string summary = ReplaySummaryJson(race.playerFlow ? tally.summary() : ReplaySummaryOf(report));
+    const bool same = !player.diverged() && report.stateHash == replay.finalHash;
+    summary.insert(summary.size() - 1, fmt::format(R"(,"state_hash":"{}","same":{})", engine::StateHash::Hex(report.stateHash),
+                                                   judged ? (same ? "true" : "false") : "null"));
+    std::printf("%s\n", summary.c_str());
     return status;
 }

@@ -34,11 +34,13 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GamePlay.h"
 #include "app/ReplayCommand.h"
+#include "app/ResultsReplay.h"
 #include "engine/core/Application.h"
 #include "game/replay/ContentVersion.h"
 #include "game/replay/ReplayCodec.h"
 #include "game/replay/ReplayLibrary.h"
 #include "game/replay/ReplayRecorder.h"
+#include "game/replay/ReplayWatch.h"
 
 namespace {
 
@@ -75,24 +77,6 @@ int StepScene(const RunOptions& options, engine::Runtime& runtime, const std::st
 }
 
 }  // namespace
-
-// The recording goes to --record's file and, for a profile on disk, beside it; a replay that
-// cannot be written is reported and fails the run, as nothing else would show it.
-static bool KeepReplay(const RunOptions& options, const engine::PreferenceStore& profile, const game::Replay& replay) {
-    std::string problem;
-    if (!options.record.empty() &&
-        !game::ReplayLibrary::WriteAtomically(options.record, game::ReplayCodec::Encode(replay), problem)) {
-        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
-        return false;
-    }
-    if (options.noReplay || !profile.IsPersistent()) return true;
-    game::ReplayLibrary library(game::ReplayLibrary::FolderBeside(profile.Path()));
-    if (library.Keep(replay, problem).empty()) {
-        std::fprintf(stderr, "traffic-racer: the replay was not kept: %s\n", problem.c_str());
-        return false;
-    }
-    return true;
-}
 
 std::string FrameHashesJson(const RaceReport& r) {
     if (r.hashes.empty()) return {};
@@ -135,6 +119,10 @@ void AddRunOptions(CLI::App& command, RunOptions& options) {
         ->check(CLI::Range(int64_t{1}, int64_t{100000000}));
     command.add_option("--record", options.record, "Write the run's replay to this file");
     command.add_flag("--no-replay", options.noReplay, "Keep no replay of the run beside the profile");
+    command.add_option("--watch", options.watch,
+                       "Press the results page's replay button (replay, or last-hit), play the replay back and "
+                       "return to the garage")
+        ->check(CLI::IsMember({"replay", "last-hit"}));
 }
 
 std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, double peakResidentMb) {
@@ -187,7 +175,17 @@ std::string RaceSummaryJson(const RunOptions& options, const RaceReport& r, doub
     return out + "}";
 }
 
-int RunHeadless(const RunOptions& options) {
+namespace {
+
+// A run whose results page asked for its replay: the summary waits until it has played.
+struct PendingWatch {
+    game::ReplayWatch::View view = game::ReplayWatch::View::None;
+    game::Replay replay;
+    RaceReport report;
+    double peakMb = 0.0;
+};
+
+int RaceHeadless(const RunOptions& options, PendingWatch& pending) {
     const std::optional<game::GameMode> mode = ParseGameMode(options.mode);
 
     if (options.coins >= 0 && !options.profile.empty()) {
@@ -229,6 +227,7 @@ int RunHeadless(const RunOptions& options) {
     race.maxFrames = options.frames;
     race.resurrections = options.resurrect;
     race.hashEvery = options.hashEvery;
+    race.watch = ParseWatchView(options.watch).value_or(game::ReplayWatch::View::None);
     if (process_stats::AllocationsCounted()) race.allocationCount = &process_stats::AllocationCount;
 
     game::Replay start;
@@ -237,6 +236,8 @@ int RunHeadless(const RunOptions& options) {
     start.mode = race.mode;
     start.world = race.world;
     start.car = race.car;
+    start.bet = race.bet;
+    start.watched = race.watch;
     start.frameSeconds = options.frameSeconds;
     start.seconds = race.seconds;
     start.maxFrames = race.maxFrames;
@@ -245,21 +246,79 @@ int RunHeadless(const RunOptions& options) {
     start.screenHeight = engine::Screen::height();
     game::ReplayRecorder recorder(runtime, std::move(start), session.profile());
     race.afterFrame = [&recorder] { recorder.AfterFrame(); };
+    // The run is recorded: the results page offers its replay.
+    game::ReplayWatch::SetOffered(true);
 
     // Information lines (checkpoints and the like) would drown the summary; warnings still show.
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     RaceRunner runner(runtime, race);
-    const RaceReport report = runner.Run();
+    RaceReport report = runner.Run();
     recorder.replay().summary = ReplaySummaryOf(report);
     recorder.replay().finalHash = report.stateHash;
+    const game::ReplayWatch::View asked = game::ReplayWatch::Take();
+    game::ReplayWatch::SetOffered(false);
     if (runner.settingsRejected()) {
         std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
         return 2;
     }
     const double peakMb = static_cast<double>(process_stats::PeakResidentBytes()) / (1024.0 * 1024.0);
-    std::printf("%s\n", RaceSummaryJson(options, report, peakMb).c_str());
-    if (!KeepReplay(options, session.profile(), recorder.replay())) return saveWatch.Finish(1);
+    if (asked != game::ReplayWatch::View::None) {
+        pending.view = asked;
+        pending.replay = recorder.replay();
+        pending.report = report;
+        pending.peakMb = peakMb;
+    } else {
+        std::printf("%s\n", RaceSummaryJson(options, report, peakMb).c_str());
+    }
+    if (!KeepRunReplay(options.record, options.noReplay, session.profile(), recorder.replay()))
+        return saveWatch.Finish(1);
     if (report.end != RunEnd::Failed) return saveWatch.Finish(0);
     std::fprintf(stderr, "traffic-racer: %s\n", report.problem.c_str());
     return 1;
+}
+
+// The replay the results page asked for plays back headless to its end, on an engine of its own
+// once the race's is gone, and then the game opens again at the garage, on a new session of the
+// same profile: ,"watched":{...} for the summary. A playback that differs from the run, or a
+// garage that does not open, is the run's problem.
+std::string WatchThenOpenGarage(const RunOptions& options, PendingWatch& pending) {
+    ForgetPlayback();
+    HeadlessPlayback played;
+    const bool started = PlayBackHeadless(pending.replay, played);
+    ForgetPlayback();
+    std::string problem = started ? played.difference : played.problem;
+    RaceReport& report = pending.report;
+    bool reopened = false;
+    {
+        HeadlessSession session(options.assets, options.frameSeconds, options.profile);
+        engine::Runtime& runtime = session.runtime();
+        const engine::LoadResult loaded = session.Load("Game");
+        std::string why;
+        reopened = loaded && OpenGarage(pending.replay.mode, pending.replay.world, pending.replay.car,
+                                        pending.replay.bet, [&runtime] { runtime.Frame(); }, &report.screens, why);
+        if (!reopened) problem = why.empty() ? std::string("the game scene did not load again") : why;
+        engine::PlayerPrefs::Save();
+    }
+    if (!reopened || !played.same) {
+        report.end = RunEnd::Failed;
+        report.problem = "watching the replay: " + problem;
+    }
+    return fmt::format(R"(,"watched":{{"view":"{}","frames":{},"state_hash":"{}","same":{},"returned":{}}})",
+                       WatchViewName(pending.view), played.report.frames, engine::StateHash::Hex(played.report.stateHash),
+                       played.same ? "true" : "false", reopened ? "true" : "false");
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options) {
+    PendingWatch pending;
+    const int status = RaceHeadless(options, pending);
+    if (pending.view == game::ReplayWatch::View::None) return status;
+    const std::string watched = WatchThenOpenGarage(options, pending);
+    std::string summary = RaceSummaryJson(options, pending.report, pending.peakMb);
+    summary.insert(summary.size() - 1, watched);
+    std::printf("%s\n", summary.c_str());
+    if (pending.report.end != RunEnd::Failed) return status;
+    std::fprintf(stderr, "traffic-racer: %s\n", pending.report.problem.c_str());
+    return status == 0 ? 1 : status;
 }

@@ -31,10 +31,13 @@ struct RunOptions {
     int64_t hashEvery = 0;  // the state hash every this many frames, in the summary; 0: only at the end
     std::string record;     // write the run's replay to this file as well
     bool noReplay = false;  // keep no replay beside the profile
+    // "replay" or "last-hit": that button of the results page is pressed, the run's replay plays
+    // back to its end and the game opens again at the garage; empty: the results go to the garage.
+    std::string watch;
 };
 
 // --mode, --world, --car, --bet, --seed, --seconds, --profile, --coins, --driver, --resurrect, --frames,
-// --frame-time, --scene, --assets, --density, --traffic-speed, --hash-every, --record, --no-replay.
+// --frame-time, --scene, --assets, --density, --traffic-speed, --hash-every, --record, --no-replay, --watch.
 void AddRunOptions(CLI::App& command, RunOptions& options);
 
 // Headless on the manual clock. A race scene is raced by the autopilot through the results page;

@@ -13,11 +13,14 @@
 
 namespace {
 
+// state.range(0): 1 records the window's frame steps as well.
 void BM_RecordFrame(benchmark::State& state) {
     engine::Runtime runtime(std::make_unique<engine::ManualClock>());
     for (int i = 0; i < 50; ++i) engine::GameObject::Create("Object");
     auto profile = engine::PreferenceStore::OpenInMemory();
     game::ReplayRecorder recorder(runtime, game::Replay{}, *profile);
+    engine::MicrosecondClock window;
+    if (state.range(0) == 1) recorder.RecordStepsOf(&window);
     engine::InputState::Event key;
     key.type = engine::InputState::Event::Type::Key;
     const uint64_t before = testsupport::AllocationCount();
@@ -27,16 +30,18 @@ void BM_RecordFrame(benchmark::State& state) {
             state.PauseTiming();
             recorder.replay().input.clear();
             recorder.replay().checkpoints.clear();
+            recorder.replay().frameMicros.clear();
             state.ResumeTiming();
             frames = 0;
         }
         recorder.OnInputEvent(key);
+        if (state.range(0) == 1) window.OnFrame();
         recorder.AfterFrame();
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(testsupport::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RecordFrame);
+BENCHMARK(BM_RecordFrame)->Arg(0)->Arg(1);
 
 }  // namespace
 

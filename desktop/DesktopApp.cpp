@@ -235,7 +235,7 @@ int DesktopApp::Run(const RunSettings& settings) {
         double workEnd = Now();
         _phases.EndFrame(runEnd - runStart, workEnd - swapStart, record);
         if (record) _totals.allocations = engine::AllocationCount() - allocationsBefore;
-        if (last) break;
+        if (last || (settings.stop && settings.stop())) break;
         if (settings.pace) _pacer.Wait(engine::Application::targetFrameRate());
 
         double next = Now();

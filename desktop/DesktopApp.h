@@ -36,6 +36,7 @@ struct RunSettings {
     std::function<bool()> steady;
     std::function<void()> beforeFrame;  // called before each frame runs
     std::function<void()> afterFrame;   // called once each frame is presented
+    std::function<bool()> stop;         // after each frame: true ends the loop
 };
 
 // The desktop platform around a Runtime: the window, the scene renderer, the UI pass (the game's

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -39,6 +41,46 @@ public:
 
 private:
     std::chrono::steady_clock::time_point _start;
+};
+
+// The desktop's steady clock read once a frame, at the frame's start, in whole microseconds:
+// a recording keeps each frame's step and StepListClock gives the run the same times again.
+class MicrosecondClock final : public Clock {
+public:
+    MicrosecondClock() : _start(std::chrono::steady_clock::now()) {}
+    double Now() override { return static_cast<double>(_micros) * 1e-6; }
+    void OnFrame() override {
+        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - _start);
+        const int64_t micros = now.count();
+        _step = static_cast<uint64_t>(micros - _micros);
+        _micros = micros;
+    }
+    // Microseconds the last frame moved the clock on.
+    uint64_t LastStep() const { return _step; }
+
+private:
+    std::chrono::steady_clock::time_point _start;
+    int64_t _micros = 0;
+    uint64_t _step = 0;
+};
+
+// Plays the frame steps a MicrosecondClock gave, one a frame; past their end every frame takes
+// `afterEnd` seconds.
+class StepListClock final : public Clock {
+public:
+    StepListClock(std::vector<uint64_t> steps, double afterEnd) : _steps(std::move(steps)), _afterEnd(afterEnd) {}
+    double Now() override { return static_cast<double>(_micros) * 1e-6 + _extra; }
+    void OnFrame() override {
+        if (_next < _steps.size()) _micros += static_cast<int64_t>(_steps[_next++]);
+        else _extra += _afterEnd;
+    }
+
+private:
+    std::vector<uint64_t> _steps;
+    double _afterEnd;
+    size_t _next = 0;
+    int64_t _micros = 0;
+    double _extra = 0.0;
 };
 
 }  // namespace engine

@@ -460,10 +460,12 @@ void ForEachAwakeBehaviour(Runtime& rt, const Fn& fn) {
 }  // namespace
 
 void Runtime::NotifyApplicationPause(bool paused) {
+    if (_noticeTap) _noticeTap->OnApplicationNotice(true, paused);
     ForEachAwakeBehaviour(*this, [&](MonoBehaviour* b) { b->OnApplicationPause(paused); });
 }
 
 void Runtime::NotifyApplicationFocus(bool focused) {
+    if (_noticeTap) _noticeTap->OnApplicationNotice(false, focused);
     ForEachAwakeBehaviour(*this, [&](MonoBehaviour* b) { b->OnApplicationFocus(focused); });
 }
 

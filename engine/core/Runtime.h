@@ -74,6 +74,13 @@ public:
 
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationFocus(bool focused);
+    // Sees every pause and focus notice before the behaviours do (a replay recorder); none: nothing listens.
+    class NoticeTap {
+    public:
+        virtual ~NoticeTap() = default;
+        virtual void OnApplicationNotice(bool pause, bool value) = 0;
+    };
+    void SetNoticeTap(NoticeTap* tap) { _noticeTap = tap; }
     void NotifyApplicationQuit();
 
     // Lifecycle plumbing used by GameObject and Behaviour.
@@ -123,6 +130,7 @@ private:
     double _lastNow = 0.0;
     double _accumulator = 0.0;
     int64_t _frameCount = 0;
+    NoticeTap* _noticeTap = nullptr;
     int _lastFixedSteps = 0;
     Runtime* _previous = nullptr;
 };

@@ -67,6 +67,8 @@ inline const engine::MessageId OnClickPlay{"OnClickPlay"};
 inline const engine::MessageId OnClickPurchaseCustomization{"OnClickPurchaseCustomization"};
 inline const engine::MessageId OnClickQuitMulti{"OnClickQuitMulti"};
 inline const engine::MessageId OnClickQuitRestart{"OnClickQuitRestart"};
+inline const engine::MessageId OnClickWatchReplay{"OnClickWatchReplay"};
+inline const engine::MessageId OnClickWatchLastHit{"OnClickWatchLastHit"};
 inline const engine::MessageId OnClickQuitResume{"OnClickQuitResume"};
 inline const engine::MessageId OnClickRate{"OnClickRate"};
 inline const engine::MessageId OnClickResume{"OnClickResume"};

@@ -19,6 +19,7 @@
 #include "game/race/PlayerEffects.h"
 #include "game/race/PlayerMovement.h"
 #include "game/race/PlayGameCenterManager.h"
+#include "game/replay/ReplayWatch.h"
 
 namespace game {
 
@@ -29,6 +30,8 @@ TR_REGISTER_TYPE(GameOverPage, MonoBehaviour) {
     TR_FIELD(saveMeBtn);
     TR_FIELD(saveMePanel);
     TR_FIELD(gameOverPanel);
+    TR_FIELD(watchReplayButton);
+    TR_FIELD(watchLastHitButton);
     TR_FIELD(gameOverItemsParent);
     TR_FIELD(totalCurrencyWonText);
     TR_FIELD(saveMeTimerText);
@@ -39,6 +42,8 @@ TR_REGISTER_TYPE(GameOverPage, MonoBehaviour) {
     t.Handler<&GameOverPage::OnClickAgainstCoins>(msg::OnClickAgainstCoins);
     t.Handler<&GameOverPage::DontContinue>(msg::DontContinue);
     t.Handler<&GameOverPage::OnClickQuitRestart>(msg::OnClickQuitRestart);
+    t.Handler<&GameOverPage::OnClickWatchReplay>(msg::OnClickWatchReplay);
+    t.Handler<&GameOverPage::OnClickWatchLastHit>(msg::OnClickWatchLastHit);
 }
 
 namespace {
@@ -90,8 +95,17 @@ void GameOverPage::ShowGameOver(bool endGame) {
         return;
     }
     ResumeIfPaused();
+    const GamePlay* race = GamePlay::Instance();
+    const PlayerMovement* car = race ? race->player.Get() : nullptr;
+    const bool hit = car && car->avoidFrequentCollisionTime >= 0.0f;
+    Show(watchReplayButton, ReplayWatch::Offered());
+    Show(watchLastHitButton, ReplayWatch::Offered() && hit);
     ComputeProgress();
 }
+
+void GameOverPage::OnClickWatchReplay() { ReplayWatch::Ask(ReplayWatch::View::Run); }
+
+void GameOverPage::OnClickWatchLastHit() { ReplayWatch::Ask(ReplayWatch::View::LastHit); }
 
 GameOverItem* GameOverPage::Row(int index) const {
     return index >= 0 && static_cast<size_t>(index) < gameOverItems.size() ? gameOverItems[static_cast<size_t>(index)].Get()

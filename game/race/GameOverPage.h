@@ -44,6 +44,9 @@ public:
     void OnClickAgainstCoins();
     void DontContinue() { ShowGameOver(true); }
     void OnClickQuitRestart(bool quit);
+    // Ask the program for the run's replay, or for its last hit in slow motion.
+    void OnClickWatchReplay();
+    void OnClickWatchLastHit();
     // Counts the total up from startingValue to targetValue; the values in between are shown
     // with group separators.
     engine::Routine IncrementCoroutine(engine::Handle<engine::Text> text, int32_t targetValue, int32_t startingValue);
@@ -55,6 +58,9 @@ public:
     engine::Handle<engine::Button> saveMeBtn;  // not read
     engine::Handle<engine::GameObject> saveMePanel;
     engine::Handle<engine::GameObject> gameOverPanel;
+    // Shown on the results panel while the run is recorded; the last hit's only after a hit.
+    engine::Handle<engine::GameObject> watchReplayButton;
+    engine::Handle<engine::GameObject> watchLastHitButton;
     engine::Handle<engine::Transform> gameOverItemsParent;
     engine::Handle<engine::Text> totalCurrencyWonText;
     engine::Handle<engine::Text> saveMeTimerText;  // whole seconds the offer has left

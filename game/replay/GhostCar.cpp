@@ -87,7 +87,7 @@ GhostCar* GhostCar::SpawnForRace() {
     if (!core || core->gameMode == GameMode::Multi || !GameSettings::Current().ghost) return nullptr;
     const engine::PreferenceStore& profile = engine::PlayerPrefs::Store();
     if (!profile.IsPersistent()) return nullptr;
-    const ReplayLibrary library(ReplayLibrary::FolderBeside(profile.Path()));
+    const ReplayLibrary library(ReplayLibrary::FolderOf(profile.Path()));
     const std::optional<Replay> best = library.Best(core->gameMode, core->CurrentWorld());
     if (!best || best->track.empty()) return nullptr;
     return Spawn(*best);

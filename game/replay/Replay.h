@@ -7,24 +7,34 @@
 #include "engine/input/InputState.h"
 #include "engine/math/Vector3.h"
 #include "game/race/GameMode.h"
+#include "game/replay/ReplayWatch.h"
 
 namespace game {
 
 // One recorded run: what it started from, every input event the devices fed with the frame it
 // arrived for, the whole-state hash at checkpoints, the car's path for a ghost, and how it ended.
 // Playing the same events on the same start gives the same run, frame for frame, because every
-// frame of a recorded run has the same length on the manual clock.
+// frame is given the length it had: the manual clock's fixed one, or the window's recorded steps.
 struct Replay {
+    // Who led the run past its start: the headless runner (its time limit, its presses on the
+    // results page), or the player in a window, whose every press is in the input.
+    enum class Flow : int32_t { Runner = 0, Player = 1 };
+
     // What the run started from.
     uint64_t contentVersion = 0;  // ContentVersion of the assets it was recorded with
     uint32_t seed = 1;
     GameMode mode = GameMode::Single;
     int32_t world = 0;
     int32_t car = 0;
+    int32_t bet = 0;  // the bet race's bet
     double frameSeconds = 1.0 / 60.0;  // of the manual clock
-    double seconds = 300.0;            // cap on the live race time, as the run had it
+    double seconds = 300.0;            // cap on the live race time, as the run had it (Player: 0 for none)
+    Flow flow = Flow::Runner;
+    // The results page's replay button the runner pressed to end the run; None: it left for the garage.
+    ReplayWatch::View watched = ReplayWatch::View::None;
     int64_t maxFrames = 0;
     int32_t resurrections = 0;  // continues bought on the results page
+    int32_t quality = -1;  // the quality level the run started with; below 0: the engine's default
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
     // The profile as the run found it: cars, upgrades and coins decide how it drives.
@@ -44,6 +54,25 @@ struct Replay {
         engine::InputState::Event event;
     };
     std::vector<InputEvent> input;
+    // The screen each frame ran on, from the first frame and at every change: a window's size
+    // and density come from outside the game as its input does.
+    struct ScreenChange {
+        uint32_t frame = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        float dpi = 0.0f;
+    };
+    std::vector<ScreenChange> screens;
+    // The window's focus and pause notices, with the frame they came before.
+    struct Notice {
+        uint32_t frame = 0;
+        bool pause = false;  // else focus
+        bool value = false;
+    };
+    std::vector<Notice> notices;
+    // Each frame's clock step in microseconds, for a run on the window's clock; empty when every
+    // frame took frameSeconds.
+    std::vector<uint64_t> frameMicros;
     struct Checkpoint {
         uint32_t frame = 0;  // the hash after this many frames
         uint64_t hash = 0;

@@ -152,6 +152,10 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
     w.SVar(replay.resurrections);
     w.SVar(replay.screenWidth);
     w.SVar(replay.screenHeight);
+    w.Byte(static_cast<uint8_t>(replay.flow));
+    w.SVar(replay.bet);
+    w.Byte(static_cast<uint8_t>(replay.watched));
+    w.SVar(replay.quality);
     w.Var(replay.profile.size());
     for (const Replay::ProfileValue& v : replay.profile) {
         w.Text(v.key);
@@ -168,6 +172,22 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
         w.Var(e.frame - frame);
         frame = e.frame;
         WriteEvent(w, e.event);
+    }
+    w.Var(replay.frameMicros.size());
+    for (uint64_t step : replay.frameMicros) w.Var(step);
+    w.Var(replay.screens.size());
+    frame = 0;
+    for (const Replay::ScreenChange& c : replay.screens) {
+        w.Var(c.frame - frame);
+        frame = c.frame;
+        w.SVar(c.width), w.SVar(c.height), w.F32(c.dpi);
+    }
+    w.Var(replay.notices.size());
+    frame = 0;
+    for (const Replay::Notice& n : replay.notices) {
+        w.Var(n.frame - frame);
+        frame = n.frame;
+        w.Byte(static_cast<uint8_t>((n.pause ? 1 : 0) | (n.value ? 2 : 0)));
     }
     w.Var(replay.checkpoints.size());
     frame = 0;
@@ -220,8 +240,8 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
     const uint32_t format = head.U32();
     const uint32_t size = head.U32();
     const uint64_t checksum = head.U64();
-    if (format != FORMAT) {
-        problem = fmt::format("the replay has format {}; this game reads format {}", format, FORMAT);
+    if (format < OLDEST_FORMAT || format > FORMAT) {
+        problem = fmt::format("the replay has format {}; this game reads formats {} to {}", format, OLDEST_FORMAT, FORMAT);
         return false;
     }
     if (bytes.size() - HEADER_BYTES < size) {
@@ -256,6 +276,17 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
     r.resurrections = static_cast<int32_t>(in.SVar());
     r.screenWidth = static_cast<int32_t>(in.SVar());
     r.screenHeight = static_cast<int32_t>(in.SVar());
+    if (format >= 2) {
+        const uint8_t flow = in.Byte();
+        if (flow > static_cast<uint8_t>(Replay::Flow::Player)) in.Fail(fmt::format("names who led the run as {}", flow));
+        r.flow = static_cast<Replay::Flow>(flow);
+        r.bet = static_cast<int32_t>(in.SVar());
+        const uint8_t watched = in.Byte();
+        if (watched > static_cast<uint8_t>(ReplayWatch::View::LastHit))
+            in.Fail(fmt::format("names a results button {}", watched));
+        r.watched = static_cast<ReplayWatch::View>(watched);
+        r.quality = static_cast<int32_t>(in.SVar());
+    }
     const size_t values = in.Count(3, "profile values");
     for (size_t i = 0; i < values && in.ok(); ++i) {
         Replay::ProfileValue v;
@@ -280,6 +311,36 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
         if (ReadEvent(in, e.event)) r.input.push_back(e);
     }
     if (in.ok() && frame > r.frames) in.Fail(fmt::format("has input for frame {} of a {}-frame run", frame, r.frames));
+    if (format >= 2) {
+        const size_t steps = in.Count(1, "frame steps");
+        if (in.ok() && steps != 0 && steps != r.frames)
+            in.Fail(fmt::format("has {} frame steps for a {}-frame run", steps, r.frames));
+        r.frameMicros.reserve(steps);
+        for (size_t i = 0; i < steps && in.ok(); ++i) r.frameMicros.push_back(in.Var());
+        const size_t screens = in.Count(7, "screen changes");
+        r.screens.reserve(screens);
+        uint64_t at = 0;
+        for (size_t i = 0; i < screens && in.ok(); ++i) {
+            at += in.Var();
+            Replay::ScreenChange c;
+            c.frame = static_cast<uint32_t>(at);
+            c.width = static_cast<int32_t>(in.SVar());
+            c.height = static_cast<int32_t>(in.SVar());
+            c.dpi = in.F32();
+            r.screens.push_back(c);
+        }
+        if (in.ok() && at > r.frames) in.Fail(fmt::format("has a screen change at frame {} of a {}-frame run", at, r.frames));
+        const size_t notices = in.Count(2, "window notices");
+        r.notices.reserve(notices);
+        at = 0;
+        for (size_t i = 0; i < notices && in.ok(); ++i) {
+            at += in.Var();
+            const uint8_t bits = in.Byte();
+            if (bits > 3) in.Fail(fmt::format("has a window notice of unknown kind {}", bits));
+            r.notices.push_back({static_cast<uint32_t>(at), (bits & 1) != 0, (bits & 2) != 0});
+        }
+        if (in.ok() && at > r.frames) in.Fail(fmt::format("has a window notice at frame {} of a {}-frame run", at, r.frames));
+    }
     const size_t checkpoints = in.Count(9, "checkpoints");
     r.checkpoints.reserve(checkpoints);
     frame = 0;

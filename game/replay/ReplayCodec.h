@@ -15,7 +15,9 @@ namespace game {
 class ReplayCodec {
 public:
     static constexpr char MAGIC[8] = {'T', 'R', 'R', 'E', 'P', 'L', 'A', 'Y'};
-    static constexpr uint32_t FORMAT = 1;
+    // 2 added who led the run, the bet, the replay button pressed, the quality level, the window's frame steps, its screen changes and its focus and pause notices; format 1 files still read.
+    static constexpr uint32_t FORMAT = 2;
+    static constexpr uint32_t OLDEST_FORMAT = 1;
     static constexpr size_t HEADER_BYTES = 24;
 
     static std::vector<uint8_t> Encode(const Replay& replay);

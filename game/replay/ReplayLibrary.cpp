@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "engine/core/Log.h"
+#include "engine/prefs/ProfilePath.h"
 #include "game/replay/ReplayCodec.h"
 
 namespace game {
@@ -20,6 +22,8 @@ namespace {
 
 constexpr const char* RECENT_PREFIX = "run-";
 constexpr const char* SUFFIX = ".replay";
+// Where every profile of a folder kept its replays before each had its own.
+constexpr const char* SHARED_FOLDER = "replays";
 
 // The number of "run-000042.replay"; -1 for any other name.
 int64_t RecentNumber(const std::string& name) {
@@ -56,9 +60,25 @@ const char* ReplayModeName(GameMode mode) {
     return "Unknown";
 }
 
-std::string ReplayLibrary::FolderBeside(const std::string& profilePath) {
+std::string ReplayLibrary::FolderNameOf(const std::string& profilePath) {
     if (profilePath.empty()) return {};
-    return (fs::path(profilePath).parent_path() / "replays").string();
+    const fs::path profile(profilePath);
+    return (profile.parent_path() / (profile.stem().string() + ".replays")).string();
+}
+
+std::string ReplayLibrary::FolderOf(const std::string& profilePath) {
+    const std::string folder = FolderNameOf(profilePath);
+    if (folder.empty()) return folder;
+    const std::string defaultProfile = engine::ProfilePath::DefaultPath();
+    if (defaultProfile.empty() ||
+        fs::path(profilePath).lexically_normal() != fs::path(defaultProfile).lexically_normal())
+        return folder;
+    const fs::path shared = fs::path(profilePath).parent_path() / SHARED_FOLDER;
+    std::error_code ec;
+    if (fs::exists(folder, ec) || !fs::is_directory(shared, ec)) return folder;
+    fs::rename(shared, folder, ec);
+    if (ec) engine::Log::Warningf("The replays in {} stay there: {}", shared.string(), ec.message());
+    return folder;
 }
 
 bool ReplayLibrary::Load(const std::string& path, Replay& out, std::string& problem) {

@@ -10,7 +10,8 @@
 
 namespace game {
 
-// The replays kept with a profile, in a "replays" folder beside its database: the last KEEP_RECENT
+// The replays kept with a profile, in a folder beside its database named after it
+// ("profile.db" keeps them in "profile.replays"): the last KEEP_RECENT
 // runs ("run-000042.replay", numbered on) and the best run of each mode and world
 // ("best-Single-0.replay"). Every file is written whole to a temporary name and renamed over,
 // so a crash leaves the old file or the new one, never half of one.
@@ -18,8 +19,11 @@ class ReplayLibrary {
 public:
     static constexpr size_t KEEP_RECENT = 20;
 
-    // The folder beside a profile database; none for a profile in memory.
-    static std::string FolderBeside(const std::string& profilePath);
+    // The folder of a profile database's replays; none for a profile in memory. The player's
+    // default profile takes over the "replays" folder that every profile beside it once shared.
+    static std::string FolderOf(const std::string& profilePath);
+    // Where FolderOf keeps them, without looking at the disk.
+    static std::string FolderNameOf(const std::string& profilePath);
     explicit ReplayLibrary(std::string folder) : _folder(std::move(folder)) {}
     const std::string& folder() const { return _folder; }
 

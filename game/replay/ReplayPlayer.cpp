@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/StateHash.h"
 #include "engine/input/InputState.h"
 
@@ -14,6 +16,16 @@ ReplayPlayer::ReplayPlayer(engine::Runtime& runtime, const Replay& replay) : _ru
 ReplayPlayer::~ReplayPlayer() { engine::InputState::Get().SetLiveIgnored(false); }
 
 void ReplayPlayer::BeforeFrame() {
+    while (_nextScreen < _replay.screens.size() && _replay.screens[_nextScreen].frame <= _frame) {
+        const Replay::ScreenChange& screen = _replay.screens[_nextScreen++];
+        engine::Screen::SetSize(screen.width, screen.height);
+        engine::Screen::SetDpi(screen.dpi);
+    }
+    while (_nextNotice < _replay.notices.size() && _replay.notices[_nextNotice].frame <= _frame) {
+        const Replay::Notice& notice = _replay.notices[_nextNotice++];
+        if (notice.pause) _runtime.NotifyApplicationPause(notice.value);
+        else _runtime.NotifyApplicationFocus(notice.value);
+    }
     engine::InputState& input = engine::InputState::Get();
     while (_nextEvent < _replay.input.size() && _replay.input[_nextEvent].frame <= _frame)
         input.EnqueueReplayed(_replay.input[_nextEvent++].event);

@@ -20,7 +20,8 @@ public:
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    // Before every frame: queues the events recorded for it.
+    // Before every frame: queues the events recorded for it, puts the screen as it was and gives
+    // the window's focus and pause notices again.
     void BeforeFrame();
     // After every frame: compares the hash when the recording has a checkpoint here.
     void AfterFrame();
@@ -39,6 +40,8 @@ private:
     const Replay& _replay;
     uint32_t _frame = 0;
     size_t _nextEvent = 0;
+    size_t _nextScreen = 0;
+    size_t _nextNotice = 0;
     size_t _nextCheckpoint = 0;
     int32_t _matched = 0;
     uint32_t _firstDifference = 0;

@@ -1,5 +1,7 @@
 #include "game/replay/ReplayRecorder.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Transform.h"
@@ -14,6 +16,7 @@ namespace {
 // Ten minutes at 60 frames a second, and events to spare.
 constexpr size_t FRAMES_RESERVED = 36000;
 constexpr size_t EVENTS_RESERVED = 16384;
+constexpr size_t SCREENS_RESERVED = 64;
 
 struct ProfileCopy final : engine::PreferenceStore::Visitor {
     explicit ProfileCopy(std::vector<Replay::ProfileValue>& out) : values(out) {}
@@ -39,12 +42,34 @@ ReplayRecorder::ReplayRecorder(engine::Runtime& runtime, Replay start, const eng
     _replay.input.reserve(EVENTS_RESERVED);
     _replay.checkpoints.reserve(FRAMES_RESERVED / CHECKPOINT_FRAMES + 1);
     _replay.track.reserve(FRAMES_RESERVED);
+    _replay.frameMicros.reserve(FRAMES_RESERVED);
+    _replay.screens.reserve(SCREENS_RESERVED);
     engine::InputState::Get().SetTap(this);
+    _runtime.SetNoticeTap(this);
 }
 
-ReplayRecorder::~ReplayRecorder() { engine::InputState::Get().SetTap(nullptr); }
+ReplayRecorder::~ReplayRecorder() {
+    engine::InputState::Get().SetTap(nullptr);
+    _runtime.SetNoticeTap(nullptr);
+}
 
-void ReplayRecorder::OnInputEvent(const engine::InputState::Event& e) { _replay.input.push_back({_replay.frames, e}); }
+void ReplayRecorder::OnApplicationNotice(bool pause, bool value) { _replay.notices.push_back({_replay.frames, pause, value}); }
+
+void ReplayRecorder::OnInputEvent(const engine::InputState::Event& e) {
+    // The queue keeps only where a run of pointer moves ends; so does the recording, or a
+    // mouse moved about the window would fill it.
+    if (!_replay.input.empty()) {
+        Replay::InputEvent& last = _replay.input.back();
+        using Type = engine::InputState::Event::Type;
+        const bool sameMove = (e.type == Type::MouseMove && last.event.fromTouch == e.fromTouch) ||
+                              (e.type == Type::TouchMove && last.event.device == e.device);
+        if (last.frame == _replay.frames && last.event.type == e.type && sameMove) {
+            last.event.vector = e.vector;
+            return;
+        }
+    }
+    _replay.input.push_back({_replay.frames, e});
+}
 
 bool ReplayRecorder::LiveCarPosition(engine::Vector3& out) {
     const GamePlay* race = GamePlay::Instance();
@@ -55,6 +80,13 @@ bool ReplayRecorder::LiveCarPosition(engine::Vector3& out) {
 }
 
 void ReplayRecorder::AfterFrame() {
+    if (_clock) _replay.frameMicros.push_back(_clock->LastStep());
+    const Replay::ScreenChange screen{_replay.frames, engine::Screen::width(), engine::Screen::height(),
+                                      engine::Screen::dpi()};
+    const auto& seen = _replay.screens;
+    if (seen.empty() || seen.back().width != screen.width || seen.back().height != screen.height ||
+        seen.back().dpi != screen.dpi)
+        _replay.screens.push_back(screen);
     ++_replay.frames;
     if (_replay.frames % CHECKPOINT_FRAMES == 0)
         _replay.checkpoints.push_back({_replay.frames, engine::StateHash::Compute(_runtime)});

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "engine/core/Runtime.h"
 #include "engine/input/InputState.h"
 #include "game/replay/Replay.h"
 
 namespace engine {
+class MicrosecondClock;
 class PreferenceStore;
-class Runtime;
 }  // namespace engine
 
 namespace game {
@@ -15,7 +16,7 @@ namespace game {
 // Records a run as it is played: every event the devices feed (with the frame it is for), the
 // state hash every CHECKPOINT_FRAMES frames and the car's position every frame of the race.
 // Room for a long run is taken up front, so a frame records without allocating.
-class ReplayRecorder final : public engine::InputState::Tap {
+class ReplayRecorder final : public engine::InputState::Tap, public engine::Runtime::NoticeTap {
 public:
     static constexpr uint32_t CHECKPOINT_FRAMES = 60;
 
@@ -26,7 +27,11 @@ public:
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
+    // A run on the window's clock: each frame's step is recorded too.
+    void RecordStepsOf(const engine::MicrosecondClock* clock) { _clock = clock; }
+
     void OnInputEvent(const engine::InputState::Event& e) override;
+    void OnApplicationNotice(bool pause, bool value) override;
     // After every frame of the run.
     void AfterFrame();
     // The finished recording; the summary is the caller's to fill.
@@ -38,6 +43,7 @@ public:
 private:
     engine::Runtime& _runtime;
     Replay _replay;
+    const engine::MicrosecondClock* _clock = nullptr;
     bool _tracking = false;
 };
 

@@ -21,6 +21,7 @@ protected:
         std::error_code ignored;
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             std::filesystem::remove(Profile().string() + suffix, ignored);
+        std::filesystem::remove_all(std::filesystem::path(Profile()).replace_extension(".replays"), ignored);
     }
     static std::filesystem::path Profile() {
         return std::filesystem::temp_directory_path() / ("tr-play-" + std::to_string(getpid()) + ".db");

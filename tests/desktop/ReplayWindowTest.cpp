@@ -62,6 +62,61 @@ TEST_F(ReplayWindowTest, ARecordedRunPlaysInAWindowWithTheRoadAndTheCar) {
     EXPECT_NE(slow.output.find("no hit to watch"), std::string::npos) << slow.output;
 }
 
+// The window's run on its own clock, the autopilot at the wheel, to the results page: the headless playback of its recording meets every checkpoint, so `play` and `run`
+// reach the same state for the same input.
+TEST_F(ReplayWindowTest, APlayedRaceIsRecordedAndPlaysBackHeadlessToTheSameState) {
+    std::string why;
+    ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
+    const fs::path profile = _dir / "window.db";
+    const Outcome played = RunProgram({"play", "--autopilot", "seek", "--seed", "5", "--race-seconds", "12",
+                                       "--frames", "1000", "--profile", profile.string(), "--width", "1280",
+                                       "--height", "720"});
+    ASSERT_EQ(played.status, 0) << played.output;
+    const fs::path kept = _dir / "window.replays" / "run-000001.replay";
+    ASSERT_TRUE(fs::exists(kept)) << played.output;
+
+    const Outcome checked = RunProgram({"replay", kept.string(), "--headless"}, false);
+    ASSERT_EQ(checked.status, 0) << checked.output;
+    EXPECT_NE(checked.output.find("\"frames\":1007,"), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("\"checkpoints\":16,\"checkpoints_matched\":16,"), std::string::npos)
+        << checked.output;
+    // The race time limit ended the race in the window and again in the playback.
+    EXPECT_NE(checked.output.find("\"run\":{\"ended\":\"time\""), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("\"same\":true"), std::string::npos) << checked.output;
+}
+
+// "Watch replay" on the results page plays the race just recorded in the same window, to the
+// state the race ended in, and then the garage opens.
+TEST_F(ReplayWindowTest, TheResultsPlayTheRaceJustRecordedInTheWindowThenOpenTheGarage) {
+    std::string why;
+    ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
+    const fs::path profile = _dir / "watcher.db";
+    const std::string shot = (_dir / "after.png").string();
+    const Outcome o = RunProgram({"play", "--mode", "TimeTrial", "--autopilot", "seek", "--seed", "5", "--race-seconds",
+                                  "5", "--watch", "replay", "--frames", "900", "--screenshot", shot, "--profile",
+                                  profile.string(), "--width", "1280", "--height", "720"});
+    ASSERT_EQ(o.status, 0) << o.output;
+    const size_t watched = o.output.find("\"same\":");
+    ASSERT_NE(watched, std::string::npos) << "nothing was watched:\n" << o.output;
+    EXPECT_EQ(o.output.compare(watched, 11, "\"same\":true"), 0) << o.output;
+
+    // The run watched is the one kept: its recorded end state is the state the window reached.
+    const fs::path kept = _dir / "watcher.replays" / "run-000001.replay";
+    const Outcome checked = RunProgram({"replay", kept.string(), "--headless"}, false);
+    ASSERT_EQ(checked.status, 0) << checked.output;
+    const std::string key = "\"recorded_state_hash\":\"";
+    const size_t at = checked.output.find(key);
+    ASSERT_NE(at, std::string::npos) << checked.output;
+    const std::string hash = checked.output.substr(at + key.size(), 16);
+    EXPECT_NE(o.output.find("\"state_hash\":\"" + hash + "\""), std::string::npos) << hash << "\n" << o.output;
+
+    Picture p;
+    ASSERT_TRUE(p.Load(shot)) << o.output;
+    // The garage's orange next button, bottom right.
+    const int orange = Count(p, 1090, 645, 1250, 690, [](const Color32& c) { return c.r > 200 && c.g > 110 && c.g < 180 && c.b < 60; });
+    EXPECT_GT(orange, 500) << "next at " << Describe(p.At(1170, 668));
+}
+
 TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {
     const std::string file = (_dir / "not.replay").string();
     { std::ofstream(file) << "not a replay"; }

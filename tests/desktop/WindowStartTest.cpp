@@ -36,6 +36,7 @@ TEST(WindowStart, PlayAndViewRunThreeFramesAndExitCleanly) {
     }
     std::error_code ignored;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(profile.string() + suffix, ignored);
+    std::filesystem::remove_all(std::filesystem::path(profile).replace_extension(".replays"), ignored);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ protected:
         const fs::path profile = _dir / (name + ".db");
         std::string problem;
         if (best) {
-            game::ReplayLibrary library(game::ReplayLibrary::FolderBeside(profile.string()));
+            game::ReplayLibrary library(game::ReplayLibrary::FolderOf(profile.string()));
             EXPECT_FALSE(library.Keep(*best, problem).empty()) << problem;
         }
         Session session(profile, SEED);

@@ -193,7 +193,7 @@ TEST_F(ReplayTest, RunsAreKeptBesideTheProfileAndPlayAfterARestart) {
     const std::string profile = Quoted(Path("profile.db").string());
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(Run("run --seconds 8 --seed " + std::to_string(i + 1) + " --profile " + profile + " --assets " + Assets()).status, 0);
-    game::ReplayLibrary library(game::ReplayLibrary::FolderBeside(Path("profile.db").string()));
+    game::ReplayLibrary library(game::ReplayLibrary::FolderOf(Path("profile.db").string()));
     const std::vector<std::string> recent = library.Recent();
     ASSERT_EQ(recent.size(), 2u);
     EXPECT_EQ(fs::path(recent[0]).filename(), "run-000001.replay");
@@ -206,6 +206,48 @@ TEST_F(ReplayTest, RunsAreKeptBesideTheProfileAndPlayAfterARestart) {
     const Outcome none = Run("run --seconds 3 --no-replay --profile " + profile + " --assets " + Assets());
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(library.Recent().size(), 2u);
+}
+
+// The results page's replay buttons, pressed as a player presses them: the run just recorded plays
+// back to the state the run ended in, and the game opens again at the garage. The calm run has no
+// hit, so its last-hit button is not there to press.
+TEST_F(ReplayTest, TheResultsPlayTheRunJustRecordedAndReturnToTheGarage) {
+    struct Case {
+        const char* view;
+        const char* driver;
+        bool offered;
+    };
+    const Case cases[] = {{"replay", "survive", true}, {"last-hit", "seek", true}, {"last-hit", "survive", false}};
+    const std::string profile = Quoted(Path("profile.db").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + c.driver);
+        const Outcome o = Run(std::string("run --seconds 30 --seed 1 --driver ") + c.driver + " --watch " + c.view +
+                              " --profile " + profile + " --assets " + Assets());
+        const json j = o.Json();
+        ASSERT_TRUE(j.is_object()) << o.out << o.err;
+        if (!c.offered) {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(j["run"]["hits"].get<int>(), 0);
+            EXPECT_NE(o.err.find("no shown button sends OnClickWatchLastHit"), std::string::npos) << o.err;
+            continue;
+        }
+        ASSERT_EQ(o.status, 0) << o.err;
+        if (std::string(c.view) == "last-hit") {
+            EXPECT_GT(j["run"]["hits"].get<int>(), 0);
+        }
+        const json& watched = j["watched"];
+        EXPECT_EQ(watched["view"], c.view);
+        EXPECT_TRUE(watched["same"].get<bool>());
+        EXPECT_EQ(watched["state_hash"], j["simulation"]["state_hash"]);
+        EXPECT_EQ(watched["frames"].get<int64_t>(), j["simulation"]["frames"].get<int64_t>());
+        EXPECT_TRUE(watched["returned"].get<bool>());
+        const std::vector<std::string> screens = j["screens"];
+        ASSERT_GE(screens.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(screens.end() - 3, screens.end()),
+                  (std::vector<std::string>{"results", c.view, "garage"}));
+    }
+    // Each watched run was kept with the profile as well.
+    EXPECT_EQ(game::ReplayLibrary(game::ReplayLibrary::FolderOf(Path("profile.db").string())).Recent().size(), 3u);
 }
 
 // The same seed and input give the same state at every 60th frame of a five-minute run.
@@ -236,10 +278,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "086670029ceae4f6"},
-        {"Double", "3bc49dcef2124eae"},
-        {"TimeTrial", "0db3cf1d90e6da03"},
-        {"FreeRide", "b58775e5140301d7"},
+        {"Single", "0984175714d69369"},
+        {"Double", "114b818ae9c8b497"},
+        {"TimeTrial", "a5c4464cd04b5e9c"},
+        {"FreeRide", "ceda2c8bab6ff9ea"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();

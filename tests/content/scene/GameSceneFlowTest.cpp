@@ -39,6 +39,8 @@
 #include "game/race/GameOverPage.h"
 #include "game/race/GamePlay.h"
 #include "game/race/InGameUIPage.h"
+#include "game/race/PlayerMovement.h"
+#include "game/replay/ReplayWatch.h"
 #include "support/HeadlessFixture.h"
 #include "tests/content/scene/GameSceneFixture.h"
 
@@ -192,6 +194,55 @@ TEST_F(GameSceneFlowTest, TheGarageButtonEndsTheRunAndItsBackButtonLeadsToTheLan
     Press(Path(GARAGE, "GarageUI/BackButton"));
     Frames(2);
     EXPECT_TRUE(Shown(LANDING));
+    NoErrorsLogged();
+}
+
+// The results offer the run's replay while the program records the run, its last hit only after
+// a hit; a press asks the program for it and the page stays as it was.
+TEST_F(GameSceneFlowTest, TheResultsOfferTheReplayOfARecordedRunAndItsLastHit) {
+    struct Case {
+        const char* name;
+        bool recorded;
+        bool hit;
+        bool replayShown;
+        bool lastHitShown;
+    };
+    const Case cases[] = {
+        {"not recorded", false, true, false, false},
+        {"recorded, no hit", true, false, true, false},
+        {"recorded, a hit", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::ReplayWatch::SetOffered(c.recorded);
+        ASSERT_NO_FATAL_FAILURE(StartRun("Mode2"));
+        if (c.hit) game::GamePlay::Instance()->player->avoidFrequentCollisionTime = 2.0f;
+        game::GamePlay::Instance()->SetCarHealth(0);
+        Frames(3);
+        ASSERT_TRUE(Shown(RESULTS_PANEL));
+        EXPECT_EQ(Shown(Path(RESULTS_PANEL, "WatchReplayButton")), c.replayShown);
+        EXPECT_EQ(Shown(Path(RESULTS_PANEL, "WatchLastHitButton")), c.lastHitShown);
+        EXPECT_EQ(UiTestDriver::ReadText(Path(RESULTS_PANEL, "WatchReplayButton/Label")), "Watch replay");
+        EXPECT_EQ(UiTestDriver::ReadText(Path(RESULTS_PANEL, "WatchLastHitButton/Label")), "Watch last hit");
+        if (c.replayShown) {
+            Press(Path(RESULTS_PANEL, "WatchReplayButton"));
+            Frames(1);
+            EXPECT_EQ(game::ReplayWatch::Take(), game::ReplayWatch::View::Run);
+        }
+        if (c.lastHitShown) {
+            Press(Path(RESULTS_PANEL, "WatchLastHitButton"));
+            Frames(1);
+            EXPECT_EQ(game::ReplayWatch::Take(), game::ReplayWatch::View::LastHit);
+        }
+        EXPECT_EQ(game::ReplayWatch::Take(), game::ReplayWatch::View::None);
+        EXPECT_TRUE(Shown(RESULTS_PANEL)) << "the page waits for the program";
+        Press(Path(RESULTS_PANEL, "GarageButton"));
+        Frames(3);
+        ASSERT_TRUE(Shown(GARAGE));
+        Press(Path(GARAGE, "GarageUI/BackButton"));
+        Frames(2);
+    }
+    game::ReplayWatch::SetOffered(false);
     NoErrorsLogged();
 }
 

@@ -24,6 +24,9 @@
 #include "game/frontend/SettingsPage.h"
 #include "game/frontend/UIManager.h"
 #include "game/multi/MapPageMult.h"
+#include "game/race/GamePlay.h"
+#include "game/race/PlayerMovement.h"
+#include "game/replay/ReplayWatch.h"
 #include "tests/content/scene/GameSceneFixture.h"
 
 namespace {
@@ -289,12 +292,18 @@ TEST_F(ScreenLayoutTest, TheDailyBonusPanelFitsItselfToTheScreenAtEveryUIScale) 
 }
 
 TEST_F(ScreenLayoutTest, TheResultsOfATwoWayRunShowAllFiveRowsAboveTheTotal) {
+    // A recorded run after a hit: both of its replay buttons show.
+    game::ReplayWatch::SetOffered(true);
     ASSERT_NO_FATAL_FAILURE(StartRun("Mode1"));
+    game::GamePlay::Instance()->player->avoidFrequentCollisionTime = 2.0f;
     game::GamePlay::Instance()->SetCarHealth(0);
     Frames(3);
     ASSERT_NO_FATAL_FAILURE(Press(Path(SAVE_ME, "NoThanksButton")));
     Frames(90);
+    game::ReplayWatch::SetOffered(false);
     ASSERT_TRUE(Shown(Path(RESULTS_PANEL, "Items/WrongLane"))) << "two-way runs count the wrong lane";
+    ASSERT_TRUE(Shown(Path(RESULTS_PANEL, "WatchReplayButton")));
+    ASSERT_TRUE(Shown(Path(RESULTS_PANEL, "WatchLastHitButton")));
     EachSize("results", {std::string(RESULTS_PANEL)});
     // The rows as boxes: none may reach into the total bar below them.
     for (ScreenSize size : SIZES) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "engine/core/StateHasher.h"
 #include "game/replay/ReplayCodec.h"
 #include "game/replay/ReplayLibrary.h"
 
@@ -61,6 +63,82 @@ TEST(ReplayCodec, WhatIsWrittenReadsBackTheSame) {
     }
 }
 
+// A window's run: who led it, its bet, the button that ended it, its quality level, its screens,
+// its focus and pause notices and every frame's clock step, one of them longer than a 32-bit count of microseconds holds (a
+// window left minimised for hours).
+TEST(ReplayCodec, AWindowRunsStepsAndBetReadBack) {
+    game::Replay r = SmallReplay(10, 5.0f);
+    r.flow = game::Replay::Flow::Player;
+    r.bet = 2;
+    r.watched = game::ReplayWatch::View::LastHit;
+    r.quality = 3;
+    for (uint32_t i = 0; i < r.frames; ++i) r.frameMicros.push_back(16000 + i);
+    r.frameMicros[7] = 5'000'000'000ull;
+    r.screens = {{0, 1280, 720, 96.0f}, {40, 1920, 1080, 144.0f}};
+    r.notices = {{12, false, false}, {90, true, true}};
+    game::Replay back;
+    std::string problem;
+    ASSERT_TRUE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem)) << problem;
+    EXPECT_EQ(back.flow, game::Replay::Flow::Player);
+    EXPECT_EQ(back.bet, 2);
+    EXPECT_EQ(back.watched, game::ReplayWatch::View::LastHit);
+    EXPECT_EQ(back.quality, 3);
+    EXPECT_EQ(back.frameMicros, r.frameMicros);
+    ASSERT_EQ(back.screens.size(), 2u);
+    EXPECT_EQ(back.screens[1].frame, 40u);
+    EXPECT_EQ(back.screens[1].width, 1920);
+    EXPECT_EQ(back.screens[1].dpi, 144.0f);
+    ASSERT_EQ(back.notices.size(), 2u);
+    EXPECT_EQ(back.notices[0].frame, 12u);
+    EXPECT_FALSE(back.notices[0].pause);
+    EXPECT_TRUE(back.notices[1].pause && back.notices[1].value);
+}
+
+TEST(ReplayCodec, FrameStepsThatDoNotCoverTheRunAreRefused) {
+    game::Replay r = SmallReplay(10, 5.0f);
+    r.frameMicros.assign(r.frames - 1, 16667);
+    game::Replay back;
+    std::string problem;
+    EXPECT_FALSE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem));
+    EXPECT_NE(problem.find("199 frame steps for a 200-frame run"), std::string::npos) << problem;
+}
+
+// Files written before the window's runs were recorded lack who led the run, the bet and the
+// steps: they read as the headless runner's, on the fixed frame time.
+TEST(ReplayCodec, AFileOfTheFirstFormatStillReads) {
+    game::Replay r = SmallReplay(10, 5.0f);
+    r.profile.clear();
+    r.input.clear();
+    std::vector<uint8_t> bytes = game::ReplayCodec::Encode(r);
+    // The payload's bytes the first format lacked: who led (35), the bet (36), the button (37),
+    // the quality level (38), the step, screen and notice counts (43 to 45).
+    const size_t payload = game::ReplayCodec::HEADER_BYTES;
+    ASSERT_EQ(bytes[payload + 40], 200 | 0x80) << "the frame count is not where this case expects it";
+    for (size_t at : {45, 44, 43, 38, 37, 36, 35}) bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(payload + at));
+    const auto put = [&bytes](size_t at, uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    engine::StateHasher check;
+    check.Bytes(bytes.data() + payload, bytes.size() - payload);
+    put(8, 1, 4);
+    put(12, bytes.size() - payload, 4);
+    put(16, check.Value(), 8);
+
+    game::Replay back;
+    std::string problem;
+    ASSERT_TRUE(game::ReplayCodec::Decode(bytes, back, problem)) << problem;
+    EXPECT_EQ(back.flow, game::Replay::Flow::Runner);
+    EXPECT_EQ(back.bet, 0);
+    EXPECT_EQ(back.watched, game::ReplayWatch::View::None);
+    EXPECT_EQ(back.quality, -1);
+    EXPECT_TRUE(back.frameMicros.empty());
+    EXPECT_TRUE(back.screens.empty());
+    EXPECT_TRUE(back.notices.empty());
+    EXPECT_EQ(back.frames, 200u);
+    EXPECT_EQ(back.summary, r.summary);
+    EXPECT_EQ(back.finalHash, r.finalHash);
+}
+
 class ReplayLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,10 +185,52 @@ TEST_F(ReplayLibraryTest, ADamagedBestIsReplacedByTheNextRun) {
     EXPECT_EQ(best->summary.score, 5);
 }
 
-TEST(ReplayLibraryFolder, SitsBesideTheProfileAndNowhereForOneInMemory) {
-    EXPECT_EQ(game::ReplayLibrary::FolderBeside("/home/a/.local/share/traffic-racer/profile.db"),
-              "/home/a/.local/share/traffic-racer/replays");
-    EXPECT_EQ(game::ReplayLibrary::FolderBeside(""), "");
+TEST(ReplayLibraryFolder, IsNamedAfterTheProfileAndNoneForOneInMemory) {
+    EXPECT_EQ(game::ReplayLibrary::FolderNameOf("/home/a/.local/share/traffic-racer/profile.db"),
+              "/home/a/.local/share/traffic-racer/profile.replays");
+    EXPECT_EQ(game::ReplayLibrary::FolderNameOf("/tmp/t/second.db"), "/tmp/t/second.replays");
+    EXPECT_EQ(game::ReplayLibrary::FolderOf(""), "");
+}
+
+TEST_F(ReplayLibraryTest, TwoProfilesInOneFolderKeepTheirRunsAndBestsApart) {
+    game::ReplayLibrary first(game::ReplayLibrary::FolderOf((_dir / "first.db").string()));
+    game::ReplayLibrary second(game::ReplayLibrary::FolderOf((_dir / "second.db").string()));
+    std::string problem;
+    ASSERT_FALSE(first.Keep(SmallReplay(50, 1.0f), problem).empty()) << problem;
+    ASSERT_FALSE(first.Keep(SmallReplay(60, 1.0f), problem).empty()) << problem;
+    ASSERT_FALSE(second.Keep(SmallReplay(5, 1.0f), problem).empty()) << problem;
+    EXPECT_EQ(first.Recent().size(), 2u);
+    EXPECT_EQ(second.Recent().size(), 1u);
+    // The weaker run is the second profile's best all the same: the first's does not shadow it.
+    ASSERT_TRUE(second.Best(game::GameMode::Double, 1).has_value());
+    EXPECT_EQ(second.Best(game::GameMode::Double, 1)->summary.score, 5);
+    EXPECT_EQ(first.Best(game::GameMode::Double, 1)->summary.score, 60);
+}
+
+// The default profile takes over the folder all profiles once shared; any other profile leaves it alone.
+TEST_F(ReplayLibraryTest, TheDefaultProfileTakesOverTheOnceSharedFolder) {
+    const fs::path gameFolder = _dir / "traffic-racer";
+    const fs::path shared = gameFolder / "replays";
+    fs::create_directories(shared);
+    std::string problem;
+    ASSERT_FALSE(game::ReplayLibrary(shared.string()).Keep(SmallReplay(7, 1.0f), problem).empty()) << problem;
+
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", _dir.c_str(), 1);
+    const std::string other = game::ReplayLibrary::FolderOf((gameFolder / "test.db").string());
+    EXPECT_TRUE(fs::is_directory(shared)) << "another profile took the shared folder";
+    const std::string mine = game::ReplayLibrary::FolderOf((gameFolder / "profile.db").string());
+    if (before) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(other, (gameFolder / "test.replays").string());
+    EXPECT_EQ(mine, (gameFolder / "profile.replays").string());
+    EXPECT_FALSE(fs::exists(shared));
+    game::ReplayLibrary library(mine);
+    ASSERT_EQ(library.Recent().size(), 1u);
+    ASSERT_TRUE(library.Best(game::GameMode::Double, 1).has_value());
+    EXPECT_EQ(library.Best(game::GameMode::Double, 1)->summary.score, 7);
 }
 
 TEST(ReplayLibraryLoad, AMissingFileIsReportedByName) {
