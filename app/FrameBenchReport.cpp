@@ -33,12 +33,12 @@ std::string FrameBenchJson(const char* bench, desktop::DesktopApp& app, const st
         R"("frame_ms_median":{:.2f},"frame_ms_p99":{:.2f},"frame_ms_max":{:.2f},"fps_median":{:.1f},"fps":{:.1f},)"
         R"("work_ms_median":{:.2f},"work_ms_p99":{:.2f},"phases":{{{}}},)"
         R"("per_frame":{{"draw_calls":{:.1f},"triangles":{:.0f},"state_changes":{:.1f},"allocations":{}}},)"
-        R"("msaa":{},"vsync":{},"renderer":"{}"}})",
+        R"("surface_programs":{},"msaa":{},"vsync":{},"renderer":"{}"}})",
         bench, extra, engine::Screen::width(), engine::Screen::height(), frames.count(), elapsed, median, p99,
         longest * 1000.0, median > 0 ? 1000.0 / median : 0.0,
         elapsed > 0 ? static_cast<double>(frames.count()) / elapsed : 0.0, work.Median() * 1000.0,
         work.Quantile(0.99) * 1000.0, phases, static_cast<double>(t.drawCalls) / n,
         static_cast<double>(t.triangles) / n, static_cast<double>(t.stateChanges) / n,
         engine::AllocationsCounted() ? fmt::format("{:.3f}", static_cast<double>(t.allocations) / n) : "null",
-        app.window().msaaSamples(), app.window().vsync(), renderer);
+        app.renderer().surfacePrograms(), app.window().msaaSamples(), app.window().vsync(), renderer);
 }

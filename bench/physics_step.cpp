@@ -6,6 +6,9 @@
 //   traffic+player      : plus one car weaving through at 150 m/s, discrete (seven sub-steps)
 //   continuous+player   : the same with every car in continuous mode (swept, one step)
 //   single step         : the traffic with sub-steps off, for comparison
+//   continuous+pickups  : continuous traffic with 15 pickups among it (bodies whose only collider
+//                         is a 1.4 x 1.6 x 1.2 m trigger, at 35 m/s, as the race's coins): the
+//                         triggers are swept, so the step stays one (with sub-steps for them: 2)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -66,7 +69,24 @@ struct Race {
         return rb;
     }
 
-    Race(bool withPlayer, bool subSteps, CollisionDetectionMode detection) : mode(detection) {
+    Rigidbody* AddPickup(const std::string& name, const Vector3& position) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        auto* trigger = go->AddComponent<BoxCollider>();
+        trigger->SetSize(Vector3(1.4f, 1.6f, 1.2f));
+        trigger->SetIsTrigger(true);
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->SetMass(1.0f);
+        rb->SetUseGravity(false);
+        rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        rb->SetVelocity(Vector3(0.0f, 0.0f, PICKUP_SPEED));
+        return rb;
+    }
+
+    static constexpr float PICKUP_SPEED = 34.7f;  // m/s
+    std::vector<Rigidbody*> pickups;
+
+    Race(bool withPlayer, bool subSteps, CollisionDetectionMode detection, int pickupCount = 0) : mode(detection) {
         Physics::ResetSettings();
         world = std::make_unique<PhysicsWorld>(runtime);
         if (!subSteps) world->SetMaxSubsteps(1);
@@ -77,6 +97,9 @@ struct Race {
             cars.push_back(AddCar("car" + std::to_string(i),
                                   Vector3(LANES[i % 5], 0.75f, 10.0f * static_cast<float>(i)), Speed()));
         if (withPlayer) player = AddCar("player", Vector3(0.0f, 0.75f, -20.0f), 150.0f);
+        for (int i = 0; i < pickupCount; ++i)
+            pickups.push_back(AddPickup("pickup" + std::to_string(i),
+                                        Vector3(LANES[(i * 2) % 5], 1.0f, 13.0f + 25.0f * static_cast<float>(i))));
         for (int i = 0; i < 100; ++i) Step();  // settle: contacts and buffers at their working size
     }
 
@@ -97,6 +120,8 @@ struct Race {
             }
         }
         if (player && player->position().z > STRETCH) player->SetPosition(player->position() - Vector3(0, 0, STRETCH));
+        for (Rigidbody* rb : pickups)
+            if (rb->position().z > STRETCH) rb->SetPosition(rb->position() - Vector3(0, 0, STRETCH));
     }
 };
 
@@ -104,8 +129,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     const int scenario = static_cast<int>(state.range(0));
     bool withPlayer = scenario == 1 || scenario == 2;
     bool subSteps = scenario != 3;
-    Race race(withPlayer, subSteps,
-              scenario == 2 ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete);
+    bool continuous = scenario == 2 || scenario == 4;
+    Race race(withPlayer, subSteps, continuous ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete,
+              scenario == 4 ? 15 : 0);
     int64_t substeps = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
@@ -120,11 +146,11 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["substeps"] = static_cast<double>(substeps) / n;
     state.counters["contacts/step"] = static_cast<double>(contacts) / n;
     state.counters["allocs/step"] = static_cast<double>(allocations) / n;
-    const char* labels[] = {"traffic", "traffic+player", "continuous+player", "single step"};
+    const char* labels[] = {"traffic", "traffic+player", "continuous+player", "single step", "continuous+pickups"};
     state.SetLabel(labels[scenario]);
 }
 
-BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

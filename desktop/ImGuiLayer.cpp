@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -46,7 +47,46 @@ bool ImGuiLayer::Initialize(Window& window, std::string& error) {
     for (int i = 0; i < 4; ++i)
         if (std::filesystem::exists(paths[i], ec))
             _uiFonts[i] = io.Fonts->AddFontFromFileTTF(paths[i], UI_FONT_SIZE, &config, ranges);
+    if (!UploadFontAtlas()) {
+        error = "Dear ImGui could not upload its font atlas";
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        return false;
+    }
     _started = true;
+    return true;
+}
+
+// The back end keeps the glyphs as RGBA, in the driver and in ImGui's own copies: with the game's
+// large UI fonts that is some 20 MB. One channel is enough, the swizzle gives the back end's shader
+// the white glyphs with coverage in alpha it expects, and nothing needs the pixels or font files
+// again once the atlas is built.
+bool ImGuiLayer::UploadFontAtlas() {
+    ImGuiIO& io = ImGui::GetIO();
+    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) return false;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (!pixels) return false;
+    GLint lastTexture = 0, lastAlignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlignment);
+    glGenTextures(1, &_fontTexture);
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlignment);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(_fontTexture)));
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
     return true;
 }
 
@@ -62,6 +102,8 @@ void ImGuiLayer::Shutdown() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
+    if (_fontTexture) glDeleteTextures(1, &_fontTexture);
+    _fontTexture = 0;
     _font = nullptr;
     for (ImFont*& f : _uiFonts) f = nullptr;
     _started = false;

@@ -56,6 +56,8 @@ public:
     int lastTriangles() const { return _triangles; }
 
 private:
+    bool UploadFontAtlas();
+
     struct Entry {
         int id;
         Panel panel;
@@ -64,6 +66,7 @@ private:
     int _nextId = 1;
     ImFont* _font = nullptr;
     ImFont* _uiFonts[4] = {};  // regular, bold, italic, bold italic
+    unsigned int _fontTexture = 0;
     bool _started = false;
     FramePhases* _phases = nullptr;
     int _drawCalls = 0;

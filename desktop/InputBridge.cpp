@@ -80,7 +80,9 @@ void InputBridge::Opened(int deviceIndex) {
         }
     _pads.push_back({instance, controller});
     const char* name = SDL_GameControllerName(controller);
-    InputFeed::GamepadConnected(instance, name ? name : "Gamepad");
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(controller)), guid, sizeof guid);
+    InputFeed::GamepadConnected(instance, name ? name : "Gamepad", guid);
 }
 
 void InputBridge::Closed(int32_t instance) {

@@ -11,6 +11,7 @@
 #include "desktop/StreamBuffer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Rect.h"
@@ -138,30 +139,11 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Initialize(std::string& error, bool softwareRenderer) {
     _software = softwareRenderer;
     _textures.SetCheapFiltering(softwareRenderer);
-    for (uint8_t v = 0; v < PROGRAM_COUNT; ++v) {
-        if (!ValidProgram(v)) continue;
-        std::string defines;
-        if (v & PROGRAM_LIT) defines += "#define TR_LIT 1\n";
-        if (v & PROGRAM_SPECULAR) defines += "#define TR_SPECULAR 1\n";
-        if (v & PROGRAM_VERTEX_SPECULAR) defines += "#define TR_VERTEX_SPECULAR 1\n";
-        if (v & PROGRAM_TEXTURED) defines += "#define TR_TEXTURED 1\n";
-        if (v & PROGRAM_CUTOUT) defines += "#define TR_CUTOUT 1\n";
-        ShaderProgram& s = _surfaces[v];
-        if (!s.Build("surface", SceneShaders::SURFACE_VERTEX, SceneShaders::SURFACE_FRAGMENT, error, defines.c_str()))
-            return false;
-        _su[v] = {s.Uniform("uViewProj"),      s.Uniform("uModel"),         s.Uniform("uNormalMatrix"),
-                  s.Uniform("uMainTexST"),     s.Uniform("uMainTex"),       s.Uniform("uColor"),
-                  s.Uniform("uSpecular"),      s.Uniform("uCutoff"),        s.Uniform("uOpaque"),
-                  s.Uniform("uCameraPos"),     s.Uniform("uCameraForward"), s.Uniform("uLightDir"),
-                  s.Uniform("uLightColor"),    s.Uniform("uAmbientSky"),    s.Uniform("uAmbientEquator"),
-                  s.Uniform("uAmbientGround"), s.Uniform("uFogMode"),       s.Uniform("uFogParams"),
-                  s.Uniform("uFogColor")};
-        s.Use();
-        glUniform1i(_su[v].mainTex, 0);
-    }
+    _preparedLevel = engine::QualitySettings::GetQualityLevel();
+    if (!_surfaces.Prepare(ShadingLevel::For(_preparedLevel, _software), error)) return false;
     if (!_sky.Build("sky", SceneShaders::SKY_VERTEX, SceneShaders::SKY_FRAGMENT, error)) return false;
     if (!_particles.Initialize(error)) return false;
-    if (!_target.Initialize(error)) return false;
+    _target.Initialize();
     if (!_blob.Build("blob shadow", SceneShaders::BLOB_VERTEX, SceneShaders::BLOB_FRAGMENT, error)) return false;
 
     const ShaderProgram& k = _sky;
@@ -197,8 +179,9 @@ bool SceneRenderer::Initialize(std::string& error, bool softwareRenderer) {
 // in a race (the first blob shadow, the first puff of smoke) stalls a frame. So each kind of
 // framebuffer gets every combination the pass can draw, once, on a pixel the frame then covers.
 void SceneRenderer::WarmUp(int framebufferKind) {
+    const bool whole = (_warmedKinds & framebufferKind) == 0;
     _warmedKinds |= framebufferKind;
-    ++_warmUps;
+    if (whole) ++_warmUps;
     if (!_warmMesh) {
         _warmMesh = std::make_unique<engine::Mesh>("Warm-up");
         _warmMesh->vertices = {Vector3(-1, -1, 0.5f), Vector3(-1, 3, 0.5f), Vector3(3, -1, 0.5f)};
@@ -228,11 +211,12 @@ void SceneRenderer::WarmUp(int framebufferKind) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     const FrameCounts counts = _counts;
-    for (uint8_t v = 0; v < PROGRAM_COUNT; ++v) {
-        if (!ValidProgram(v)) continue;
+    for (uint8_t v = 0; v < SurfacePrograms::COUNT; ++v) {
+        if (!_surfaces.built(v) || (_surfaces.warmedKinds(v) & framebufferKind) != 0) continue;
+        _surfaces.MarkWarmed(v, framebufferKind);
         for (int state = 0; state < 4; ++state) {
             const bool blended = state >= 2, twoSided = (state & 1) != 0;
-            const Material* m = (v & PROGRAM_TEXTURED) ? _warmTextured.get() : _warmPlain.get();
+            const Material* m = (v & SurfacePrograms::TEXTURED) ? _warmTextured.get() : _warmPlain.get();
             _items.clear();
             _items.push_back(DrawItem{&identity, gpu->vao, gpu->indexCount, m, twoSided,
                                       blended ? Material::QUEUE_TRANSPARENT : Material::QUEUE_GEOMETRY, 0, 0.0f, 0.2f,
@@ -246,6 +230,11 @@ void SceneRenderer::WarmUp(int framebufferKind) {
     _drawTextures = &_textures;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    if (!whole) {
+        glBindVertexArray(0);
+        _counts = counts;
+        return;
+    }
     const float cx[3] = {-1, 1, 1}, cy[3] = {-1, -1, 1};
     for (int i = 0; i < 6; ++i)
         _blobs.push_back(BlobVertex{{cx[i % 3] * 4.0f, cy[i % 3] * 4.0f, 0.5f}, {cx[i % 3], cy[i % 3], 0.5f}});
@@ -257,6 +246,12 @@ void SceneRenderer::WarmUp(int framebufferKind) {
     _particles.WarmUp(identity, _env.fogMode, _env.fogParams, _env.fogColor, texture);
     glBindVertexArray(0);
     _counts = counts;
+}
+
+bool SceneRenderer::SurfacesToWarm(int framebufferKind) const {
+    for (uint8_t v = 0; v < SurfacePrograms::COUNT; ++v)
+        if (_surfaces.built(v) && (_surfaces.warmedKinds(v) & framebufferKind) == 0) return true;
+    return false;
 }
 
 // Tiling value noise in three octaves: the sky samples it instead of computing noise per pixel.
@@ -415,7 +410,14 @@ void SceneRenderer::Render() {
     if (width <= 0 || height <= 0) return;
     _meshes.Sweep();
     _textures.Sweep();
-    _shading = ShadingLevel::For(engine::QualitySettings::GetQualityLevel(), _software);
+    const int level = engine::QualitySettings::GetQualityLevel();
+    _shading = ShadingLevel::For(level, _software);
+    if (level != _preparedLevel) {
+        _preparedLevel = level;
+        std::string error;
+        if (!_surfaces.Prepare(_shading, error))
+            engine::Log::Error("The surface programs of quality level " + std::to_string(level) + " do not build: " + error);
+    }
     _textures.SetMaxAnisotropy(_shading.anisotropic ? 4.0f : 1.0f);
 
     const std::vector<engine::Camera*>& listed = engine::RenderRegistry::Cameras();
@@ -443,7 +445,7 @@ void SceneRenderer::Render() {
                      _shading.msaaSamples);
     if (!offscreen) _scale = 1.0f;
     const int kind = !offscreen ? 1 : (_shading.msaaSamples > 0 ? 4 : 2);
-    if ((_warmedKinds & kind) == 0) WarmUp(kind);
+    if ((_warmedKinds & kind) == 0 || SurfacesToWarm(kind)) WarmUp(kind);
     for (engine::Camera* camera : _cameras) RenderCamera(*camera);
     if (offscreen)
         _target.Present(width, height);
@@ -514,7 +516,7 @@ void SceneRenderer::RenderCamera(engine::Camera& camera) {
         if (a.blended != b.blended) return !a.blended;
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        bool aCut = (a.program & PROGRAM_CUTOUT) != 0, bCut = (b.program & PROGRAM_CUTOUT) != 0;
+        bool aCut = (a.program & SurfacePrograms::CUTOUT) != 0, bCut = (b.program & SurfacePrograms::CUTOUT) != 0;
         if (!a.blended && aCut != bCut) return !aCut;
         return a.blended ? a.distance > b.distance : a.distance < b.distance;
     });
@@ -580,16 +582,17 @@ void SceneRenderer::Gather(engine::Camera& camera, const Matrix4x4& viewProj, co
             bool blended = kind.blended || queue >= TRANSPARENT_FROM_QUEUE;
             if (blended && queue < TRANSPARENT_FROM_QUEUE) queue = Material::QUEUE_TRANSPARENT;
             float specular = 0.0f;
-            uint8_t program = kind.lit ? PROGRAM_LIT : 0;
+            uint8_t program = kind.lit ? SurfacePrograms::LIT : 0;
             if (kind.lit) {
                 const bool glossy = material->HasProperty(_glossId);
                 specular = glossy ? 0.4f * material->GetFloat(_glossId) : kind.specular;
                 const ShadingLevel::Stage stage = glossy ? _shading.glossySpecular : _shading.plainSpecular;
                 if (specular <= 0.01f || stage == ShadingLevel::Stage::OFF) specular = 0.0f;
-                else program |= stage == ShadingLevel::Stage::PIXEL ? PROGRAM_SPECULAR : PROGRAM_VERTEX_SPECULAR;
+                else program |= stage == ShadingLevel::Stage::PIXEL ? SurfacePrograms::SPECULAR : SurfacePrograms::VERTEX_SPECULAR;
             }
-            if (material->mainTexture()) program |= PROGRAM_TEXTURED;
-            if (material->HasProperty(_cutoffId)) program |= PROGRAM_CUTOUT;
+            if (material->mainTexture()) program |= SurfacePrograms::TEXTURED;
+            if (material->HasProperty(_cutoffId)) program |= SurfacePrograms::CUTOUT;
+            if (!_surfaces.Ensure(program)) continue;
             _items.push_back(DrawItem{&model, gpu->vao, gpu->indexCount, material, kind.twoSided, queue, renderer->sortingOrder,
                                       distance, specular, blended, program});
         }
@@ -638,8 +641,8 @@ void SceneRenderer::AddBlob(const Matrix4x4& model, const Bounds& local, const B
 }
 
 void SceneRenderer::UseSurface(uint8_t program) {
-    const SurfaceUniforms& u = _su[program];
-    _surfaces[program].Use();
+    const SurfacePrograms::Uniforms& u = _surfaces.uniforms(program);
+    _surfaces.Use(program);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, _viewProj.m);
     glUniform3f(u.cameraPos, _cameraPos.x, _cameraPos.y, _cameraPos.z);
     glUniform3f(u.cameraForward, _cameraForward.x, _cameraForward.y, _cameraForward.z);
@@ -656,7 +659,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
     glActiveTexture(GL_TEXTURE0);
     uint8_t program = _items[begin].program;
     UseSurface(program);
-    const SurfaceUniforms* u = &_su[program];
+    const SurfacePrograms::Uniforms* u = &_surfaces.uniforms(program);
 
     GLuint boundVao = 0, boundTexture = 0;
     const Material* lastMaterial = nullptr;
@@ -671,7 +674,7 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
             program = item.program;
             UseSurface(program);
             ++_counts.stateChanges;
-            u = &_su[program];
+            u = &_surfaces.uniforms(program);
             lastMaterial = nullptr;
         }
         if (&m != lastMaterial || m.version() != lastVersion) {
@@ -682,9 +685,9 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
             engine::Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
             glUniform4f(u->mainTexST, scale.x, scale.y, offset.x, offset.y);
             glUniform1f(u->specular, item.specular);
-            glUniform1f(u->cutoff, (program & PROGRAM_CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
+            glUniform1f(u->cutoff, (program & SurfacePrograms::CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
             glUniform1f(u->opaque, item.blended ? 0.0f : 1.0f);
-            GLuint texture = (program & PROGRAM_TEXTURED) ? _drawTextures->Get(m.mainTexture()) : boundTexture;
+            GLuint texture = (program & SurfacePrograms::TEXTURED) ? _drawTextures->Get(m.mainTexture()) : boundTexture;
             if (texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, texture);
                 boundTexture = texture;

@@ -13,6 +13,7 @@
 #include "desktop/SceneTarget.h"
 #include "desktop/ShaderProgram.h"
 #include "desktop/ShadingLevel.h"
+#include "desktop/SurfacePrograms.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -73,6 +74,8 @@ public:
     const FrameCounts& lastFrame() const { return _counts; }
     // Framebuffer kinds (window, offscreen, multisampled) that the warm-up pass has drawn into.
     int warmUps() const { return _warmUps; }
+    // Surface programs linked now: those the quality level and the materials drawn so far use.
+    int surfacePrograms() const { return _surfaces.builtCount(); }
     // Gathering and sorting go to the culling phase, the rest of the pass to draw submission.
     void SetPhases(FramePhases* phases) { _phases = phases; }
     GpuMeshCache& meshes() { return _meshes; }
@@ -100,27 +103,11 @@ private:
         float distance;  // squared, camera to the nearest point of the bounds
         float specular;
         bool blended;
-        uint8_t program;  // PROGRAM_* bits
+        uint8_t program;  // SurfacePrograms bits
     };
     struct BlobVertex {
         float position[3];
         float corner[3];  // x, y across the ellipse (-1..1), z strength
-    };
-    static constexpr uint8_t PROGRAM_LIT = 1;
-    static constexpr uint8_t PROGRAM_SPECULAR = 2;  // per pixel
-    static constexpr uint8_t PROGRAM_CUTOUT = 4;
-    static constexpr uint8_t PROGRAM_TEXTURED = 8;
-    static constexpr uint8_t PROGRAM_VERTEX_SPECULAR = 16;
-    static constexpr int PROGRAM_COUNT = 32;
-    static bool ValidProgram(uint8_t v) {
-        bool specular = (v & (PROGRAM_SPECULAR | PROGRAM_VERTEX_SPECULAR)) != 0;
-        return !(specular && !(v & PROGRAM_LIT)) &&
-               (v & (PROGRAM_SPECULAR | PROGRAM_VERTEX_SPECULAR)) != (PROGRAM_SPECULAR | PROGRAM_VERTEX_SPECULAR);
-    }
-    struct SurfaceUniforms {
-        GLint viewProj, model, normalMatrix, mainTexST, mainTex, color, specular, cutoff, opaque, cameraPos,
-            cameraForward, lightDir, lightColor, ambientSky, ambientEquator, ambientGround, fogMode, fogParams,
-            fogColor;
     };
     struct SkyUniforms {
         GLint viewProj, top, horizon, bottom, tint, rotation, clouds, cloudTex, sunDir, sunColor, fogMode, fogParams,
@@ -152,16 +139,16 @@ private:
     void DrawBlobs();
     void DrawSky(const engine::Matrix4x4& skyViewProj);
     void WarmUp(int framebufferKind);
+    bool SurfacesToWarm(int framebufferKind) const;
     void ReadEnvironment();
     void MakeCloudTexture();
     void MakeSkyDome();
     const ShaderKind& KindOf(int32_t shaderId);
     void SetFog(GLint mode, GLint params, GLint color) const;
 
-    ShaderProgram _surfaces[PROGRAM_COUNT];
+    SurfacePrograms _surfaces;
     ShaderProgram _sky;
     ShaderProgram _blob;
-    SurfaceUniforms _su[PROGRAM_COUNT]{};
     SkyUniforms _ku{};
     BlobUniforms _bu{};
     GLuint _cloudTexture = 0;
@@ -186,6 +173,7 @@ private:
     std::unique_ptr<engine::Material> _warmTextured;
     GpuTextureCache* _drawTextures = &_textures;
     int _warmedKinds = 0;  // bits of framebuffer kinds
+    int _preparedLevel = -1;  // the quality level the surface programs were made for
     int _warmUps = 0;
     std::vector<ShaderKind> _kinds;
     std::vector<engine::Camera*> _cameras;

@@ -23,8 +23,11 @@ namespace desktop {
 // Lighting and fog are worked out per vertex (exact on flat faces, where the normal is constant);
 // per pixel only the texture, where there is one, and specular where it shows: per-pixel work is
 // what a software rasteriser pays for, so each of these is a variant of its own rather than a
-// branch. Variants: TR_LIT, TR_SPECULAR (per pixel, with TR_LIT), TR_VERTEX_SPECULAR (with
-// TR_LIT), TR_TEXTURED, TR_CUTOUT.
+// branch. The vertex stage also folds colour, light and fog into one factor and one term, so
+// that a pixel reads two interpolants (each costs the rasteriser setup per triangle and work per
+// pixel) and takes one multiply-add: (albedo * light + shine) faded into the fog colour is
+// albedo * (light * fog) + (shine * fog + fog colour * (1 - fog)). Variants: TR_LIT,
+// TR_SPECULAR (per pixel, with TR_LIT), TR_VERTEX_SPECULAR (with TR_LIT), TR_TEXTURED, TR_CUTOUT.
 const char* const SceneShaders::SURFACE_VERTEX = TR_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -46,14 +49,8 @@ uniform float uSpecular;
 #ifdef TR_TEXTURED
 out vec2 vUV;
 #endif
-out vec4 vColor;
-out float vFog;
-#ifdef TR_LIT
-out vec3 vLight;
-#endif
-#ifdef TR_VERTEX_SPECULAR
-out vec3 vShine;
-#endif
+out vec4 vFactor;  // rgb: colour * light * fog; a: the colour's alpha
+out vec4 vTerm;    // rgb: what is added after the factor; a: the fog factor (per-pixel specular fades by it)
 #ifdef TR_SPECULAR
 out vec3 vNormal;
 out vec3 vToCamera;
@@ -63,41 +60,38 @@ void main() {
 #ifdef TR_TEXTURED
     vUV = aUV * uMainTexST.xy + uMainTexST.zw;
 #endif
-    vColor = aColor * uColor;
+    vec4 color = aColor * uColor;
     vec3 toCamera = uCameraPos - world.xyz;
-    vFog = FogFactor(FogCoord(dot(-toCamera, uCameraForward)));
+    float fog = FogFactor(FogCoord(dot(-toCamera, uCameraForward)));
+    vec3 light = vec3(1.0);
+    vec3 shine = vec3(0.0);
 #ifdef TR_LIT
     vec3 n = normalize(uNormalMatrix * aNormal);
     vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
     float diffuse = dot(n, uLightDir);
-    vLight = ambient + uLightColor * max(diffuse, 0.0);
+    light = ambient + uLightColor * max(diffuse, 0.0);
 #ifdef TR_VERTEX_SPECULAR
     vec3 h = normalize(uLightDir + normalize(toCamera));
-    vShine = uLightColor * (uSpecular * (diffuse > 0.0 ? 1.0 : 0.0) * pow(max(dot(n, h), 0.0), 40.0));
+    shine = uLightColor * (uSpecular * (diffuse > 0.0 ? 1.0 : 0.0) * pow(max(dot(n, h), 0.0), 40.0));
 #endif
 #endif
 #ifdef TR_SPECULAR
     vNormal = n;
     vToCamera = toCamera;
 #endif
+    vFactor = vec4(color.rgb * light * fog, color.a);
+    vTerm = vec4(shine * fog + uFogColor * (1.0 - fog), fog);
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const SceneShaders::SURFACE_FRAGMENT = R"(
-uniform vec3 uFogColor;
 #ifdef TR_TEXTURED
 in vec2 vUV;
 uniform sampler2D uMainTex;
 #endif
-in vec4 vColor;
-in float vFog;
-#ifdef TR_LIT
-in vec3 vLight;
-#endif
-#ifdef TR_VERTEX_SPECULAR
-in vec3 vShine;
-#endif
+in vec4 vFactor;
+in vec4 vTerm;
 #ifdef TR_SPECULAR
 in vec3 vNormal;
 in vec3 vToCamera;
@@ -110,30 +104,25 @@ uniform float uOpaque;
 out vec4 fragColor;
 void main() {
 #ifdef TR_TEXTURED
-    vec4 albedo = texture(uMainTex, vUV) * vColor;
+    vec4 texel = texture(uMainTex, vUV);
+    float alpha = texel.a * vFactor.a;
+    vec3 color = texel.rgb * vFactor.rgb + vTerm.rgb;
 #else
-    vec4 albedo = vColor;
+    float alpha = vFactor.a;
+    vec3 color = vFactor.rgb + vTerm.rgb;
 #endif
 #ifdef TR_CUTOUT
-    if (albedo.a < uCutoff) discard;
-#endif
-    vec3 color = albedo.rgb;
-#ifdef TR_LIT
-    color *= vLight;
-#endif
-#ifdef TR_VERTEX_SPECULAR
-    color += vShine;
+    if (alpha < uCutoff) discard;
 #endif
 #ifdef TR_SPECULAR
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 h = normalize(uLightDir + normalize(vToCamera));
     float lit = dot(n, uLightDir) > 0.0 ? 1.0 : 0.0;
-    color += uLightColor * (uSpecular * lit * pow(max(dot(n, h), 0.0), 40.0));
+    color += uLightColor * (uSpecular * lit * pow(max(dot(n, h), 0.0), 40.0) * vTerm.a);
 #endif
-    color = mix(uFogColor, color, vFog);
     // Opaque surfaces leave the picture opaque whatever their texture's alpha (uOpaque 1).
-    fragColor = vec4(color, max(albedo.a, uOpaque));
+    fragColor = vec4(color, max(alpha, uOpaque));
 }
 )";
 

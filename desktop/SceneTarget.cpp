@@ -1,5 +1,7 @@
 #include "desktop/SceneTarget.h"
 
+#include "engine/core/Log.h"
+
 namespace desktop {
 
 namespace {
@@ -23,16 +25,27 @@ void main() { fragColor = vec4(texture(uScene, vUV).rgb, 1.0); }
 
 }  // namespace
 
-bool SceneTarget::Initialize(std::string& error) {
-    if (!_upscale.Build("scene upscale", UPSCALE_VERTEX, UPSCALE_FRAGMENT, error)) return false;
+// The upscale program waits for the first picture drawn smaller: the default level never draws
+// one, and a linked program costs a software rasteriser about a megabyte.
+void SceneTarget::Initialize() { glGenVertexArrays(1, &_emptyVao); }
+
+bool SceneTarget::BuildUpscale() {
+    if (_upscale.id()) return true;
+    if (_upscaleFailed) return false;
+    std::string error;
+    if (!_upscale.Build("scene upscale", UPSCALE_VERTEX, UPSCALE_FRAGMENT, error)) {
+        _upscaleFailed = true;
+        engine::Log::Error("The scene is drawn at the window's resolution: " + error);
+        return false;
+    }
     _upscale.Use();
     glUniform1i(_upscale.Uniform("uScene"), 0);
     glUseProgram(0);
-    glGenVertexArrays(1, &_emptyVao);
     return true;
 }
 
 bool SceneTarget::Bind(int width, int height, int samples) {
+    if (samples == 0 && !BuildUpscale()) return false;
     if (width != _width || height != _height || samples != _samples) {
         DestroyBuffers();
         _width = width;

@@ -16,8 +16,8 @@ namespace desktop {
 class SceneTarget {
 public:
     SceneTarget() = default;
-    // Builds the program that draws a lower resolution up; needs the GL context.
-    bool Initialize(std::string& error);
+    // Needs the GL context.
+    void Initialize();
     ~SceneTarget() { Destroy(); }
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
@@ -32,6 +32,8 @@ public:
     void DestroyBuffers();
 
 private:
+    bool BuildUpscale();
+
     ShaderProgram _upscale;
     GLuint _emptyVao = 0;
     GLuint _framebuffer = 0;
@@ -41,6 +43,7 @@ private:
     int _height = 0;
     int _samples = 0;
     bool _failed = false;  // for this size and sample count: do not retry every frame
+    bool _upscaleFailed = false;
 };
 
 }  // namespace desktop

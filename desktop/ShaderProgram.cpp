@@ -56,6 +56,9 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
     glAttachShader(_program, vs);
     glAttachShader(_program, fs);
     glLinkProgram(_program);
+    // Attached shaders keep their compiled code alive in the driver for as long as the program.
+    glDetachShader(_program, vs);
+    glDetachShader(_program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <vector>
@@ -38,7 +39,10 @@ OpenAlOutput::OpenAlOutput() {
         engine::Log::Warning("Audio: no sound device; the game runs silent");
         return;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // Left to itself the library makes 256 voices, with their mixing buffers: some 7 MB that
+    // the game, which plays at most MAX_VOICES sounds at once, never uses.
+    const ALCint attributes[] = {ALC_MONO_SOURCES, MAX_VOICES, ALC_STEREO_SOURCES, 2, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         engine::Log::Warning("Audio: the sound device could not be used; the game runs silent");
         if (context) alcDestroyContext(context);
@@ -55,7 +59,7 @@ OpenAlOutput::OpenAlOutput() {
         slot.source = name;
         ++_slotCount;
     }
-    _buffers.reserve(32);
+    _buffers.reserve(128);
 }
 
 OpenAlOutput::~OpenAlOutput() {
@@ -65,7 +69,7 @@ OpenAlOutput::~OpenAlOutput() {
         alSourcei(_slots[i].source, AL_BUFFER, 0);
         alDeleteSources(1, &_slots[i].source);
     }
-    for (auto& [id, buffer] : _buffers) alDeleteBuffers(1, &buffer.name);
+    for (Buffer& buffer : _buffers) alDeleteBuffers(1, &buffer.name);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(_context));
     alcCloseDevice(Device(_device));
@@ -78,31 +82,34 @@ int OpenAlOutput::ActiveVoices() const {
 }
 
 uint32_t OpenAlOutput::BufferFor(engine::AudioClip& clip) {
-    auto it = _buffers.find(clip.GetInstanceID());
-    if (it != _buffers.end() && it->second.version == clip.version()) return it->second.name;
+    const int64_t id = clip.GetInstanceID();
+    auto it = std::find_if(_buffers.begin(), _buffers.end(), [id](const Buffer& b) { return b.clip == id; });
+    if (it != _buffers.end() && it->version == clip.version()) return it->name;
     if (it == _buffers.end()) {
         Buffer b;
+        b.clip = id;
         alGenBuffers(1, &b.name);
-        it = _buffers.emplace(clip.GetInstanceID(), b).first;
+        _buffers.push_back(b);
+        it = _buffers.end() - 1;
     } else {
         // New data for a clip in use: the sources let go of the old upload first.
         for (int i = 0; i < _slotCount; ++i)
-            if (_slots[i].inUse && _slots[i].buffer == it->second.name) Release(_slots[i]);
+            if (_slots[i].inUse && _slots[i].buffer == it->name) Release(_slots[i]);
     }
     ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     if (clip.format() == engine::AudioClip::Format::Pcm16) {
         const auto& data = clip.Pcm16();
-        alBufferData(it->second.name, format, data.data(), static_cast<ALsizei>(data.size() * sizeof(int16_t)),
+        alBufferData(it->name, format, data.data(), static_cast<ALsizei>(data.size() * sizeof(int16_t)),
                      clip.frequency());
     } else {
         std::vector<int16_t> converted(clip.Float32().size());
         for (size_t i = 0; i < converted.size(); ++i)
             converted[i] = static_cast<int16_t>(std::clamp(clip.Float32()[i], -1.0f, 1.0f) * 32767.0f);
-        alBufferData(it->second.name, format, converted.data(),
+        alBufferData(it->name, format, converted.data(),
                      static_cast<ALsizei>(converted.size() * sizeof(int16_t)), clip.frequency());
     }
-    it->second.version = clip.version();
-    return it->second.name;
+    it->version = clip.version();
+    return it->name;
 }
 
 void OpenAlOutput::Release(Slot& slot) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/EngineSystem.h"
 
@@ -49,6 +49,7 @@ private:
         bool inUse = false;
     };
     struct Buffer {
+        int64_t clip = 0;  // instance id
         uint32_t name = 0;
         uint32_t version = 0;
     };
@@ -62,7 +63,9 @@ private:
     void* _context = nullptr;
     std::array<Slot, MAX_VOICES> _slots{};
     int _slotCount = 0;
-    std::unordered_map<int64_t, Buffer> _buffers;
+    // A flat list with room for every clip the game has: a map would allocate a node for each
+    // clip first heard mid-race.
+    std::vector<Buffer> _buffers;
 };
 
 }  // namespace desktop

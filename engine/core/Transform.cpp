@@ -31,17 +31,17 @@ void Transform::Refresh() const {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     _localPosition = p;
-    MarkDirty();
+    Touch();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     _localRotation = q;
-    MarkDirty();
+    Touch();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     _localScale = s;
-    MarkDirty();
+    Touch();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -131,7 +131,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     _parent = newParent;
     if (_parent) _parent->_children.push_back(this);
-    MarkDirty();
+    Touch();
     if (worldPositionStays) {
         if (_parent) {
             Vector3 ps = _parent->lossyScale();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,11 +69,30 @@ public:
     // Set whenever the world pose changes; readers (renderers, physics) clear it.
     bool hasChanged = true;
 
+    // Every change of a transform's own values or parent takes the next stamp of a clock shared
+    // by all transforms. A reader keeps ChangeClock() from when it last looked; ChangedSince then
+    // tells, without refreshing anything, whether the world pose (through this transform or any
+    // ancestor) may have changed since. Many readers can each keep their own stamp.
+    static uint64_t ChangeClock() { return s_changeClock; }
+    bool ChangedSince(uint64_t stamp) const {
+        for (const Transform* t = this; t; t = t->_parent)
+            if (t->_changedAt > stamp) return true;
+        return false;
+    }
+
 private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
+    void Touch() {
+        _changedAt = ++s_changeClock;
+        MarkDirty();
+    }
     void Refresh() const;
+
+    // The engine runs on one thread.
+    static inline uint64_t s_changeClock = 0;
+    uint64_t _changedAt = ++s_changeClock;
 
     Vector3 _localPosition;
     Quaternion _localRotation;

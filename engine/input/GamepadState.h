@@ -53,6 +53,10 @@ struct GamepadState {
     // The desktop's id for the device (SDL's joystick instance id).
     int32_t deviceId = -1;
     std::string name;
+    // Who the pad is across plug-ins and runs: the platform's id of its model (SDL's GUID), or its
+    // name when there is none; a second pad of a model already connected adds "#2", and so on.
+    // Its own bindings and rumble strength are kept under it.
+    std::string id;
     // After the dead zone: sticks rescaled so that movement starts at 0 just outside it.
     std::array<float, GAMEPAD_AXIS_COUNT> axes{};
     std::array<float, GAMEPAD_AXIS_COUNT> rawAxes{};

@@ -129,16 +129,42 @@ float Input::GetGamepadAxis(GamepadAxis axis, int32_t pad) {
     return InRange(pad) && S().Pad(pad).connected ? S().Pad(pad).Axis(axis) : 0.0f;
 }
 
+namespace {
+// Pads' own rumble strengths by pad id; few, and changed only from the settings.
+std::vector<std::pair<std::string, float>>& PadStrengths() {
+    static std::vector<std::pair<std::string, float>> strengths;
+    return strengths;
+}
+}  // namespace
+
+void Input::SetPadRumbleStrength(std::string_view pad, float strength) {
+    strength = std::clamp(strength, 0.0f, 1.0f);
+    for (auto& [id, value] : PadStrengths())
+        if (id == pad) {
+            value = strength;
+            return;
+        }
+    PadStrengths().emplace_back(std::string(pad), strength);
+}
+
+void Input::ClearPadRumbleStrengths() { PadStrengths().clear(); }
+
+float Input::RumbleStrengthOf(int32_t slot) {
+    if (InRange(slot) && S().Pad(slot).connected)
+        for (const auto& [id, value] : PadStrengths())
+            if (id == S().Pad(slot).id) return value;
+    return std::clamp(rumbleStrength, 0.0f, 1.0f);
+}
+
 void Input::RumbleGamepad(float lowFrequency, float highFrequency, float seconds, int32_t pad) {
-    const float strength = std::clamp(rumbleStrength, 0.0f, 1.0f);
-    if (strength <= 0.0f) return;
-    GamepadRumble r{std::clamp(lowFrequency, 0.0f, 1.0f) * strength, std::clamp(highFrequency, 0.0f, 1.0f) * strength,
-                    std::max(seconds, 0.0f)};
     for (int32_t i = 0; i < MAX_GAMEPADS; ++i) {
         if (pad >= 0 && i != pad) continue;
         GamepadState& p = S().PadMutable(i);
         if (!p.connected) continue;
-        p.rumble = r;
+        const float strength = RumbleStrengthOf(i);
+        if (strength <= 0.0f) continue;
+        p.rumble = GamepadRumble{std::clamp(lowFrequency, 0.0f, 1.0f) * strength,
+                                 std::clamp(highFrequency, 0.0f, 1.0f) * strength, std::max(seconds, 0.0f)};
         p.hasRumble = true;
     }
 }

@@ -75,6 +75,11 @@ public:
     static float GetGamepadAxis(GamepadAxis axis, int32_t pad = -1);
     // The player's rumble strength 0..1, scaling every request; 0 sends none.
     static inline float rumbleStrength = 1.0f;
+    // A pad's own strength 0..1, by GamepadState::id, in place of rumbleStrength for that pad.
+    static void SetPadRumbleStrength(std::string_view pad, float strength);
+    static void ClearPadRumbleStrengths();
+    // What a request to that slot is scaled by.
+    static float RumbleStrengthOf(int32_t slot);
     // Motor strengths 0..1 for that long; -1 rumbles every connected pad. A new request replaces
     // the one not yet played.
     static void RumbleGamepad(float lowFrequency, float highFrequency, float seconds, int32_t pad = -1);

@@ -55,8 +55,8 @@ void InputFeed::TouchCancel(int64_t finger, Vector2 position) {
     Queue(Event::Type::TouchCancel, false, 0, finger, V(position));
 }
 
-void InputFeed::GamepadConnected(int32_t device, std::string_view name) {
-    InputState::Get().SetPendingPadName(device, name);
+void InputFeed::GamepadConnected(int32_t device, std::string_view name, std::string_view model) {
+    InputState::Get().SetPendingPadName(device, name, model);
     Queue(Event::Type::PadConnect, true, 0, device);
 }
 

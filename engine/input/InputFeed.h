@@ -34,8 +34,9 @@ public:
     static void TouchUp(int64_t finger, Vector2 position);
     static void TouchCancel(int64_t finger, Vector2 position);
 
-    // `device` is the platform's id of the pad; it takes the first free slot.
-    static void GamepadConnected(int32_t device, std::string_view name);
+    // `device` is the platform's id of the pad; it takes the first free slot. `model` names the
+    // kind of pad lastingly (SDL's GUID); empty: the name does.
+    static void GamepadConnected(int32_t device, std::string_view name, std::string_view model = {});
     static void GamepadDisconnected(int32_t device);
     static void GamepadButtonChanged(int32_t device, GamepadButton button, bool down);
     // Sticks in -1..1 with y positive up, triggers in 0..1.

@@ -106,7 +106,13 @@ bool InputState::EnqueueNow(const Event& e) {
     return true;
 }
 
-void InputState::SetPendingPadName(int64_t device, std::string_view name) {
+int32_t InputState::PadWithId(std::string_view id) const {
+    for (size_t p = 0; p < _pads.size(); ++p)
+        if (_pads[p].connected && _pads[p].id == id) return static_cast<int32_t>(p);
+    return -1;
+}
+
+void InputState::SetPendingPadName(int64_t device, std::string_view name, std::string_view model) {
     PendingName* slot = nullptr;
     for (PendingName& n : _pendingNames)
         if (!n.used && n.device == device) slot = &n;
@@ -119,6 +125,7 @@ void InputState::SetPendingPadName(int64_t device, std::string_view name) {
     if (!slot) slot = &_pendingNames[0];
     slot->device = device;
     slot->name.assign(name);
+    slot->model.assign(model);
     slot->used = false;
 }
 
@@ -251,12 +258,21 @@ bool InputState::Apply(const Event& e) {
                 _padFlags[p] = PadFlags();
                 _pads[p].connected = true;
                 _pads[p].deviceId = static_cast<int32_t>(e.device);
+                std::string model;
                 for (PendingName& n : _pendingNames)
                     if (!n.used && n.device == e.device) {
                         _pads[p].name = std::move(n.name);
+                        model = std::move(n.model);
                         n.name.clear();
+                        n.model.clear();
                         n.used = true;
                     }
+                if (model.empty()) model = _pads[p].name.empty() ? std::string("Gamepad") : _pads[p].name;
+                // Two pads of one model are two players: each keeps an id of its own.
+                std::string id = model;
+                for (int copy = 2; PadWithId(id) >= 0; ++copy) id = model + "#" + std::to_string(copy);
+                _pads[p].id = std::move(id);
+                _actions.LoadPad(_pads[p].id);
                 return true;
             }
             Log::Warningf("Gamepad {} ignored: {} pads are connected already", e.device, MAX_GAMEPADS);

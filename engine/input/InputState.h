@@ -79,7 +79,9 @@ public:
     size_t PendingEvents() const { return _queueCount + _carryCount; }
     uint64_t DroppedEvents() const { return _dropped; }
     // Names are kept aside so events stay small; called by the feed before it queues the connect.
-    void SetPendingPadName(int64_t device, std::string_view name);
+    void SetPendingPadName(int64_t device, std::string_view name, std::string_view model = {});
+    // The slot of the connected pad with that id, or -1.
+    int32_t PadWithId(std::string_view id) const;
 
     // Builds this frame. `dt` is the unscaled length of the previous frame (axis smoothing).
     void BeginFrame(float dt);
@@ -152,6 +154,7 @@ private:
     struct PendingName {
         int64_t device = 0;
         std::string name;
+        std::string model;
         bool used = true;
     };
 

@@ -63,6 +63,8 @@ struct ColliderState {
     std::unique_ptr<btRigidBody> object;  // for Static and Satellite
 
     // Pose
+    uint64_t transformStamp = 0;  // Transform::ChangeClock() when the pose was last read
+    bool untouchedBeforeWrite = false;
     Matrix4x4 syncedWorld;  // Static: the transform matrix last applied
     Matrix4x4 chain;        // attached: local matrices from the collider up to its body
     Vector3 chainBodyScale;
@@ -114,12 +116,14 @@ struct BodyState {
     btTransform stepStart = btTransform::getIdentity();
     btTransform stepTarget = btTransform::getIdentity();
     Vector3 stepVelocity;  // linear velocity at the start of the step (contacts' relative velocity)
+    btTransform substepStart = btTransform::getIdentity();  // the body's frame as the sub-step began
 
     // Object poses for interpolation and for spotting outside changes to the transform.
     Vector3 prevPosition, currPosition;
     Quaternion prevRotation, currRotation;
     Vector3 syncedPosition;  // the transform's pose as we last left it
     Quaternion syncedRotation;
+    uint64_t transformStamp = 0;  // Transform::ChangeClock() then
 };
 
 // The collider (as its owner tag) that a contact or ray hit on a Bullet object names; `index` is
@@ -140,13 +144,24 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 struct PhysicsWorld::Bullet {
-    Bullet();
+    // Bullet's world, except that a trigger riding on a moving body gets a box around its whole
+    // path over the sub-step, as Bullet gives moving bodies: the broadphase then offers every
+    // pair the swept trigger test may need, whichever side moves.
+    struct World final : btDiscreteDynamicsWorld {
+        World(PhysicsWorld& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+              btConstraintSolver* solver, btCollisionConfiguration* config)
+            : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner(owner) {}
+        void updateAabbs() override;
+        PhysicsWorld& owner;
+    };
+
+    explicit Bullet(PhysicsWorld& owner);
     PairFilter filter;  // first in, last out: the pair cache refers to it
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    World world;
 };
 
 }  // namespace engine

@@ -59,7 +59,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return !o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject();
 }
 
-PhysicsWorld::Bullet::Bullet() {
+PhysicsWorld::Bullet::Bullet(PhysicsWorld& owner) : world(owner, &dispatcher, &broadphase, &solver, &config) {
     world.setGravity(btVector3(0.0f, 0.0f, 0.0f));
     // Static colliders refresh their boxes themselves when they move.
     world.setForceUpdateAllAabbs(false);
@@ -73,7 +73,7 @@ PhysicsWorld::Bullet::Bullet() {
     dispatcher.setNearCallback(&NearCallback);
 }
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : _runtime(runtime), _bullet(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : _runtime(runtime), _bullet(std::make_unique<Bullet>(*this)) {
     gCompoundChildShapePairCallback = &ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
     _current.reserve(64);
@@ -284,6 +284,7 @@ void PhysicsWorld::FixedStep(float dt) {
         for (Rigidbody* rb : _bodies) {
             BodyState& b = *rb->_state;
             if (!b.inWorld) continue;
+            b.substepStart = b.body->getWorldTransform();
             if (b.kinematicMoving) {
                 btTransform t = b.stepTarget;
                 if (k + 1 < substeps) {
@@ -297,6 +298,7 @@ void PhysicsWorld::FixedStep(float dt) {
         }
         w.stepSimulation(h, 0, h);
         GatherContacts(k);
+        SweepTriggers(k);
     }
     for (Rigidbody* rb : _bodies)
         if (rb->_state->inWorld && !rb->_state->colliders.empty()) UpdateSatellites(*rb, true);
@@ -345,43 +347,27 @@ void PhysicsWorld::ClearQueued(Rigidbody& rb) {
     b.torque = b.angularAcceleration = b.angularImpulse = b.angularVelocityChange = Vector3();
 }
 
-namespace {
-
-// How wide a convex shape is along a world direction, m.
-float WidthAlong(const btCollisionObject& o, const btCollisionShape& shape, const btVector3& direction) {
-    if (!shape.isConvex()) return 0.0f;
-    const auto& convex = static_cast<const btConvexShape&>(shape);
-    btVector3 local = o.getWorldTransform().getBasis().transpose() * direction;
-    return (convex.localGetSupportingVertex(local) - convex.localGetSupportingVertex(-local)).dot(local);
+bool PhysicsWorld::CarriesSolids(const Rigidbody& rb) const {
+    for (const Collider* c : rb._state->colliders) {
+        const ColliderState& s = *c->_state;
+        if (s.mode == ColliderMode::CompoundChild || (s.mode == ColliderMode::Satellite && !s.trigger)) return true;
+    }
+    return false;
 }
-
-}  // namespace
 
 int PhysicsWorld::ComputeSubsteps(float dt) const {
     float needed = 1.0f;
     for (Rigidbody* rb : _bodies) {
         const BodyState& b = *rb->_state;
-        if (!b.inWorld) continue;
+        // Bullet sweeps the contacts of a swept body, and triggers are swept for everyone: only
+        // the solid colliders of the other moving bodies are cut into sub-steps.
+        if (!b.inWorld || b.swept || !CarriesSolids(*rb)) continue;
         float travel = 0.0f;
-        float limit = _maxSubstepTravel;
-        if (b.kinematicMoving) {
+        if (b.kinematicMoving)
             travel = (b.stepTarget.getOrigin() - b.stepStart.getOrigin()).length();
-        } else if (!rb->_isKinematic && b.body->isActive()) {
-            btVector3 v = b.body->getLinearVelocity();
-            travel = v.length() * dt;
-            if (b.swept && travel > 0.0f) {
-                // Contacts are swept; what is left is not to jump over a trigger between two
-                // sub-steps: travel no further than its own width (or a trigger's it carries).
-                btVector3 d = v / v.length();
-                limit = WidthAlong(*b.body, *b.body->getCollisionShape(), d);
-                for (Collider* c : b.colliders) {
-                    const ColliderState& s = *c->_state;
-                    if (s.mode == ColliderMode::Satellite) limit = std::min(limit, WidthAlong(*s.object, *s.shape, d));
-                }
-                limit = std::max(limit, _maxSubstepTravel);
-            }
-        }
-        needed = std::max(needed, std::ceil(travel / limit));
+        else if (!rb->_isKinematic && b.body->isActive())
+            travel = b.body->getLinearVelocity().length() * dt;
+        needed = std::max(needed, std::ceil(travel / _maxSubstepTravel));
     }
     return needed >= static_cast<float>(_maxSubsteps) ? _maxSubsteps : static_cast<int>(needed);
 }
@@ -398,9 +384,17 @@ void PhysicsWorld::ObjectPose(const Rigidbody& rb, Vector3& position, Quaternion
 void PhysicsWorld::WriteTransform(Rigidbody& rb, const Vector3& position, const Quaternion& rotation) {
     BodyState& b = *rb._state;
     Transform* t = rb.transform();
+    // Our own write is nothing to sync back; a change that came before it still is.
+    bool untouched = !t->ChangedSince(b.transformStamp);
+    for (Collider* c : b.colliders)
+        c->_state->untouchedBeforeWrite = !c->transform()->ChangedSince(c->_state->transformStamp);
     t->SetPositionAndRotation(position, rotation);
     b.syncedPosition = t->position();
     b.syncedRotation = t->rotation();
+    const uint64_t now = Transform::ChangeClock();
+    if (untouched) b.transformStamp = now;
+    for (Collider* c : b.colliders)
+        if (c->_state->untouchedBeforeWrite) c->_state->transformStamp = now;
 }
 
 void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3& position, const Quaternion& rotation,
@@ -415,6 +409,7 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3& position, const Qu
         body->setCenterOfMassTransform(frame);
         body->activate(true);
     }
+    b.substepStart = frame;  // a teleport sweeps nothing
     _bullet->world.updateSingleAabb(body);
     ObjectPose(rb, b.currPosition, b.currRotation);
     b.prevPosition = b.currPosition;
@@ -425,6 +420,7 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const Vector3& position, const Qu
     } else {
         b.syncedPosition = rb.transform()->position();
         b.syncedRotation = rb.transform()->rotation();
+        b.transformStamp = Transform::ChangeClock();
     }
 }
 
@@ -451,7 +447,9 @@ void PhysicsWorld::WritePoses(bool afterStep) {
             if (!interpolate) continue;
             // Game code moved it since the step: leave that to the next step, which teleports.
             Transform* t = rb->transform();
-            if (!(t->position() == b.syncedPosition) || !(t->rotation() == b.syncedRotation)) continue;
+            if (t->ChangedSince(b.transformStamp) &&
+                (!(t->position() == b.syncedPosition) || !(t->rotation() == b.syncedRotation)))
+                continue;
         }
         Vector3 p = b.currPosition;
         Quaternion q = b.currRotation;

@@ -13,7 +13,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/RaycastHit.h"
 
+class btCollisionObject;
 class btCollisionShape;
+class btTransform;
 
 namespace engine {
 
@@ -22,6 +24,7 @@ class GameObject;
 class Rigidbody;
 class Runtime;
 struct ColliderShapeKey;
+struct ColliderState;
 enum class ColliderMode : int32_t;
 
 // The 3D simulation, driven by the frame loop: one step per engine fixed step, then the step's
@@ -37,7 +40,7 @@ enum class ColliderMode : int32_t;
 // (at most maxSubsteps). Measured on car-sized boxes over 40 starting gaps each: rear-end at 125,
 // side hit at 150, head-on at 190 and 300 m/s closing all collide when swept, even in one step,
 // and with sub-steps up to 0.75 m; at 1 m the 300 m/s head-on fails. 0.5 m keeps a margin.
-// Sub-steps also catch triggers, which Bullet's sweep ignores.
+// Triggers take no sub-steps: their pairs are tested along each sub-step's motion instead.
 class PhysicsWorld final : public EngineSystem {
 public:
     static constexpr float DEFAULT_MAX_SUBSTEP_TRAVEL = 0.5f;  // m
@@ -66,6 +69,9 @@ public:
     int maxSubsteps() const { return _maxSubsteps; }
     void SetMaxSubsteps(int count) { _maxSubsteps = count < 1 ? 1 : count; }
     int LastSubsteps() const { return _lastSubsteps; }
+    // Bodies and colliders whose transforms the last sync had to read: those touched since the
+    // sync before (their own, or an ancestor's), apart from the physics' own pose writes.
+    int LastSyncReads() const { return _lastSyncReads; }
     int64_t StepCount() const { return _stepCount; }
     // Bullet objects in the simulation (a body with its compound counts once).
     int SimulatedObjectCount() const;
@@ -158,6 +164,15 @@ private:
     int ComputeSubsteps(float dt) const;
     void GatherContacts(int substep);
     uint32_t FindOrAddPair(uint64_t key);
+    const PairData* FindPair(uint64_t key) const;
+    static uint64_t PairKey(const ColliderState& s0, const ColliderState& s1);
+    PairData& OpenPair(ColliderState& s0, ColliderState& s1, bool trigger, int substep, bool& swapped);
+    // Swept triggers: what a sub-step's motion passed through, between its start and its end.
+    bool SweptTriggerBounds(btCollisionObject& object);
+    void SweepTriggers(int substep);
+    void SweepPair(btCollisionObject& trigger, btCollisionObject& other, int substep);
+    void MotionOf(const btCollisionObject& object, btTransform& start, btTransform& end) const;
+    bool CarriesSolids(const Rigidbody& rb) const;
     void BuildEvents();
     void Deliver();
     void DeliverSide(const PairData& pair, EventKind kind, bool sideA);
@@ -168,6 +183,7 @@ private:
     float _maxSubstepTravel = DEFAULT_MAX_SUBSTEP_TRAVEL;
     int _maxSubsteps = DEFAULT_MAX_SUBSTEPS;
     int _lastSubsteps = 0;
+    int _lastSyncReads = 0;
     int64_t _stepCount = 0;
     uint32_t _nextId = 1;
     bool _delivering = false;

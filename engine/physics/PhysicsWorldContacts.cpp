@@ -46,6 +46,41 @@ uint32_t PhysicsWorld::FindOrAddPair(uint64_t key) {
     }
 }
 
+const PhysicsWorld::PairData* PhysicsWorld::FindPair(uint64_t key) const {
+    size_t mask = _slots.size() - 1;
+    for (size_t j = Mix(key) & mask; _slots[j].stamp == _stamp; j = (j + 1) & mask)
+        if (_slots[j].key == key) return &_current[_slots[j].index];
+    return nullptr;
+}
+
+uint64_t PhysicsWorld::PairKey(const ColliderState& s0, const ColliderState& s1) {
+    return s0.id < s1.id ? (static_cast<uint64_t>(s0.id) << 32) | s1.id : (static_cast<uint64_t>(s1.id) << 32) | s0.id;
+}
+
+PhysicsWorld::PairData& PhysicsWorld::OpenPair(ColliderState& s0, ColliderState& s1, bool trigger, int substep,
+                                               bool& swapped) {
+    swapped = s1.id < s0.id;
+    ColliderState& sa = swapped ? s1 : s0;
+    ColliderState& sb = swapped ? s0 : s1;
+    PairData& p = _current[FindOrAddPair(PairKey(sa, sb))];
+    if (p.lastSubstep < 0) {
+        p.a = sa.owner.collider;
+        p.b = sb.owner.collider;
+        p.serialA = sa.serial;
+        p.serialB = sb.serial;
+        p.trigger = trigger;
+        p.impulse = Vector3();
+        Vector3 va = sa.body ? sa.body->_state->stepVelocity : Vector3();
+        Vector3 vb = sb.body ? sb.body->_state->stepVelocity : Vector3();
+        p.relativeVelocity = va - vb;
+    }
+    if (p.lastSubstep != substep) {
+        p.lastSubstep = substep;
+        p.contactCount = 0;
+    }
+    return p;
+}
+
 void PhysicsWorld::GatherContacts(int substep) {
     btCollisionDispatcher& dispatcher = _bullet->dispatcher;
     int manifolds = dispatcher.getNumManifolds();
@@ -67,28 +102,8 @@ void PhysicsWorld::GatherContacts(int substep) {
             bool trigger = s0.trigger || s1.trigger;
             // Unmoving colliders and kinematic bodies touching each other raise nothing.
             if (!trigger && !OnDynamicBody(s0) && !OnDynamicBody(s1)) continue;
-            bool swap = s1.id < s0.id;
-            ColliderState& sa = swap ? s1 : s0;
-            ColliderState& sb = swap ? s0 : s1;
-            Collider* a = sa.owner.collider;
-            Collider* b = sb.owner.collider;
-            uint64_t key = (static_cast<uint64_t>(sa.id) << 32) | sb.id;
-            PairData& p = _current[FindOrAddPair(key)];
-            if (p.lastSubstep < 0) {
-                p.a = a;
-                p.b = b;
-                p.serialA = sa.serial;
-                p.serialB = sb.serial;
-                p.trigger = trigger;
-                p.impulse = Vector3();
-                Vector3 va = sa.body ? sa.body->_state->stepVelocity : Vector3();
-                Vector3 vb = sb.body ? sb.body->_state->stepVelocity : Vector3();
-                p.relativeVelocity = va - vb;
-            }
-            if (p.lastSubstep != substep) {
-                p.lastSubstep = substep;
-                p.contactCount = 0;
-            }
+            bool swap = false;
+            PairData& p = OpenPair(s0, s1, trigger, substep, swap);
             // Bullet's normal points from body 1 towards body 0.
             Vector3 normal = bt::ToVector3(pt.m_normalWorldOnB);
             if (swap) normal = -normal;

@@ -129,6 +129,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncAll() {
+    _lastSyncReads = 0;
     Flush();
     for (size_t i = 0; i < _bodies.size(); ++i) {
         Rigidbody* rb = _bodies[i];
@@ -210,9 +211,12 @@ void PhysicsWorld::SyncBody(Rigidbody& rb, bool full) {
     if (static_cast<int32_t>(rb._constraints) != b.appliedConstraints) ApplyFactors(rb);
     // Game code moved the transform: the body follows, as a teleport.
     Transform* t = rb.transform();
+    if (!t->ChangedSince(b.transformStamp)) return;
+    ++_lastSyncReads;
     Vector3 p = t->position();
     Quaternion q = t->rotation();
     if (!(p == b.syncedPosition) || !(q == b.syncedRotation)) TeleportBody(rb, p, q, false);
+    b.transformStamp = Transform::ChangeClock();
 }
 
 void PhysicsWorld::ApplyFactors(Rigidbody& rb) {
@@ -225,6 +229,12 @@ void PhysicsWorld::ApplyFactors(Rigidbody& rb) {
     b.body->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
                                        free(RigidbodyConstraints::FreezeRotationY),
                                        free(RigidbodyConstraints::FreezeRotationZ)));
+    // A body that cannot turn never spins, and the gyroscopic term of no spin is exactly zero:
+    // leave it out, as every traffic car would pay for it each step.
+    const int32_t allRotations = static_cast<int32_t>(RigidbodyConstraints::FreezeRotation);
+    int flags = b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if ((c & allRotations) != allRotations) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    b.body->setFlags(flags);
     b.appliedConstraints = c;
 }
 
@@ -246,6 +256,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody& rb) {
     Vector3 p = t->position();
     Quaternion q = t->rotation();
     body->setCenterOfMassTransform(bt::ToBt(p + q * b.comOffset, q));
+    b.substepStart = body->getWorldTransform();
     _bullet->world.addRigidBody(body, ALL_FILTER, ALL_FILTER);
     body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
     body->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
@@ -257,6 +268,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody& rb) {
     b.prevRotation = b.currRotation = q;
     b.syncedPosition = p;
     b.syncedRotation = q;
+    b.transformStamp = Transform::ChangeClock();
 }
 
 void PhysicsWorld::RemoveBodyFromBullet(Rigidbody& rb) {
@@ -416,10 +428,15 @@ void PhysicsWorld::SyncCollider(Collider& c, bool full) {
     bool waiting = false;
     ColliderShapeKey key;
     Vector3 scale;
+    // Simulated as of the last look, and no transform up the chain touched since: its scale,
+    // parents and pose are as they were then.
+    bool untouched =
+        !full && s.mode != ColliderMode::None && s.ancestryKnown && !t->ChangedSince(s.transformStamp);
+    if (!untouched) ++_lastSyncReads;
     if (want) {
         key = c.ShapeKey();
-        scale = t->lossyScale();
-        uint64_t ancestry = AncestryHash(t);
+        scale = untouched ? s.scale : t->lossyScale();
+        uint64_t ancestry = untouched ? s.ancestry : AncestryHash(t);
         if (full || !s.ancestryKnown || ancestry != s.ancestry) {
             s.ancestry = ancestry;
             s.ancestryKnown = true;
@@ -450,7 +467,7 @@ void PhysicsWorld::SyncCollider(Collider& c, bool full) {
     if (mode != s.mode || attachTo != s.body || trigger != s.trigger) {
         Detach(c);
         if (mode != ColliderMode::None) Attach(c, mode, attachTo);
-    } else if (mode != ColliderMode::None) {
+    } else if (mode != ColliderMode::None && !untouched) {
         if (mode == ColliderMode::Static) {
             if (!(t->localToWorldMatrix() == s.syncedWorld)) PlaceStatic(c, true);
         } else {
@@ -463,6 +480,7 @@ void PhysicsWorld::SyncCollider(Collider& c, bool full) {
         if (!s.registered) s.resolvedBody = nullptr;
         return;
     }
+    s.transformStamp = Transform::ChangeClock();
     // Layer and material, which game code may change at any time.
     uint32_t bits = 1u << c.gameObject()->layer();
     if (bits != s.owner.layerBits) {

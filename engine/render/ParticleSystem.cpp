@@ -237,6 +237,8 @@ Matrix4x4 ParticleSystem::ParticlesToWorld() const {
 
 void ParticleSystem::OnEnable() {
     ParticleRegistry::Add(this);
+    // The buffer is made here, while the scene loads, rather than at a first Play mid-race.
+    EnsureCapacity();
     if (playOnAwake) PlaySelf();
 }
 

@@ -18,7 +18,7 @@ namespace engine {
 // It simulates in its own LateUpdate, after every Update and routine of the frame, on scaled
 // game time (unscaled with useUnscaledTime), so a Play from gameplay code shows the same frame
 // and a time scale of 0 freezes it. Particles live in a buffer of maxParticles made when the
-// system first plays; nothing is allocated per frame after that. Random values come from the
+// system is enabled (again on a Play after maxParticles grew); nothing is allocated per frame. Random values come from the
 // engine's global source, so seeded runs repeat.
 //
 // Life: Play starts the clock (emission begins after startDelay); a looping system emits until

@@ -26,9 +26,20 @@ const std::vector<ControlBindings::Control>& ControlBindings::Controls() {
     return controls;
 }
 
-bool ControlBindings::IsPad(const InputBinding& b) {
-    return b.source == InputBinding::Source::GamepadButton || b.source == InputBinding::Source::GamepadAxis;
+ControlBindings::ControlBindings(engine::InputActionMap& map, std::string pad) : _map(map), _pad(std::move(pad)) {
+    ViewPad();
 }
+
+void ControlBindings::ViewPad() {
+    if (_pad.empty()) return;
+    _padView.Clear();
+    for (const Control& c : Controls()) {
+        const engine::InputActionMap::Action* action = _map.Find(c.action);
+        if (action && !_padView.Find(c.action)) _padView.Define(c.action, action->type, _map.PadBindingsOf(c.action, _pad));
+    }
+}
+
+bool ControlBindings::IsPad(const InputBinding& b) { return engine::InputActionMap::IsPadBinding(b); }
 
 bool ControlBindings::SameControl(const InputBinding& a, const InputBinding& b) {
     if (a.source != b.source || a.code != b.code) return false;
@@ -36,9 +47,9 @@ bool ControlBindings::SameControl(const InputBinding& a, const InputBinding& b) 
     return a.source != InputBinding::Source::GamepadAxis || (a.scale < 0.0f) == (b.scale < 0.0f);
 }
 
-int32_t ControlBindings::Slot(size_t control, InputBinding::Source like) const {
+int32_t ControlBindings::Slot(const engine::InputActionMap& map, size_t control, InputBinding::Source like) {
     const Control& c = Controls()[control];
-    const engine::InputActionMap::Action* action = _map.Find(c.action);
+    const engine::InputActionMap::Action* action = map.Find(c.action);
     if (!action) return -1;
     const bool axisAction = action->type == engine::InputActionType::Axis;
     for (size_t i = 0; i < action->bindings.size(); ++i) {
@@ -70,17 +81,18 @@ std::string ControlBindings::BindingName(const InputBinding& b) {
     return "-";
 }
 
-std::string ControlBindings::NameIn(size_t control, InputBinding::Source like) const {
-    const int32_t slot = control < Controls().size() ? Slot(control, like) : -1;
+std::string ControlBindings::NameIn(const engine::InputActionMap& map, size_t control, InputBinding::Source like) {
+    const int32_t slot = control < Controls().size() ? Slot(map, control, like) : -1;
     if (slot < 0) return "-";
-    return BindingName(_map.Find(Controls()[control].action)->bindings[static_cast<size_t>(slot)]);
+    return BindingName(map.Find(Controls()[control].action)->bindings[static_cast<size_t>(slot)]);
 }
 
-std::string ControlBindings::KeyName(size_t control) const { return NameIn(control, InputBinding::Source::Key); }
+std::string ControlBindings::KeyName(size_t control) const { return NameIn(_map, control, InputBinding::Source::Key); }
 
 std::string ControlBindings::PadName(size_t control) const {
-    std::string axis = NameIn(control, InputBinding::Source::GamepadAxis);
-    std::string button = NameIn(control, InputBinding::Source::GamepadButton);
+    const engine::InputActionMap& pads = _pad.empty() ? _map : _padView;
+    std::string axis = NameIn(pads, control, InputBinding::Source::GamepadAxis);
+    std::string button = NameIn(pads, control, InputBinding::Source::GamepadButton);
     if (axis == "-") return button;
     if (button == "-" || axis == button) return axis;
     return axis + " / " + button;
@@ -92,9 +104,10 @@ ControlBindings::Outcome ControlBindings::Assign(size_t control, const InputBind
     const Control& c = Controls()[control];
     InputBinding binding = wanted;
     if (binding.source != InputBinding::Source::GamepadAxis) binding.scale = c.sign;
-    const engine::InputActionMap::Action* own = _map.Find(c.action);
+    engine::InputActionMap& map = MapFor(binding);
+    const engine::InputActionMap::Action* own = map.Find(c.action);
     if (!own) return out;
-    const int32_t ownSlot = Slot(control, binding.source);
+    const int32_t ownSlot = Slot(map, control, binding.source);
     const InputBinding* old = ownSlot >= 0 ? &own->bindings[static_cast<size_t>(ownSlot)] : nullptr;
     if (old && *old == binding) {
         out.message = fmt::format("{} stays on {}", c.label, BindingName(binding));
@@ -106,7 +119,7 @@ ControlBindings::Outcome ControlBindings::Assign(size_t control, const InputBind
     for (size_t other = 0; other < Controls().size(); ++other) {
         if (other == control) continue;
         const Control& o = Controls()[other];
-        const engine::InputActionMap::Action* theirs = _map.Find(o.action);
+        const engine::InputActionMap::Action* theirs = map.Find(o.action);
         if (!theirs) continue;
         for (size_t i = 0; i < theirs->bindings.size(); ++i) {
             if (!SameControl(theirs->bindings[i], binding)) continue;
@@ -114,11 +127,11 @@ ControlBindings::Outcome ControlBindings::Assign(size_t control, const InputBind
             if (previous) {
                 InputBinding given = *previous;
                 if (given.source != InputBinding::Source::GamepadAxis) given.scale = theirs->bindings[i].scale;
-                _map.Rebind(o.action, i, given);
+                map.Rebind(o.action, i, given);
                 out.message = fmt::format("{} moved from {} to {}; {} now has {}", BindingName(binding), o.label,
                                           c.label, o.label, BindingName(*previous));
             } else {
-                _map.RemoveBinding(o.action, i);
+                map.RemoveBinding(o.action, i);
                 out.message = fmt::format("{} moved from {} to {}", BindingName(binding), o.label, c.label);
             }
             break;
@@ -126,15 +139,22 @@ ControlBindings::Outcome ControlBindings::Assign(size_t control, const InputBind
         if (!out.message.empty()) break;
     }
     // The swap above may have moved this action's bindings: find the slot again.
-    const int32_t slot = Slot(control, binding.source);
-    const size_t count = _map.Find(c.action)->bindings.size();
-    _map.Rebind(c.action, slot >= 0 ? static_cast<size_t>(slot) : count, binding);
+    const int32_t slot = Slot(map, control, binding.source);
+    const size_t count = map.Find(c.action)->bindings.size();
+    map.Rebind(c.action, slot >= 0 ? static_cast<size_t>(slot) : count, binding);
+    if (&map == &_padView)
+        for (const engine::InputActionMap::Action& a : _padView.Actions()) _map.SetPadBindings(a.name, _pad, a.bindings);
     if (out.message.empty()) out.message = fmt::format("{} is now on {}", c.label, BindingName(binding));
     out.changed = true;
     return out;
 }
 
 void ControlBindings::ResetToDefaults() {
+    if (!_pad.empty()) {
+        _map.ResetPadToDefaults(_pad);
+        ViewPad();
+        return;
+    }
     for (const Control& c : Controls()) _map.ResetToDefaults(c.action);
 }
 

@@ -5,11 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/InputActionMap.h"
 #include "engine/input/InputBinding.h"
-
-namespace engine {
-class InputActionMap;
-}
 
 namespace game {
 
@@ -17,6 +14,8 @@ namespace game {
 // direction (steering left is the steer axis's negative side). A control has one key slot and
 // one pad slot: the first key, or the first pad button or axis, of its action on its side.
 // Assigning a key that another control holds swaps the two, so no key ends up doing two things.
+// Made for one pad (by its id), the pad slots are that pad's own controls, first copied from the
+// ones every pad shares; the key slots are the keyboard's all the same.
 class ControlBindings {
 public:
     struct Control {
@@ -31,7 +30,9 @@ public:
 
     static const std::vector<Control>& Controls();
 
-    explicit ControlBindings(engine::InputActionMap& map) : _map(map) {}
+    explicit ControlBindings(engine::InputActionMap& map, std::string pad = {});
+    ControlBindings(const ControlBindings&) = delete;
+    ControlBindings& operator=(const ControlBindings&) = delete;
 
     // "Left Arrow", "South", "Left Stick X-" and the like; "-" when the slot is empty.
     std::string KeyName(size_t control) const;
@@ -41,18 +42,24 @@ public:
     // Puts `binding` (a key, or a pad button or axis already signed for this control) into
     // the control's key or pad slot; another control holding it gets this one's old control.
     Outcome Assign(size_t control, const engine::InputBinding& binding);
+    // Every control back to its defaults; made for a pad, that pad back to the shared controls.
     void ResetToDefaults();
     // Writes the bindings into the profile and flushes it.
     void Save() const;
 
 private:
     // Index in the action's bindings of the slot, or -1.
-    int32_t Slot(size_t control, engine::InputBinding::Source like) const;
-    std::string NameIn(size_t control, engine::InputBinding::Source like) const;
+    static int32_t Slot(const engine::InputActionMap& map, size_t control, engine::InputBinding::Source like);
+    static std::string NameIn(const engine::InputActionMap& map, size_t control, engine::InputBinding::Source like);
     static bool IsPad(const engine::InputBinding& b);
     static bool SameControl(const engine::InputBinding& a, const engine::InputBinding& b);
+    // The controls a binding of that source is assigned among.
+    engine::InputActionMap& MapFor(const engine::InputBinding& b) { return IsPad(b) && !_pad.empty() ? _padView : _map; }
+    void ViewPad();
 
     engine::InputActionMap& _map;
+    std::string _pad;
+    engine::InputActionMap _padView;  // the pad's controls while made for one pad
 };
 
 }  // namespace game

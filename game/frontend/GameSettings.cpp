@@ -87,11 +87,14 @@ void GameSettings::ClearProblem() { _problem.clear(); }
 std::string GameSettings::ToText() const {
     Json cameras = Json::object();
     for (const auto& [car, view] : cameraByCar) cameras[std::to_string(car)] = view;
+    Json pads = Json::object();
+    for (const auto& [pad, strength] : padRumble) pads[pad] = strength;
     Json record = {
         {"version", 1},
         {"analogSteering", analogSteering},
         {"holdToSteer", holdToSteer},
         {"rumble", rumble},
+        {"padRumble", pads},
         {"fieldOfView", fieldOfView},
         {"shake", shake},
         {"cameraByCar", cameras},
@@ -128,6 +131,15 @@ bool GameSettings::FromText(std::string_view text, GameSettings& out, std::strin
     ReadField(record, "analogSteering", s.analogSteering);
     ReadField(record, "holdToSteer", s.holdToSteer);
     ReadPercent(record, "rumble", s.rumble, PERCENT_RANGE);
+    if (auto it = record.find("padRumble"); it != record.end() && it->is_object()) {
+        for (const auto& [pad, strength] : it->items()) {
+            if (!strength.is_number_integer() || pad.empty()) {
+                engine::Log::Warningf("Rumble setting for pad '{}' cannot be read; it is skipped", pad);
+                continue;
+            }
+            s.padRumble[pad] = std::clamp(strength.get<int32_t>(), PERCENT_RANGE.min, PERCENT_RANGE.max);
+        }
+    }
     ReadPercent(record, "fieldOfView", s.fieldOfView, FOV_RANGE);
     ReadPercent(record, "shake", s.shake, PERCENT_RANGE);
     if (auto it = record.find("cameraByCar"); it != record.end() && it->is_object()) {
@@ -171,6 +183,11 @@ int32_t GameSettings::TargetFrameRate() const {
 }
 
 float GameSettings::ShakeFactor() const { return reducedMotion ? 0.0f : static_cast<float>(shake) / 100.0f; }
+
+int32_t GameSettings::RumbleOf(std::string_view pad) const {
+    auto it = padRumble.find(pad);
+    return it == padRumble.end() ? rumble : it->second;
+}
 
 int32_t GameSettings::CameraForCar(int32_t car) const {
     auto it = cameraByCar.find(car);

@@ -33,6 +33,7 @@ public:
     bool analogSteering = false;  // a stick moves across the fifteen positions in proportion
     bool holdToSteer = true;      // false: one press moves one lane
     int32_t rumble = 100;         // %, 0 turns it off
+    std::map<std::string, int32_t, std::less<>> padRumble;  // a pad's own % by its id, in place of rumble
     // Cameras.
     int32_t fieldOfView = 60;     // degrees
     int32_t shake = 100;          // %, 0 removes it
@@ -79,6 +80,8 @@ public:
     int32_t TargetFrameRate() const;
     // With reduced motion the shake is off whatever the slider says.
     float ShakeFactor() const;
+    // The pad's own rumble strength, or the one for every pad.
+    int32_t RumbleOf(std::string_view pad) const;
     int32_t CameraForCar(int32_t car) const;
     void SetCameraForCar(int32_t car, int32_t view);
     void ResetToDefaults() { *this = GameSettings(); }

@@ -54,6 +54,8 @@ void SettingsApplier::Apply(const GameSettings& s) {
     engine::AudioListener::groupVolume[static_cast<int>(engine::AudioGroup::Effects)] = s.effectsVolume / 100.0f;
     engine::Canvas::userScale = s.uiScale / 100.0f;
     engine::Input::rumbleStrength = s.rumble / 100.0f;
+    engine::Input::ClearPadRumbleStrengths();
+    for (const auto& [pad, strength] : s.padRumble) engine::Input::SetPadRumbleStrength(pad, strength / 100.0f);
     RaceControls::analogSteering = s.analogSteering;
     PlayerMovement::tapPerLane = !s.holdToSteer;
     InGameUIPage::subtitles = s.subtitles;

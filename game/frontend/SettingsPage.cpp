@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/frontend/ControlBindings.h"
 #include "game/frontend/GameSettings.h"
+#include "game/frontend/PortraitLayout.h"
 #include "game/frontend/SoundManager.h"
 
 namespace game {
@@ -30,6 +31,9 @@ TR_REGISTER_TYPE(SettingsPage, MonoBehaviour) {
     TR_FIELD(tabTitleText);
     TR_FIELD(rowSpacing);
     TR_FIELD(rowCount);
+    TR_FIELD(portraitFirstRowY);
+    TR_FIELD(portraitRowSpacing);
+    TR_FIELD(portraitRowSize);
     TR_FIELD(tabColor);
     TR_FIELD(openTabColor);
     t.Handler<&SettingsPage::OnClickTab>(msg::OnClickTab);
@@ -42,15 +46,24 @@ namespace {
 
 using S = GameSettings;
 
-// One setting: an integer from min to max in steps, or an index into names (which wraps).
+// One setting: an integer from min to max in steps, or an index into names (which wraps). The
+// pad rows are the page's own: which pad the pad settings are for, and that pad's rumble.
 struct Row {
+    enum class Kind { Setting, PadChoice, PadRumble };
     const char* label;
     int32_t min, max, step;
     std::function<int32_t(const S&)> get;
     std::function<void(S&, int32_t)> set;
     std::vector<const char*> names;
     const char* unit = "";
+    Kind kind = Kind::Setting;
 };
+
+constexpr const char* PAD_LABEL = "Gamepad";
+constexpr const char* EVERY_PAD = "Every pad";
+constexpr int32_t RUMBLE_STEP = 10;
+
+Row PadChoice() { return Row{PAD_LABEL, 0, 0, 1, nullptr, nullptr, {}, "", Row::Kind::PadChoice}; }
 
 struct Resolution {
     int32_t width, height;
@@ -78,8 +91,11 @@ const std::vector<Row>& RowsOf(SettingsPage::Tab tab) {
     static const std::vector<Row> controls = {
         Switch("Steering", &S::analogSteering, {"Lane steps", "Analog stick"}),
         Switch("Steer by", &S::holdToSteer, {"Tap per lane", "Hold to steer"}),
-        Number("Rumble", &S::rumble, S::PERCENT_RANGE, 10, " %"),
+        PadChoice(),
+        Row{"Rumble", S::PERCENT_RANGE.min, S::PERCENT_RANGE.max, RUMBLE_STEP, nullptr, nullptr, {}, " %",
+            Row::Kind::PadRumble},
     };
+    static const std::vector<Row> keys = {PadChoice()};
     static const std::vector<Row> camera = {
         Number("Field of view", &S::fieldOfView, S::FOV_RANGE, 5, " deg"),
         Number("Camera shake", &S::shake, S::PERCENT_RANGE, 10, " %"),
@@ -123,6 +139,7 @@ const std::vector<Row>& RowsOf(SettingsPage::Tab tab) {
     static const std::vector<Row> none;
     switch (tab) {
         case Tab::Controls: return controls;
+        case Tab::Keys: return keys;
         case Tab::Camera: return camera;
         case Tab::Accessibility: return access;
         case Tab::FreeRide: return freeRide;
@@ -154,6 +171,16 @@ void SetText(engine::GameObject* row, std::string_view path, std::string_view te
     if (engine::Text* t = TextAt(row, path)) t->SetText(text);
 }
 
+// The slot of the connected pad with that id, or -1.
+int32_t SlotOf(std::string_view pad) {
+    if (pad.empty()) return -1;
+    for (int32_t slot = 0; slot < Input::MAX_GAMEPADS; ++slot) {
+        const engine::GamepadState& state = Input::GetGamepad(slot);
+        if (state.connected && state.id == pad) return slot;
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool SettingsPage::Capturing() { return _capturingPage != nullptr; }
@@ -161,6 +188,7 @@ bool SettingsPage::Capturing() { return _capturingPage != nullptr; }
 void SettingsPage::Awake() { BuildRows(); }
 
 void SettingsPage::OnEnable() {
+    LayoutRows(PortraitLayout::ScreenIsPortrait());
     _message = GameSettings::Problem();
     Refresh();
 }
@@ -171,14 +199,13 @@ void SettingsPage::BuildRows() {
     GameObject* proto = rowTemplate.Get();
     GameObject* parent = rows.Get();
     if (!proto || !parent || !_rows.empty()) return;
+    if (const auto* rect = proto->GetComponent<engine::RectTransform>()) {
+        _firstRow = rect->anchoredPosition();
+        _rowSize = rect->sizeDelta();
+    }
     for (int32_t i = 0; i < rowCount; ++i) {
         GameObject* row = engine::Runtime::Current().Instantiate(*proto, parent->transform());
         row->SetName(fmt::format("Row{}", i));
-        if (auto* rect = row->GetComponent<engine::RectTransform>()) {
-            engine::Vector2 p = rect->anchoredPosition();
-            p.y -= rowSpacing * static_cast<float>(i);
-            rect->SetAnchoredPosition(p);
-        }
         // The template's buttons step its own row; each copy steps its own.
         const std::array<std::pair<const char*, int32_t>, 2> buttons{{{"Less", 0}, {"More", 1}}};
         for (const auto& [name, side] : buttons)
@@ -192,6 +219,40 @@ void SettingsPage::BuildRows() {
     }
 }
 
+void SettingsPage::LayoutRows(bool portrait) {
+    if (_rowsPortrait == (portrait ? 1 : 0)) return;
+    _rowsPortrait = portrait ? 1 : 0;
+    const engine::Vector2 first = portrait ? engine::Vector2(_firstRow.x, portraitFirstRowY) : _firstRow;
+    const float spacing = portrait ? portraitRowSpacing : rowSpacing;
+    for (size_t i = 0; i < _rows.size(); ++i)
+        if (GameObject* row = _rows[i].Get())
+            if (auto* rect = row->GetComponent<engine::RectTransform>()) {
+                rect->SetAnchoredPosition(engine::Vector2(first.x, first.y - spacing * static_cast<float>(i)));
+                rect->SetSizeDelta(portrait ? portraitRowSize : _rowSize);
+            }
+}
+
+std::string SettingsPage::PadLabel() const {
+    const int32_t slot = SlotOf(_pad);
+    if (slot < 0) return EVERY_PAD;
+    const engine::GamepadState& state = Input::GetGamepad(slot);
+    // Two pads of one model go by one name: the second's id ends in its number.
+    const size_t copy = state.id.rfind('#');
+    return copy == std::string::npos ? state.name : state.name + " " + state.id.substr(copy + 1);
+}
+
+void SettingsPage::StepPad(int direction) {
+    std::vector<std::string> choices{""};
+    for (int32_t slot = 0; slot < Input::MAX_GAMEPADS; ++slot)
+        if (Input::GetGamepad(slot).connected) choices.push_back(Input::GetGamepad(slot).id);
+    const auto count = static_cast<int32_t>(choices.size());
+    const auto at = static_cast<int32_t>(std::find(choices.begin(), choices.end(), _pad) - choices.begin()) % count;
+    _pad = choices[static_cast<size_t>(((at + direction) % count + count) % count)];
+    CancelCapture();
+    _message.clear();
+    Refresh();
+}
+
 void SettingsPage::Refresh() {
     const GameSettings& s = GameSettings::Current();
     const size_t tab = static_cast<size_t>(_tab);
@@ -201,27 +262,32 @@ void SettingsPage::Refresh() {
         if (Button* b = tabButtons[i].Get())
             if (auto* image = b->gameObject()->GetComponent<engine::Image>())
                 image->color = i == tab ? openTabColor : tabColor;
-    ControlBindings bindings(Input::actions());
+    ControlBindings bindings(Input::actions(), _pad);
     const std::vector<Row>& list = RowsOf(_tab);
-    const size_t shown = _tab == Tab::Keys ? ControlBindings::Controls().size() : list.size();
+    const size_t shown = list.size() + (_tab == Tab::Keys ? ControlBindings::Controls().size() : 0);
     for (size_t i = 0; i < _rows.size(); ++i) {
         GameObject* row = _rows[i].Get();
         if (!row) continue;
         row->SetActive(i < shown);
         if (i >= shown) continue;
-        if (_tab == Tab::Keys) {
-            const bool waiting = _captureControl == static_cast<int32_t>(i);
-            SetText(row, "Label", ControlBindings::Controls()[i].label);
-            SetText(row, "Less/Label", waiting && !_capturePad ? "..." : bindings.KeyName(i));
-            SetText(row, "More/Label", waiting && _capturePad ? "..." : bindings.PadName(i));
+        if (i >= list.size()) {
+            const size_t control = i - list.size();
+            const bool waiting = _captureControl == static_cast<int32_t>(control);
+            SetText(row, "Label", ControlBindings::Controls()[control].label);
+            SetText(row, "Less/Label", waiting && !_capturePad ? "..." : bindings.KeyName(control));
+            SetText(row, "More/Label", waiting && _capturePad ? "..." : bindings.PadName(control));
             SetText(row, "Value", "");
             continue;
         }
         const Row& r = list[i];
-        const int32_t v = r.get(s);
         SetText(row, "Label", r.label);
         SetText(row, "Less/Label", "<");
         SetText(row, "More/Label", ">");
+        if (r.kind == Row::Kind::PadChoice) {
+            SetText(row, "Value", PadLabel());
+            continue;
+        }
+        const int32_t v = r.kind == Row::Kind::PadRumble ? s.RumbleOf(_pad) : r.get(s);
         SetText(row, "Value", r.names.empty() ? fmt::format("{}{}", v, r.unit)
                                               : std::string(r.names[static_cast<size_t>(std::clamp<int32_t>(
                                                     v, 0, static_cast<int32_t>(r.names.size()) - 1))]));
@@ -248,8 +314,9 @@ void SettingsPage::OnClickStep(int code) {
     PlayClick();
     const size_t row = static_cast<size_t>(code / 2);
     const bool more = code % 2 == 1;
-    if (_tab == Tab::Keys) {
-        BeginCapture(row, more);
+    const size_t settings = RowsOf(_tab).size();
+    if (_tab == Tab::Keys && row >= settings) {
+        BeginCapture(row - settings, more);
         return;
     }
     Step(row, more ? 1 : -1);
@@ -259,7 +326,22 @@ void SettingsPage::Step(size_t index, int direction) {
     const std::vector<Row>& list = RowsOf(_tab);
     if (index >= list.size()) return;
     const Row& r = list[index];
+    if (r.kind == Row::Kind::PadChoice) {
+        StepPad(direction);
+        return;
+    }
     GameSettings& s = GameSettings::Current();
+    if (r.kind == Row::Kind::PadRumble) {
+        const int32_t v = std::clamp(s.RumbleOf(_pad) + direction * r.step, r.min, r.max);
+        if (_pad.empty())
+            s.rumble = v;
+        else
+            s.padRumble[_pad] = v;
+        GameSettings::Commit();
+        _message.clear();
+        Refresh();
+        return;
+    }
     int32_t v = r.get(s) + direction * r.step;
     if (!r.names.empty()) {
         const int32_t count = r.max - r.min + 1;
@@ -277,10 +359,11 @@ void SettingsPage::OnClickDefaults() {
     PlayClick();
     CancelCapture();
     if (_tab == Tab::Keys) {
-        ControlBindings bindings(Input::actions());
+        ControlBindings bindings(Input::actions(), _pad);
         bindings.ResetToDefaults();
         bindings.Save();
-        SetMessage("Keys and pad controls are back to their defaults.");
+        SetMessage(_pad.empty() ? "Keys and pad controls are back to their defaults."
+                                : PadLabel() + " has the controls of every pad again.");
     } else {
         // Remembered camera views are the player's choices per car, not a setting to reset.
         GameSettings& s = GameSettings::Current();
@@ -320,7 +403,7 @@ void SettingsPage::CancelCapture() {
 
 void SettingsPage::CompleteCapture(const engine::InputBinding& binding) {
     if (_captureControl < 0) return;
-    ControlBindings bindings(Input::actions());
+    ControlBindings bindings(Input::actions(), _pad);
     const ControlBindings::Outcome outcome = bindings.Assign(static_cast<size_t>(_captureControl), binding);
     if (outcome.changed) bindings.Save();
     _captureControl = -1;
@@ -343,14 +426,16 @@ bool SettingsPage::PollCapture() {
             }
         return false;
     }
+    // Setting up one pad, only that pad's presses count.
+    const int32_t slot = SlotOf(_pad);
     for (int32_t b = 0; b < engine::GAMEPAD_BUTTON_COUNT; ++b)
-        if (Input::GetGamepadButtonDown(static_cast<engine::GamepadButton>(b))) {
+        if (Input::GetGamepadButtonDown(static_cast<engine::GamepadButton>(b), slot)) {
             CompleteCapture(engine::InputBinding::PadButton(b));
             return true;
         }
     const ControlBindings::Control& c = ControlBindings::Controls()[static_cast<size_t>(_captureControl)];
     for (int32_t a = 0; a < engine::GAMEPAD_AXIS_COUNT; ++a) {
-        const float v = Input::GetGamepadAxis(static_cast<engine::GamepadAxis>(a));
+        const float v = Input::GetGamepadAxis(static_cast<engine::GamepadAxis>(a), slot);
         if (std::fabs(v) < 0.6f) continue;
         // The way the player pushed is the way that gives this control.
         const float pushed = v < 0.0f ? -1.0f : 1.0f;
@@ -361,6 +446,13 @@ bool SettingsPage::PollCapture() {
 }
 
 void SettingsPage::Update() {
+    LayoutRows(PortraitLayout::ScreenIsPortrait());
+    // The pad being set up was unplugged: back to every pad.
+    if (!_pad.empty() && SlotOf(_pad) < 0) {
+        _pad.clear();
+        CancelCapture();
+        Refresh();
+    }
     // The press that started the capture is still down in its own frame.
     if (_captureControl >= 0 && Time::frameCount() > _captureFrame) PollCapture();
 }

@@ -107,6 +107,7 @@ void FollowPlayer::OnEnable() {
 }
 
 void FollowPlayer::OnDisable() {
+    RestoreHiddenCar();
     if (_current == this) _current = nullptr;
     ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP);
 }
@@ -139,6 +140,27 @@ void FollowPlayer::RememberView() const {
 void FollowPlayer::ShowDashboard() {
     const CamMode* mode = Mode(c_Index);
     if (GameObject* board = dashboard.Get()) board->SetActive(mode && mode->dashboard);
+}
+
+void FollowPlayer::HideCarInView(PlayerMovement* car) {
+    const CamMode* mode = Mode(c_Index);
+    GameObject* hide = car && mode && mode->onCar ? car->gameObject() : nullptr;
+    if (hide == _hiddenCar.Get()) return;
+    RestoreHiddenCar();
+    if (!hide) return;
+    _hiddenCar = hide;
+    for (engine::MeshRenderer* renderer : hide->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (!renderer->enabled()) continue;
+        renderer->SetEnabled(false);
+        _hiddenRenderers.emplace_back(renderer);
+    }
+}
+
+void FollowPlayer::RestoreHiddenCar() {
+    for (const Handle<engine::MeshRenderer>& h : _hiddenRenderers)
+        if (engine::MeshRenderer* renderer = h.Get()) renderer->SetEnabled(true);
+    _hiddenRenderers.clear();
+    _hiddenCar.Reset();
 }
 
 void FollowPlayer::Start() {
@@ -199,6 +221,7 @@ void FollowPlayer::OnFollowCharaEnter(float /*time*/) {}
 
 void FollowPlayer::OnFollowCharaExec(float /*time*/) {
     PlayerMovement* car = pD();
+    HideCarInView(car);
     if (!car) return;
     const Vector3 carPosition = car->transform()->position();
     const CamMode* mode = Mode(c_Index);

@@ -7,6 +7,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/foundation/EngineTypes.h"
 #include "game/race/CamMode.h"
@@ -108,8 +109,14 @@ private:
     static float Now();
     void RememberView() const;
     void ShowDashboard();
+    // A view from on the car (bumper, cockpit) does not draw the car it rides on.
+    void HideCarInView(PlayerMovement* car);
+    void RestoreHiddenCar();
     const CamMode* Mode(int32_t index) const;
     static void ApplyTiming(float timeScale, float fixedStep);
+
+    engine::Handle<engine::GameObject> _hiddenCar;
+    std::vector<engine::Handle<engine::MeshRenderer>> _hiddenRenderers;  // those this camera switched off
 };
 
 }  // namespace game

@@ -34,6 +34,7 @@
 #include "game/race/BonusActivity.h"
 #include "game/race/Checkpoint.h"
 #include "game/race/EffectActivity.h"
+#include "game/race/OncomingCue.h"
 #include "game/race/OpponentMovement.h"
 #include "game/race/PlayerEffects.h"
 #include "game/race/PlayerMovement.h"
@@ -320,6 +321,21 @@ TEST_F(VehicleTemplates, TrafficVehiclesDriveInTheirLanes) {
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->type, Type::TrafficVehicle);
         ExpectShadow(t);
+        // The colour-blind cue's sign rides above the roof, hidden until the vehicle is oncoming.
+        auto* cue = t->GetComponent<game::OncomingCue>();
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(cue->vehicle.Get(), mover);
+        GameObject* sign = cue->cue.Get();
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->transform()->parent(), t->transform());
+        EXPECT_FALSE(sign->activeSelf());
+        const auto* signArt = sign->GetComponent<MeshFilter>();
+        ASSERT_NE(signArt, nullptr);
+        ASSERT_NE(signArt->sharedMesh(), nullptr);
+        const auto* box = t->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        const float roof = box->center().y + box->size().y * 0.5f;
+        EXPECT_GT(sign->transform()->localPosition().y + signArt->sharedMesh()->bounds().min().y, roof + 0.1f);
         // The wheels of the art, standing on the ground.
         std::vector<MeshFilter*> filters;
         t->GetComponentsInChildren(filters, true);

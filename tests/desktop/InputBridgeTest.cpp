@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -294,6 +296,115 @@ TEST_F(InputBridgeTest, GamepadsConnectPressAndRumbleThroughTheControllerMapping
     SDL_JoystickDetachVirtual(index);
     pump(2);
     EXPECT_EQ(app().input().openPads(), 0);
+    EXPECT_EQ(Input::gamepadCount(), 0);
+}
+
+// A virtual pad of SDL's own, with the rumble it is asked for.
+class VirtualPad {
+public:
+    explicit VirtualPad(const char* name) {
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = name;
+        desc.userdata = &rumble;
+        desc.Rumble = [](void* userdata, Uint16 low, Uint16 high) -> int {
+            static_cast<RumbleLog*>(userdata)->calls.emplace_back(low, high);
+            return 0;
+        };
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0) return;
+        _id = SDL_JoystickGetDeviceInstanceID(index);
+        _stick = SDL_JoystickOpen(index);
+    }
+    ~VirtualPad() { Unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool ok() const { return _stick != nullptr; }
+    void Button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(_stick, b, down ? 1 : 0); }
+    void Unplug() {
+        if (!_stick) return;
+        SDL_JoystickClose(_stick);
+        _stick = nullptr;
+        // Detached by its index among the joysticks now present.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == _id) SDL_JoystickDetachVirtual(i);
+    }
+
+    RumbleLog rumble;
+
+private:
+    SDL_JoystickID _id = -1;
+    SDL_Joystick* _stick = nullptr;
+};
+
+TEST_F(InputBridgeTest, ASecondPadPluggedInPlaysWithItsOwnControlsAndRumbleAndOutlivesTheFirst) {
+    auto pump = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            app().PumpEvents();
+            Frames(1);
+        }
+    };
+    auto first = std::make_unique<VirtualPad>("First Pad");
+    if (!first->ok()) GTEST_SKIP() << "SDL has no virtual joysticks here: " << SDL_GetError();
+    pump(2);
+    ASSERT_EQ(Input::gamepadCount(), 1);
+    // Plugged in while the game runs.
+    VirtualPad second("Second Pad");
+    ASSERT_TRUE(second.ok()) << SDL_GetError();
+    pump(2);
+    ASSERT_EQ(app().input().openPads(), 2);
+    ASSERT_EQ(Input::gamepadCount(), 2);
+    const std::string firstId = Input::GetGamepad(0).id, secondId = Input::GetGamepad(1).id;
+    EXPECT_EQ(Input::GetGamepad(1).name, "Second Pad");
+    EXPECT_EQ(firstId.size(), 32u) << "known by SDL's id of the pad: " << firstId;
+    EXPECT_NE(firstId, secondId);
+
+    // The second pad's nitro is on North, and it rumbles at half strength.
+    Input::actions().SetPadBindings("Nitro", secondId, {InputBinding::PadButton(static_cast<int32_t>(GamepadButton::North))});
+    Input::SetPadRumbleStrength(secondId, 0.5f);
+    struct Case {
+        VirtualPad* pad;
+        SDL_GameControllerButton button;
+        bool nitro;
+    };
+    for (const Case& c : {Case{first.get(), SDL_CONTROLLER_BUTTON_A, true}, Case{first.get(), SDL_CONTROLLER_BUTTON_Y, false},
+                          Case{&second, SDL_CONTROLLER_BUTTON_A, false}, Case{&second, SDL_CONTROLLER_BUTTON_Y, true}}) {
+        c.pad->Button(c.button, true);
+        pump(2);
+        EXPECT_EQ(Input::GetAction("Nitro"), c.nitro) << (c.pad == &second ? "second" : "first") << " pad, button " << c.button;
+        c.pad->Button(c.button, false);
+        pump(2);
+    }
+    Input::RumbleGamepad(1.0f, 1.0f, 0.2f);
+    Frames(1);
+    ASSERT_EQ(first->rumble.calls.size(), 1u);
+    ASSERT_EQ(second.rumble.calls.size(), 1u);
+    EXPECT_EQ(first->rumble.calls[0].first, 65535);
+    EXPECT_NEAR(second.rumble.calls[0].first, 32767, 1);
+
+    // Unplugging the first leaves the second playing.
+    first.reset();
+    pump(2);
+    EXPECT_EQ(app().input().openPads(), 1);
+    ASSERT_EQ(Input::gamepadCount(), 1);
+    second.Button(SDL_CONTROLLER_BUTTON_Y, true);
+    pump(2);
+    EXPECT_TRUE(Input::GetAction("Nitro"));
+    second.Button(SDL_CONTROLLER_BUTTON_Y, false);
+    pump(2);
+    // Other strengths than the rumble still running: SDL passes on only a change.
+    Input::RumbleGamepad(0.6f, 0.6f, 0.2f);
+    Frames(1);
+    ASSERT_EQ(second.rumble.calls.size(), 2u);
+    EXPECT_NEAR(second.rumble.calls[1].first, 0.3f * 65535.0f, 1.0f);
+    Input::ClearPadRumbleStrengths();
+    second.Unplug();
+    pump(2);
     EXPECT_EQ(Input::gamepadCount(), 0);
 }
 

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
 #include "desktop/XvfbDisplay.h"
 #include "engine/core/AllocationCount.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/frontend/GameSettings.h"
 
 namespace desktoptest {
 namespace {
@@ -31,7 +37,9 @@ json BenchLine(const std::string& output) {
 // the first time, as the headless race counts): drawing it must not allocate. Compiling pixel
 // code for a program or state first met mid-race allocates hundreds of times in the driver, so
 // one such compile over the recorded frames fails the test. Pooled objects' colliders are built
-// when the pools fill, and scenery first met mid-race uploads straight into its buffers.
+// when the pools fill, scenery first met mid-race uploads straight into its buffers, an effect's
+// particles get their buffer when it is enabled and a clip first heard mid-race finds room in the
+// sound buffer list.
 TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
     // The program is the same build as this test: under AddressSanitizer neither counts.
     if (!engine::AllocationsCounted()) GTEST_SKIP() << "this build does not count allocations";
@@ -39,13 +47,25 @@ TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
     ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
     struct Case {
         const char* quality;
+        bool cockpit;  // the view from the cabin, its dashboard's speedometer changing every frame
     };
     // The default level draws into the window; level 0 into a smaller offscreen picture.
-    const Case cases[] = {{"3"}, {"0"}};
+    const Case cases[] = {{"3", false}, {"0", false}, {"3", true}};
+    const std::string cockpitProfile =
+        (std::filesystem::temp_directory_path() / ("tr-play-cockpit-" + std::to_string(getpid()) + ".db")).string();
+    {
+        auto store = engine::PreferenceStore::OpenFile(cockpitProfile);
+        game::GameSettings settings;
+        settings.SetCameraForCar(0, 4);
+        store->SetString(game::GameSettings::KEY, settings.ToText());
+        ASSERT_TRUE(store->Save());
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("quality ") + c.quality);
-        const Outcome o = RunProgram({"play", "--bench", "--seconds", "6", "--quality", c.quality, "--width", "1280",
-                                      "--height", "720"});
+        SCOPED_TRACE(std::string("quality ") + c.quality + (c.cockpit ? ", cockpit" : ""));
+        std::vector<std::string> args{"play", "--bench", "--seconds", "6", "--quality", c.quality, "--width", "1280",
+                                      "--height", "720"};
+        if (c.cockpit) args.insert(args.end(), {"--profile", cockpitProfile});
+        const Outcome o = RunProgram(args);
         ASSERT_EQ(o.status, 0) << o.output;
         const json line = BenchLine(o.output);
         ASSERT_TRUE(line.is_object()) << o.output;
@@ -53,9 +73,10 @@ TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
         EXPECT_GE(frames, 60) << "too few frames to tell";
         ASSERT_TRUE(line["per_frame"]["allocations"].is_number()) << "allocations are counted in this build";
         const double perFrame = line["per_frame"]["allocations"].get<double>();
-        // Rarely one allocation still shows up in a run at the lowest level, of a source not yet found.
-        EXPECT_LT(perFrame * frames, 1.5) << perFrame << " per frame over " << frames << " frames";
+        EXPECT_EQ(perFrame, 0.0) << "about " << perFrame * frames << " over " << frames << " frames";
     }
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(cockpitProfile + suffix, ignored);
 }
 
 }  // namespace

@@ -313,6 +313,45 @@ TEST_F(SceneRendererTest, EveryKindOfFramebufferIsWarmedUpOnceAndTheWarmUpLeaves
     QualitySettings::SetQualityLevel(3);
 }
 
+// Each linked program costs a software rasteriser about a megabyte: a level keeps the few its
+// plain, glossy and unlit surfaces take, and any other is built when a material first needs it.
+TEST_F(SceneRendererTest, ALevelLinksTheProgramsItsSurfacesTakeAndAnAlphaTestedOneWhenFirstMet) {
+    if (!app().window().softwareRenderer()) GTEST_SKIP() << "the counts are a software rasteriser's";
+    Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+    MakeRenderer("Plain", MakeQuadMesh(0.5f), MakeMaterial("Unlit", Color::yellow()), {-1.2f, 0, 4});
+    Draw();
+    // Unlit, plain (per vertex) and glossy (per pixel).
+    EXPECT_EQ(app().renderer().surfacePrograms(), 3);
+
+    // Left half opaque red, right half almost clear: alpha testing drops the right half.
+    Texture2D* t = MakeTexture(2, 1);
+    t->SetFilterMode(FilterMode::Point);
+    t->SetPixel(0, 0, Color::red());
+    t->SetPixel(1, 0, Color(1, 0, 0, 0.2f));
+    t->Apply();
+    Material* cutout = MakeMaterial("Unlit", Color::white());
+    cutout->SetMainTexture(t);
+    cutout->SetFloat("_Cutoff", 0.5f);
+    MakeRenderer("Cutout", MakeQuadMesh(1.0f), cutout, {1.2f, 0, 4});
+    struct Case {
+        int level;
+        int programs;  // besides the alpha-tested one
+    };
+    // 0 has no per-pixel specular light, 5 none per vertex; 0 and 1 light plain surfaces without
+    // specular, a program that any level may use and so none drops.
+    const Case cases[] = {{3, 3}, {0, 3}, {1, 3}, {5, 3}, {3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level);
+        QualitySettings::SetQualityLevel(c.level);
+        Draw();
+        EXPECT_EQ(app().renderer().surfacePrograms(), c.programs + 1);
+        EXPECT_TRUE(Near(PixelAt(*camera, {0.7f, 0, 4}), Color::red(), 8));
+        EXPECT_TRUE(Near(PixelAt(*camera, {1.7f, 0, 4}), Color::blue(), 8));
+        EXPECT_TRUE(Near(PixelAt(*camera, {-1.2f, 0, 4}), Color::yellow(), 8));
+    }
+    QualitySettings::SetQualityLevel(3);
+}
+
 TEST_F(SceneRendererTest, AMirroringScaleKeepsTheVisibleSideVisible) {
     MakeCamera({0, 0, 0}, {0, 0, 0});
     GameObject* box = MakeRenderer("Box", MakeBoxMesh(), MakeMaterial("Unlit", Color::green()), {0, 0, 4});

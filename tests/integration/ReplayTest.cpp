@@ -236,10 +236,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "a38a0e3ae3128a3d"},
-        {"Double", "fbcb3d8286efca14"},
-        {"TimeTrial", "2779664059d60d7e"},
-        {"FreeRide", "eb6e35b3b1a7564d"},
+        {"Single", "97d096c0771b6e10"},
+        {"Double", "4944c1b9b7b0f82c"},
+        {"TimeTrial", "2f8f40acd2e390d3"},
+        {"FreeRide", "d6b72155f2d1703f"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();

@@ -27,6 +27,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -40,6 +41,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/foundation/FiniteStateMachine.h"
+#include "game/race/CockpitDashboard.h"
 #include "game/foundation/ObjectsPool.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/PopupsMan.h"
@@ -468,6 +470,25 @@ TEST_F(GameSceneTest, ChaseCameraHasItsViewsAndItsStateMachine) {
         EXPECT_GT(m.foV, 20.0f) << which;
         EXPECT_LT(m.foV, 100.0f) << which;
     }
+    // The cockpit's dashboard rides on the camera, hidden until its view is chosen, and every
+    // segment of its three digits and its needle are there.
+    GameObject* board = cam->dashboard.Get();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(IsBelow(board, go));
+    EXPECT_FALSE(board->activeSelf());
+    const auto* speedometer = board->GetComponent<game::CockpitDashboard>();
+    ASSERT_NE(speedometer, nullptr);
+    ASSERT_EQ(speedometer->segments.size(), static_cast<size_t>(game::CockpitDashboard::DIGITS * game::CockpitDashboard::SEGMENTS));
+    std::set<const engine::MeshRenderer*> distinct;
+    for (const auto& segment : speedometer->segments) {
+        ASSERT_NE(segment.Get(), nullptr);
+        EXPECT_TRUE(IsBelow(segment->gameObject(), board));
+        EXPECT_NE(segment->mesh(), nullptr) << PathOf(segment->gameObject());
+        distinct.insert(segment.Get());
+    }
+    EXPECT_EQ(distinct.size(), speedometer->segments.size());
+    ASSERT_NE(speedometer->needle.Get(), nullptr);
+    EXPECT_TRUE(IsBelow(speedometer->needle->gameObject(), board));
     // The race camera draws over the menu camera.
     for (const auto* other : All<engine::Camera>())
         if (other != cam->thisCam.Get()) {

@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/SettingsPage.h"
 #include "game/frontend/UIManager.h"
 #include "game/multi/MapPageMult.h"
 #include "tests/content/scene/GameSceneFixture.h"
@@ -219,7 +220,7 @@ TEST_F(ScreenLayoutTest, TheBetRaceSettingsPrizeReelAndDailyBonusFitEveryWindowS
     auto* betMap = UiTestDriver::Find<game::MapPageMult>("Canvas/MorePanels/MultiMap");
     ASSERT_NE(betMap, nullptr);
     ASSERT_TRUE(betMap->gameObject()->activeInHierarchy());
-    // The bet map, the settings and the prize reel are still laid out for landscape windows.
+    // The bet map and the prize reel are still laid out for landscape windows.
     const std::vector<ScreenSize> landscape = {{1280, 720}, {1920, 1080}, {800, 600}, {1024, 768}};
     EachSize("bet map", {"Canvas/MorePanels", "Canvas/TopBar"}, landscape);
     betMap->BtnClickedPlayBuy(0);
@@ -231,7 +232,11 @@ TEST_F(ScreenLayoutTest, TheBetRaceSettingsPrizeReelAndDailyBonusFitEveryWindowS
     ASSERT_NO_FATAL_FAILURE(Press(Path(LANDING, "SettingsButton")));
     Frames(2);
     ASSERT_TRUE(Shown("Canvas/SettingsPage"));
-    EachSize("settings", {"Canvas/SettingsPage"}, landscape);
+    for (int tab = 0; tab < static_cast<int>(game::SettingsPage::Tab::Count); ++tab) {
+        ASSERT_NO_FATAL_FAILURE(Press("Canvas/SettingsPage/Panel/Tab" + std::to_string(tab)));
+        Frames(1);
+        EachSize("settings tab " + std::to_string(tab), {"Canvas/SettingsPage"});
+    }
     UiTestDriver::Find("Canvas/SettingsPage")->SetActive(false);
     ui->ShowPage(game::UIScreens::SpinUI);
     Frames(2);

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
@@ -29,8 +30,10 @@ constexpr std::string_view SETTINGS = "Canvas/SettingsPage";
 constexpr std::string_view PANEL = "Canvas/SettingsPage/Panel";
 
 enum Tab { CONTROLS = 0, KEYS = 1, CAMERA = 2, ACCESS = 3, FREE_RIDE = 4, SOUND_SCREEN = 5 };
-// Rows of the keys page, in ControlBindings::Controls order.
-enum KeyRow { STEER_LEFT = 0, STEER_RIGHT = 1, THROTTLE = 2, BRAKE = 3, NITRO = 4 };
+// Rows of the keys page: the pad to set up, then ControlBindings::Controls in order.
+enum KeyRow { PAD_CHOICE = 0, STEER_LEFT = 1, STEER_RIGHT = 2, THROTTLE = 3, BRAKE = 4, NITRO = 5 };
+// Rows of the controls page.
+enum ControlRow { STEERING = 0, STEER_BY = 1, CONTROLS_PAD = 2, RUMBLE = 3 };
 
 class SettingsScreenTest : public GameSceneFixture {
 protected:
@@ -98,7 +101,7 @@ TEST_F(SettingsScreenTest, EachPageShowsItsSettingsAndAStepIsStoredAndAppliedAtO
     };
     const Case cases[] = {
         {CONTROLS, 0, "Steering", "Lane steps", "Analog stick"},
-        {CONTROLS, 2, "Rumble", "100 %", "100 %"},  // at the top it stays
+        {CONTROLS, RUMBLE, "Rumble", "100 %", "100 %"},  // at the top it stays
         {CAMERA, 0, "Field of view", "60 deg", "65 deg"},
         {CAMERA, 1, "Camera shake", "100 %", "100 %"},
         {ACCESS, 2, "UI scale", "100 %", "105 %"},
@@ -219,6 +222,121 @@ TEST_F(SettingsScreenTest, ACorruptSettingsRecordFallsBackToDefaultsWithAMessage
     EXPECT_TRUE(log().ContainsSubstring(engine::LogLevel::Error, "Your settings could not be read"));
     OpenFromLanding();
     EXPECT_EQ(Read(Path(PANEL, "Message")), "Your settings could not be read (it is not JSON); the defaults are used.");
+}
+
+}  // namespace
+
+namespace {
+
+// Two players' pads plugged in while the game runs.
+class SettingsPadsTest : public SettingsScreenTest {
+protected:
+    void SetUp() override {
+        SettingsScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        InputFeed::GamepadConnected(ONE, "Pad", "model-a");
+        InputFeed::GamepadConnected(TWO, "Pad", "model-a");
+        Frames(1);
+    }
+    void TearDown() override {
+        engine::Input::ClearPadRumbleStrengths();
+        SettingsScreenTest::TearDown();
+    }
+    bool NitroWith(int32_t device, engine::GamepadButton button) {
+        InputFeed::GamepadButtonChanged(device, button, true);
+        Frames(1);
+        const bool held = Input::GetAction(Actions::NITRO);
+        InputFeed::GamepadButtonChanged(device, button, false);
+        Frames(1);
+        return held;
+    }
+    static constexpr int32_t ONE = 31, TWO = 32;
+};
+
+TEST_F(SettingsPadsTest, ThePadChosenGetsItsOwnControlsAndTheOtherKeepsTheShared) {
+    using engine::GamepadButton;
+    OpenFromLanding();
+    OpenTab(KEYS);
+    EXPECT_EQ(Read(Row(PAD_CHOICE, "Label")), "Gamepad");
+    EXPECT_EQ(Read(Row(PAD_CHOICE, "Value")), "Every pad");
+    Press(Row(PAD_CHOICE, "More"));
+    EXPECT_EQ(Read(Row(PAD_CHOICE, "Value")), "Pad");
+    Press(Row(PAD_CHOICE, "More"));
+    EXPECT_EQ(Read(Row(PAD_CHOICE, "Value")), "Pad 2") << "two pads of one model are told apart";
+    EXPECT_EQ(Page()->SelectedPad(), "model-a#2");
+    EXPECT_EQ(Read(Row(NITRO, "More/Label")), "South") << "a pad starts with the shared controls";
+
+    // A press on the other pad does not answer the capture; one on this pad does.
+    Press(Row(NITRO, "More"));
+    ASSERT_TRUE(SettingsPage::Capturing());
+    InputFeed::GamepadButtonChanged(ONE, GamepadButton::North, true);
+    Frames(1);
+    InputFeed::GamepadButtonChanged(ONE, GamepadButton::North, false);
+    Frames(1);
+    EXPECT_TRUE(SettingsPage::Capturing());
+    InputFeed::GamepadButtonChanged(TWO, GamepadButton::North, true);
+    Frames(1);
+    InputFeed::GamepadButtonChanged(TWO, GamepadButton::North, false);
+    Frames(1);
+    EXPECT_FALSE(SettingsPage::Capturing());
+    EXPECT_EQ(Read(Row(NITRO, "More/Label")), "North");
+
+    // North steers nothing in the menus, so the screen can stay open while it is tried.
+    EXPECT_TRUE(NitroWith(TWO, GamepadButton::North));
+    EXPECT_FALSE(NitroWith(ONE, GamepadButton::North));
+    const auto south = std::vector<engine::InputBinding>{engine::InputBinding::PadButton(static_cast<int32_t>(GamepadButton::South))};
+    EXPECT_EQ(Input::actions().PadBindingsOf(Actions::NITRO, "model-a"), south) << "the first pad keeps the shared";
+    EXPECT_NE(Input::actions().PadBindingsOf(Actions::NITRO, "model-a#2"), south);
+
+    // Every pad's page still shows the shared controls.
+    Press(Row(PAD_CHOICE, "More"));
+    EXPECT_EQ(Read(Row(PAD_CHOICE, "Value")), "Every pad");
+    EXPECT_EQ(Read(Row(NITRO, "More/Label")), "South");
+
+    // Stored by the pad's id: a restart with the pad plugged in again has them back.
+    Press(Path(PANEL, "BackButton"));
+    Input::actions().ResetAllToDefaults();
+    InputFeed::GamepadDisconnected(TWO);
+    Frames(1);
+    InputFeed::GamepadConnected(TWO + 10, "Pad", "model-a");
+    Frames(1);
+    EXPECT_TRUE(NitroWith(TWO + 10, GamepadButton::North));
+
+    // Its defaults are the controls every pad shares, and only its own go.
+    OpenFromLanding();
+    Press(Row(PAD_CHOICE, "More"));
+    Press(Row(PAD_CHOICE, "More"));
+    ASSERT_EQ(Page()->SelectedPad(), "model-a#2");
+    Press(Path(PANEL, "DefaultsButton"));
+    EXPECT_EQ(Read(Path(PANEL, "Message")), "Pad 2 has the controls of every pad again.");
+    EXPECT_EQ(Read(Row(NITRO, "More/Label")), "South");
+    EXPECT_FALSE(Input::actions().HasOwnPadBindings("model-a#2"));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(engine::InputActionMap::PadPrefsKey("model-a#2", Actions::NITRO)));
+    NoErrorsLogged();
+}
+
+TEST_F(SettingsPadsTest, EachPadHasItsOwnRumbleAndUnpluggingOneLeavesTheOtherWorking) {
+    OpenFromLanding();
+    OpenTab(CONTROLS);
+    Press(Row(CONTROLS_PAD, "More"));  // the first pad
+    EXPECT_EQ(Read(Row(CONTROLS_PAD, "Value")), "Pad");
+    for (int i = 0; i < 4; ++i) Press(Row(RUMBLE, "Less"));
+    EXPECT_EQ(Read(Row(RUMBLE, "Value")), "60 %");
+    EXPECT_EQ(GameSettings::Current().RumbleOf("model-a"), 60);
+    EXPECT_EQ(GameSettings::Current().rumble, 100) << "every other pad keeps its strength";
+    EXPECT_FLOAT_EQ(Input::RumbleStrengthOf(0), 0.6f);
+    EXPECT_FLOAT_EQ(Input::RumbleStrengthOf(1), 1.0f);
+    GameSettings::Reload();
+    EXPECT_EQ(GameSettings::Current().RumbleOf("model-a"), 60) << "stored";
+
+    // Unplugged while chosen: the page goes back to every pad, and the other pad plays on.
+    InputFeed::GamepadDisconnected(ONE);
+    Frames(2);
+    EXPECT_EQ(Read(Row(CONTROLS_PAD, "Value")), "Every pad");
+    EXPECT_EQ(Read(Row(RUMBLE, "Value")), "100 %");
+    Press(Path(PANEL, "BackButton"));
+    EXPECT_TRUE(NitroWith(TWO, engine::GamepadButton::South));
+    NoErrorsLogged();
 }
 
 }  // namespace

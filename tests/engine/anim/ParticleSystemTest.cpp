@@ -424,6 +424,22 @@ TEST_F(ParticleSystemTest, NothingIsAllocatedPerFrameOncePlaying) {
     EXPECT_EQ(ps->particleCount(), 50) << "the buffer was full all along";
 }
 
+// An effect that waits for gameplay (a pickup's sparkle) has its buffer from the scene's load.
+TEST_F(ParticleSystemTest, AFirstPlayLongAfterEnablingAllocatesNothing) {
+    ParticleSystem* ps = System([](ParticleSystem& p) {
+        p.playOnAwake = false;
+        p.maxParticles = 40;
+        p.bursts = {ParticleSystem::Burst{0, 25, 25, 1, 0.01f, 1.0f}};
+    });
+    Frames(5);
+    ASSERT_EQ(ps->particleCount(), 0);
+    testsupport::AllocationScope scope;
+    ps->Play();
+    Frames(5);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(ps->particleCount(), 25);
+}
+
 TEST_F(ParticleSystemTest, TheRegistryListsEnabledSystemsOnActiveObjects) {
     auto listed = [](ParticleSystem* ps) {
         const auto& all = ParticleRegistry::Systems();

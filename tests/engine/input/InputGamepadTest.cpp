@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "InputFixture.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "support/AllocationCounter.h"
 
 using namespace engine;
@@ -263,6 +265,136 @@ TEST_F(InputGamepadTest, NothingIsAllocatedPerFrameWhileInputFlows) {
     }
     EXPECT_EQ(scope.Count(), 0u);
     EXPECT_EQ(InputFeed::DroppedEvents(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two players' pads, of two models; the second plays with its own nitro button.
+class InputPadPlayersTest : public inputtest::InputTest {
+protected:
+    InputPadPlayersTest() {
+        InputFeed::GamepadConnected(1, "Pad One", "model-a");
+        InputFeed::GamepadConnected(2, "Pad Two", "model-b");
+        Frame();
+    }
+    ~InputPadPlayersTest() override {
+        Input::ClearPadRumbleStrengths();
+        Input::rumbleStrength = 1.0f;
+    }
+    bool NitroWith(int32_t device, GamepadButton button) {
+        InputFeed::GamepadButtonChanged(device, button, true);
+        Frame();
+        const bool held = Input::GetAction("Nitro");
+        InputFeed::GamepadButtonChanged(device, button, false);
+        Frame();
+        return held;
+    }
+};
+
+TEST_F(InputPadPlayersTest, EachPadDrivesTheActionsWithItsOwnControlsOrTheSharedOnes) {
+    ASSERT_EQ(Input::GetGamepad(0).id, "model-a");
+    ASSERT_EQ(Input::GetGamepad(1).id, "model-b");
+    InputActionMap& map = Input::actions();
+    ASSERT_TRUE(map.SetPadBindings("Nitro", "model-b", {InputBinding::PadButton(static_cast<int32_t>(GamepadButton::North)),
+                                                        InputBinding::Key(static_cast<int32_t>(KeyCode::Q))}));
+    EXPECT_TRUE(map.HasOwnPadBindings("model-b"));
+    EXPECT_FALSE(map.HasOwnPadBindings("model-a"));
+    EXPECT_EQ(map.PadBindingsOf("Nitro", "model-b"),
+              std::vector<InputBinding>{InputBinding::PadButton(static_cast<int32_t>(GamepadButton::North))})
+        << "a pad's own controls hold pad controls only";
+    struct Case {
+        int32_t device;
+        GamepadButton button;
+        bool nitro;
+    };
+    for (const Case& c : {Case{1, GamepadButton::South, true}, Case{1, GamepadButton::North, false},
+                          Case{2, GamepadButton::South, false}, Case{2, GamepadButton::North, true}})
+        EXPECT_EQ(NitroWith(c.device, c.button), c.nitro) << "pad " << c.device << " " << GamepadButtonName(c.button);
+    EXPECT_FALSE(map.SetPadBindings("NoSuchAction", "model-b", {}));
+    EXPECT_FALSE(map.SetPadBindings("Nitro", "", {}));
+
+    // Its own controls set back to the shared ones, it follows them again.
+    map.SetPadBindings("Nitro", "model-b", map.PadBindingsOf("Nitro", "model-a"));
+    EXPECT_FALSE(map.HasOwnPadBindings("model-b"));
+    EXPECT_TRUE(NitroWith(2, GamepadButton::South));
+}
+
+TEST_F(InputPadPlayersTest, AStickOfOnePadSteersWithoutTheOtherPadsRestingStickHoldingItBack) {
+    Input::actions().SetPadBindings("Steer", "model-b", {InputBinding::PadAxis(static_cast<int32_t>(GamepadAxis::RightX))});
+    InputFeed::GamepadAxisChanged(2, GamepadAxis::RightX, -1.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetActionAxis("Steer"), -1.0f);
+    InputFeed::GamepadAxisChanged(2, GamepadAxis::RightX, 0.0f);
+    InputFeed::GamepadAxisChanged(2, GamepadAxis::LeftX, 1.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetActionAxis("Steer"), 0.0f) << "pad two's left stick no longer steers";
+    InputFeed::GamepadAxisChanged(1, GamepadAxis::LeftX, 1.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetActionAxis("Steer"), 1.0f) << "pad one's still does";
+}
+
+TEST_F(InputPadPlayersTest, APadsOwnControlsAreStoredUnderItsIdAndReturnWhenItIsPluggedInAgain) {
+    InputActionMap& map = Input::actions();
+    const InputBinding north = InputBinding::PadButton(static_cast<int32_t>(GamepadButton::North));
+    map.SetPadBindings("Nitro", "model-b", {north});
+    map.Save();
+    const std::string key = InputActionMap::PadPrefsKey("model-b", "Nitro");
+    EXPECT_EQ(PlayerPrefs::GetString(key), "PadButton:North");
+    EXPECT_FALSE(PlayerPrefs::HasKey(InputActionMap::PadPrefsKey("model-a", "Nitro")));
+
+    // A new start of the program knows nothing until the pad connects.
+    StartInput();
+    EXPECT_FALSE(Input::actions().HasOwnPadBindings("model-b"));
+    InputFeed::GamepadConnected(7, "Pad Two", "model-b");
+    Frame();
+    EXPECT_EQ(Input::actions().PadBindingsOf("Nitro", "model-b"), std::vector<InputBinding>{north});
+    EXPECT_TRUE(NitroWith(7, GamepadButton::North));
+    EXPECT_FALSE(NitroWith(7, GamepadButton::South));
+
+    // Back to the shared controls, the stored ones go too.
+    Input::actions().ResetPadToDefaults("model-b");
+    Input::actions().Save();
+    EXPECT_FALSE(PlayerPrefs::HasKey(key));
+}
+
+TEST_F(InputPadPlayersTest, TwoPadsOfOneModelEachKeepAnIdOfTheirOwn) {
+    InputFeed::GamepadConnected(3, "Pad One", "model-a");
+    InputFeed::GamepadConnected(4, "Nameless model", "");
+    Frame();
+    EXPECT_EQ(Input::GetGamepad(2).id, "model-a#2");
+    EXPECT_EQ(Input::GetGamepad(3).id, "Nameless model") << "without a model id the name stands for it";
+    InputFeed::GamepadDisconnected(1);
+    Frame();
+    InputFeed::GamepadConnected(5, "Pad One", "model-a");
+    Frame();
+    EXPECT_EQ(Input::GetGamepad(0).id, "model-a") << "the first id is free again";
+}
+
+TEST_F(InputPadPlayersTest, EachPadRumblesAtItsOwnStrength) {
+    Input::rumbleStrength = 0.8f;
+    Input::SetPadRumbleStrength("model-b", 0.5f);
+    Input::RumbleGamepad(1.0f, 0.5f, 0.2f);
+    GamepadRumble r;
+    struct Case {
+        int32_t slot;
+        float low;
+    };
+    for (const Case& c : {Case{0, 0.8f}, Case{1, 0.5f}}) {
+        ASSERT_TRUE(Input::TakeRumble(c.slot, r)) << c.slot;
+        EXPECT_FLOAT_EQ(r.lowFrequency, c.low) << c.slot;
+        EXPECT_FLOAT_EQ(r.highFrequency, c.low * 0.5f) << c.slot;
+    }
+    // Off for one pad leaves the other rumbling.
+    Input::SetPadRumbleStrength("model-a", 0.0f);
+    Input::SetPadRumbleStrength("model-b", 7.0f);
+    EXPECT_FLOAT_EQ(Input::RumbleStrengthOf(1), 1.0f) << "clamped";
+    Input::RumbleGamepad(1.0f, 1.0f, 0.2f);
+    EXPECT_FALSE(Input::TakeRumble(0, r));
+    EXPECT_TRUE(Input::TakeRumble(1, r));
+    Input::ClearPadRumbleStrengths();
+    EXPECT_FLOAT_EQ(Input::RumbleStrengthOf(0), 0.8f);
 }
 
 }  // namespace

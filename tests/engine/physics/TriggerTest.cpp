@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsTestSupport.h"
 
 using namespace engine;
@@ -99,6 +101,75 @@ TEST_F(TriggerTest, TwoStaticCollidersRaiseNothing) {
     StaticBox("post", Vector3(0, 0, 0), Vector3::one());
     Step(3);
     EXPECT_TRUE(gateLog->events.empty());
+}
+
+struct SweepCase {
+    const char* name;
+    Vector3 bodyStart;
+    Vector3 bodyVelocity;
+    bool kinematic;  // moved by MovePosition instead of its velocity
+    bool through;    // its path crosses the gate
+};
+
+TEST_F(TriggerTest, WithoutSubStepsATriggerIsCaughtAlongTheWholeStep) {
+    // A 0.3 m body and a 0.2 m gate leave half a metre of overlap along the way: every case
+    // below steps over it, so only the test along the motion can see them touch.
+    world().SetMaxSubsteps(1);
+    const SweepCase cases[] = {
+        {"30 m/s, 0.6 m a step", {0, 0, -12}, {0, 0, 30}, false, true},
+        {"90 m/s", {0, 0, -12}, {0, 0, 90}, false, true},
+        {"150 m/s", {0, 0, -12}, {0, 0, 150}, false, true},
+        {"300 m/s, 6 m a step", {0, 0, -12}, {0, 0, 300}, false, true},
+        {"coming back the other way", {0, 0, 12}, {0, 0, -150}, false, true},
+        {"across it at an angle", {-8, 0, -12}, {50, 0, 75}, false, true},
+        {"kinematic, 3 m a step", {0, 0, -12}, {0, 0, 150}, true, true},
+        {"one lane over", {6, 0, -12}, {0, 0, 150}, false, false},
+        {"over the top", {0, 2.5f, -12}, {0, 0, 150}, false, false},
+    };
+    for (const SweepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* gate = StaticBox("gate", Vector3(0, 0, 0), Vector3(10, 4, 0.2f));
+        gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        auto* gateLog = gate->AddComponent<ContactLog>();
+        Rigidbody* body = BodyBox("body", c.bodyStart, Vector3(0.3f, 0.3f, 0.3f));
+        body->SetIsKinematic(c.kinematic);
+        if (!c.kinematic) body->SetVelocity(c.bodyVelocity);
+        auto* bodyLog = body->gameObject()->AddComponent<ContactLog>();
+        const int steps = static_cast<int>(24.0f / (std::fabs(c.bodyVelocity.z) * physicstest::DT)) + 2;
+        for (int i = 0; i < steps; ++i) {
+            if (c.kinematic) body->MovePosition(body->position() + c.bodyVelocity * physicstest::DT);
+            Step();
+        }
+        EXPECT_GT(std::fabs(body->position().z), 12.0f) << "went all the way";
+        const int expected = c.through ? 1 : 0;
+        EXPECT_EQ(gateLog->Count("TriggerEnter", "body"), expected);
+        EXPECT_EQ(gateLog->Count("TriggerExit", "body"), expected);
+        EXPECT_EQ(bodyLog->Count("TriggerEnter", "gate"), expected);
+        EXPECT_EQ(bodyLog->Count("CollisionEnter"), 0);
+        Object::DestroyImmediate(gate);
+        Object::DestroyImmediate(body->gameObject());
+    }
+}
+
+TEST_F(TriggerTest, AFastTriggerOnABodyCatchesAStandingBody) {
+    // Only the trigger moves: Bullet grows the boxes of moving bodies over their path, and the
+    // trigger riding on one must get the same, or the pair is never looked at.
+    world().SetMaxSubsteps(1);
+    for (float speed : {40.0f, 150.0f, 300.0f}) {
+        SCOPED_TRACE(speed);
+        Rigidbody* car = BodyBox("car", Vector3(0, 0, 0), Vector3(2, 1.5f, 0.4f), 1200.0f);
+        auto* carLog = car->gameObject()->AddComponent<ContactLog>();
+        Rigidbody* carrier = BodyBox("carrier", Vector3(0, 0, 15), Vector3(0.3f, 0.3f, 0.3f));
+        carrier->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        carrier->SetVelocity(Vector3(0, 0, -speed));
+        Step(static_cast<int>(30.0f / (speed * physicstest::DT)) + 2);
+        ASSERT_LT(carrier->position().z, -10.0f);
+        EXPECT_EQ(carLog->Count("TriggerEnter", "carrier"), 1);
+        EXPECT_EQ(carLog->Count("TriggerExit", "carrier"), 1);
+        EXPECT_NEAR(car->position().z, 0.0f, 1e-4f) << "a trigger pushes nothing";
+        Object::DestroyImmediate(car->gameObject());
+        Object::DestroyImmediate(carrier->gameObject());
+    }
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST_F(TunnellingTest, SubStepsFollowTheFastestBody) {
     EXPECT_EQ(world().LastSubsteps(), PhysicsWorld::DEFAULT_MAX_SUBSTEPS) << "capped";
     Object::DestroyImmediate(fast->gameObject());
 
-    // A swept body only has to keep from jumping over triggers: no further than its own width.
+    // A swept body leaves its contacts to Bullet's sweep and its triggers to the swept trigger
+    // test: no sub-steps, whichever way it goes.
     Rigidbody* car = Car("car", Vector3(-10, 0, 0));
     car->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
     car->SetVelocity(Vector3(0, 0, 150));  // 3 m a step, 4.5 m long
@@ -135,11 +136,22 @@ TEST_F(TunnellingTest, SubStepsFollowTheFastestBody) {
     EXPECT_EQ(world().LastSubsteps(), 1);
     car->SetVelocity(Vector3(150, 0, 0));  // 3 m a step sideways, 2 m wide
     Step();
-    EXPECT_EQ(world().LastSubsteps(), 2);
+    EXPECT_EQ(world().LastSubsteps(), 1);
     StaticBox("bumper", Vector3(-10, 0, 2.5f), Vector3(2, 1, 0.5f), car->gameObject());
     car->SetVelocity(Vector3(0, 0, 150));
     Step();
     EXPECT_EQ(world().LastSubsteps(), 6) << "two colliders: not swept, the discrete rule again";
+    Object::DestroyImmediate(car->gameObject());
+
+    // A body that carries nothing but a trigger (a pickup) never needs them either.
+    Rigidbody* pickup = BodyBox("pickup", Vector3(20, 0, 0), Vector3::one());
+    pickup->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    pickup->SetVelocity(Vector3(0, 0, 150));
+    Step();
+    EXPECT_EQ(world().LastSubsteps(), 1);
+    pickup->GetComponent<BoxCollider>()->SetIsTrigger(false);
+    Step();
+    EXPECT_EQ(world().LastSubsteps(), 6) << "solid again";
 }
 
 TEST_F(TunnellingTest, PassingBesideACarTouchesNothing) {

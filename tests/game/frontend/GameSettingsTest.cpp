@@ -3,6 +3,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputFeed.h"
+#include "engine/input/InputState.h"
+#include "engine/input/InputSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/SettingsApplier.h"
@@ -35,6 +39,8 @@ TEST_F(GameSettingsTest, EverySettingSurvivesARestart) {
     s.analogSteering = true;
     s.holdToSteer = false;
     s.rumble = 30;
+    s.padRumble["030000005e0400008e02000014010000"] = 0;
+    s.padRumble["Arcade Stick#2"] = 60;
     s.fieldOfView = 85;
     s.shake = 40;
     s.SetCameraForCar(0, 4);
@@ -61,6 +67,24 @@ TEST_F(GameSettingsTest, EverySettingSurvivesARestart) {
     EXPECT_TRUE(GameSettings::Problem().empty());
     EXPECT_EQ(GameSettings::Current().TargetFrameRate(), -1);
     EXPECT_EQ(GameSettings::Current().ShakeFactor(), 0.0f) << "reduced motion turns the shake off";
+    EXPECT_EQ(GameSettings::Current().RumbleOf("Arcade Stick#2"), 60);
+    EXPECT_EQ(GameSettings::Current().RumbleOf("another pad"), 30) << "a pad without its own takes every pad's";
+}
+
+TEST_F(GameSettingsTest, EachPadRumblesAtItsOwnStrengthOnceCommitted) {
+    const engine::InputSystem input;  // a fresh input state, the pads then plugged in
+    engine::InputFeed::GamepadConnected(1, "Pad One", "model-a");
+    engine::InputFeed::GamepadConnected(2, "Pad Two", "model-b");
+    engine::InputState::Get().BeginFrame(0.0f);
+    GameSettings::Current().rumble = 40;
+    GameSettings::Current().padRumble["model-b"] = 0;
+    GameSettings::Commit();
+    EXPECT_FLOAT_EQ(engine::Input::RumbleStrengthOf(0), 0.4f);
+    EXPECT_FLOAT_EQ(engine::Input::RumbleStrengthOf(1), 0.0f);
+    // Taking the pad's own strength away gives it every pad's again.
+    GameSettings::Current().padRumble.clear();
+    GameSettings::Commit();
+    EXPECT_FLOAT_EQ(engine::Input::RumbleStrengthOf(1), 0.4f);
 }
 
 TEST_F(GameSettingsTest, ACommitHandsTheSteeringAndAccessibilityChoicesToTheGame) {
@@ -111,7 +135,8 @@ TEST_F(GameSettingsTest, AnUnreadableRecordGivesTheDefaultsAMessageAndIsKeptAsid
 TEST_F(GameSettingsTest, ABadFieldTakesItsDefaultOrNearestBoundAndTheOthersStay) {
     PlayerPrefs::SetString(GameSettings::KEY,
                            R"({"fieldOfView": 140, "shake": "loud", "trafficSpeed": 10, "windowMode": 7,)"
-                           R"( "uiScale": 120, "cameraByCar": {"2": 4, "x": 1, "3": 99}, "future": true})");
+                           R"( "uiScale": 120, "cameraByCar": {"2": 4, "x": 1, "3": 99}, "future": true,)"
+                           R"( "padRumble": {"a": 150, "b": "strong", "c": 20}})");
     GameSettings::Reload();
     const GameSettings& s = GameSettings::Current();
     EXPECT_TRUE(GameSettings::Problem().empty());
@@ -122,6 +147,9 @@ TEST_F(GameSettingsTest, ABadFieldTakesItsDefaultOrNearestBoundAndTheOthersStay)
     EXPECT_EQ(s.uiScale, 120);
     EXPECT_EQ(s.CameraForCar(2), 4);
     EXPECT_EQ(s.CameraForCar(3), -1) << "no such view";
+    EXPECT_EQ(s.RumbleOf("a"), 100);
+    EXPECT_EQ(s.RumbleOf("b"), s.rumble) << "unreadable: every pad's";
+    EXPECT_EQ(s.RumbleOf("c"), 20);
     EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Warning, "Setting 'shake' cannot be read"));
     EXPECT_TRUE(log.ContainsSubstring(engine::LogLevel::Warning, "Setting 'fieldOfView' is 140, outside 60..100"));
 }

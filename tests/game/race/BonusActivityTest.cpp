@@ -122,6 +122,7 @@ protected:
     game::SpawnManager* spawner = nullptr;
     game::GamePlay* race = nullptr;
     ObjectsPool* pools = nullptr;
+    PhysicsWorld& world() { return *_world; }
 
 private:
     std::unique_ptr<PhysicsWorld> _world;
@@ -194,6 +195,42 @@ TEST_F(BonusActivityTest, DrivingThroughAPickupCreditsOnlyCoins) {
         CarBody()->SetVelocity(Vector3());
     }
     EXPECT_EQ(log().Count(LogLevel::Error), 0);
+}
+
+TEST_F(BonusActivityTest, AtTopSpeedWithNitroEveryCoinInTheLaneIsCollectedAndOneBesideItIsNot) {
+    // Swept like the shipped cars, so the world runs one physics step a frame; the coins move on
+    // at their own 125 km/h, and each is met at another point of a step.
+    CarBody()->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    const struct {
+        const char* name;
+        float kmh;
+    } cases[] = {{"just faster than the coins", 160.0f},
+                 {"top speed", 300.0f},
+                 {"with nitro", 400.0f},
+                 {"nitro at its cap", 540.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        race->SetCoinsCollected(0);
+        CarBody()->SetPosition(Vector3(0, 0, 0));
+        car->transform()->SetPosition(Vector3(0, 0, 0));
+        const float speed = c.kmh * KMH;
+        CarBody()->SetVelocity(Vector3(0, 0, speed));
+        BonusActivity* beside = Place(Type::BonusCoin, Vector3(3.0f, 0, 12));
+        const float closing = speed - beside->bonusSpeed * KMH;
+        for (int i = 0; i < 3; ++i) {
+            const float ahead = 8.0f + 0.37f * static_cast<float>(i);
+            BonusActivity* coin = Place(Type::BonusCoin, CarBody()->position() + Vector3(0, 0, ahead));
+            Frames(static_cast<int>((ahead + 6.0f) / closing * 60.0f) + 2);
+            EXPECT_EQ(world().LastSubsteps(), 1);
+            EXPECT_FALSE(coin->gameObject()->activeSelf()) << "coin " << i << " collected";
+            EXPECT_EQ(race->CoinsCollected(), i + 1);
+        }
+        EXPECT_TRUE(beside->gameObject()->activeSelf()) << "the coin one lane over stays";
+        EXPECT_LT(beside->transform()->position().z, CarBody()->position().z) << "and the car went past it";
+        pools->NotifyDestroyingParent(beside->gameObject(), Type::BonusCoin);
+        while (GameObject* burst = UsedObject(Type::PickupCoins)) pools->EffectFinshed(burst);
+        CarBody()->SetVelocity(Vector3());
+    }
 }
 
 TEST_F(BonusActivityTest, ADeadCarCollectsNothing) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/foundation/FiniteStateMachine.h"
 #include "game/foundation/GameMessages.h"
@@ -277,6 +278,63 @@ TEST_F(FollowPlayerTest, TheViewChosenWithCIsRememberedForTheCarAndTheFieldOfVie
     follow->ApplySettings(game::GameSettings());
     follow->ChangeCameraMode();
     EXPECT_EQ(follow->cameraIndex(), 0) << "C wraps round to the first framing";
+}
+
+TEST_F(FollowPlayerTest, ViewsOnTheCarLeaveItsBodyUndrawnAndOnlyTheCockpitShowsTheDashboard) {
+    // The car's body and a part authored as hidden, which must stay hidden whatever the view.
+    GameObject* body = Make("Body");
+    body->transform()->SetParent(car->transform(), false);
+    auto* paint = body->AddComponent<MeshRenderer>();
+    GameObject* spare = Make("Spare");
+    spare->transform()->SetParent(car->transform(), false);
+    auto* hidden = spare->AddComponent<MeshRenderer>();
+    hidden->SetEnabled(false);
+    GameObject* board = Make("Dashboard");
+    board->SetActive(false);
+    follow->dashboard = board;
+    follow->camModes.push_back(CamMode{Vector3(0, 0.7f, 2.4f), Vector3(0, 0.6f, 24), 62.0f, true, false});
+    follow->camModes.push_back(CamMode{Vector3(-0.35f, 1.1f, -0.2f), Vector3(-0.35f, 1, 24), 62.0f, true, true});
+    Frames(1);
+    struct Step {
+        int view;
+        bool bodyDrawn;
+        bool dashboard;
+    };
+    // C from the far framing: bumper, cockpit, then round to the chase framings.
+    for (const Step& s : {Step{3, false, false}, Step{4, false, true}, Step{0, true, false}, Step{1, true, false}}) {
+        follow->ChangeCameraMode();
+        ASSERT_EQ(follow->cameraIndex(), s.view);
+        Frames(1);
+        EXPECT_EQ(paint->enabled(), s.bodyDrawn) << "view " << s.view;
+        EXPECT_FALSE(hidden->enabled()) << "view " << s.view;
+        EXPECT_EQ(board->activeSelf(), s.dashboard) << "view " << s.view;
+    }
+
+    // A car swapped in mid-race (a bonus car) is the one left undrawn, the old one drawn again.
+    follow->SetcameraIndex(4);
+    follow->ChangeCamera();
+    Frames(1);
+    ASSERT_FALSE(paint->enabled());
+    GameObject* bonus = Make("BonusCar");
+    bonus->transform()->SetPosition(Vector3(0, 0, 60));
+    bonus->AddComponent<game::PlayerMovement>()->SetEnabled(false);
+    auto* bonusPaint = bonus->AddComponent<MeshRenderer>();
+    race->player = bonus->GetComponent<game::PlayerMovement>();
+    Frames(1);
+    EXPECT_TRUE(paint->enabled());
+    EXPECT_FALSE(bonusPaint->enabled());
+    race->player = car->GetComponent<game::PlayerMovement>();
+    Frames(1);
+    EXPECT_TRUE(bonusPaint->enabled());
+
+    // The race ending in the cockpit gives the car its body back.
+    follow->SetcameraIndex(4);
+    follow->ChangeCamera();
+    Frames(1);
+    ASSERT_FALSE(paint->enabled());
+    follow->gameObject()->SetActive(false);
+    EXPECT_TRUE(paint->enabled());
+    EXPECT_FALSE(hidden->enabled());
 }
 
 TEST_F(FollowPlayerTest, ASmoothedShakeGrowsToItsAmplitude) {
