@@ -69,9 +69,10 @@ TEST_P(CameraViewWindowTest, ShowsTheCarWhereTheViewPutsItAndTheDashboardOnlyInT
     ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
     const ViewCase& c = GetParam();
     const std::string shot = (_dir / "view.png").string();
+    // A fixed quality level: the first start's measurement picks a lower resolution on a loaded machine.
     const Outcome o = RunProgram({"play", "--mode", "Single", "--world", "0", "--car", "0", "--autopilot", "survive",
                                   "--seed", "5", "--profile", ProfileWithView(c.view), "--width", "1280", "--height",
-                                  "720", "--screenshot", shot, "--frames", "240"});
+                                  "720", "--quality", "3", "--screenshot", shot, "--frames", "240"});
     ASSERT_EQ(o.status, 0) << o.output;
     Picture p;
     ASSERT_TRUE(p.Load(shot)) << o.output;
