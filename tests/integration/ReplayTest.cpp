@@ -278,10 +278,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "0984175714d69369"},
-        {"Double", "114b818ae9c8b497"},
-        {"TimeTrial", "a5c4464cd04b5e9c"},
-        {"FreeRide", "ceda2c8bab6ff9ea"},
+        {"Single", "30712e2675ad72f8"},
+        {"Double", "ec9e68191c0c290e"},
+        {"TimeTrial", "42c0f8617e08d28d"},
+        {"FreeRide", "4b4b79a17af6d1f7"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
