@@ -46,7 +46,13 @@ bool ImGuiLayer::Initialize(Window& window, std::string& error) {
     const char* paths[4] = {FONT_PATH, BOLD_FONT_PATH, ITALIC_FONT_PATH, BOLD_ITALIC_FONT_PATH};
     for (int i = 0; i < 4; ++i)
         if (std::filesystem::exists(paths[i], ec))
-            _uiFonts[i] = io.Fonts->AddFontFromFileTTF(paths[i], UI_FONT_SIZE, &config, ranges);
+            // No screen sets italics today: they are baked at the largest size only.
+            for (int size = i < 2 ? 0 : UI_FONT_SIZE_COUNT - 1; size < UI_FONT_SIZE_COUNT; ++size) {
+                // Small glyphs are drawn at any fraction of a pixel and squeezed: baked finer and
+                // filtered, a one-pixel stem keeps its ink wherever it lands.
+                config.OversampleH = config.OversampleV = UI_FONT_SIZES[size] <= 18.0f ? 2 : 1;
+                _uiFonts[size][i] = io.Fonts->AddFontFromFileTTF(paths[i], UI_FONT_SIZES[size], &config, ranges);
+            }
     if (!UploadFontAtlas()) {
         error = "Dear ImGui could not upload its font atlas";
         ImGui_ImplOpenGL3_Shutdown();
@@ -90,11 +96,15 @@ bool ImGuiLayer::UploadFontAtlas() {
     return true;
 }
 
-ImFont* ImGuiLayer::UiFont(bool bold, bool italic) const {
+ImFont* ImGuiLayer::UiFont(bool bold, bool italic, float pixels) const {
+    int size = 0;
+    while (size + 1 < UI_FONT_SIZE_COUNT && UI_FONT_SIZES[size] < pixels) ++size;
+    ImFont* const* fonts = _uiFonts[size];
     int want = (bold ? 1 : 0) + (italic ? 2 : 0);
-    if (_uiFonts[want]) return _uiFonts[want];
-    if (bold && _uiFonts[1]) return _uiFonts[1];
-    return _uiFonts[0] ? _uiFonts[0] : _font;
+    if (fonts[want]) return fonts[want];
+    if (ImFont* largest = _uiFonts[UI_FONT_SIZE_COUNT - 1][want]) return largest;
+    if (bold && fonts[1]) return fonts[1];
+    return fonts[0] ? fonts[0] : _font;
 }
 
 void ImGuiLayer::Shutdown() {
@@ -105,7 +115,8 @@ void ImGuiLayer::Shutdown() {
     if (_fontTexture) glDeleteTextures(1, &_fontTexture);
     _fontTexture = 0;
     _font = nullptr;
-    for (ImFont*& f : _uiFonts) f = nullptr;
+    for (auto& sizes : _uiFonts)
+        for (ImFont*& f : sizes) f = nullptr;
     _started = false;
 }
 

@@ -25,8 +25,12 @@ public:
     static constexpr const char* ITALIC_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
     static constexpr const char* BOLD_ITALIC_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
     static constexpr float FONT_SIZE = 16.0f;  // window units
-    // The game's UI text is drawn at any size from glyphs baked this large (pixels).
-    static constexpr float UI_FONT_SIZE = 48.0f;
+    // The game's UI text is drawn from glyphs baked at the nearest of these sizes at or above
+    // the one wanted (pixels), so that no glyph is squeezed by more than about 1.7: squeezed
+    // further, bilinear sampling skips thin stems and letters lose strokes.
+    static constexpr float UI_FONT_SIZES[] = {8.0f, 12.0f, 18.0f, 28.0f, 48.0f};
+    static constexpr int UI_FONT_SIZE_COUNT = 5;
+    static constexpr float UI_FONT_SIZE = UI_FONT_SIZES[UI_FONT_SIZE_COUNT - 1];
 
     ImGuiLayer() = default;
     ~ImGuiLayer() override { Shutdown(); }
@@ -47,8 +51,9 @@ public:
     void RemovePanel(int id);
     // DejaVu Sans, or ImGui's own font when the file is missing.
     ImFont* font() const { return _font; }
-    // The game UI's font in a style; styles whose file is missing fall back to the regular one.
-    ImFont* UiFont(bool bold, bool italic) const;
+    // The game UI's font in a style, baked for text of about `pixels`; styles whose file is
+    // missing fall back to the regular one.
+    ImFont* UiFont(bool bold, bool italic, float pixels = UI_FONT_SIZE) const;
     bool started() const { return _started; }
     // The time of each pass goes to the UI phase.
     void SetPhases(FramePhases* phases) { _phases = phases; }
@@ -65,7 +70,7 @@ private:
     std::vector<Entry> _panels;
     int _nextId = 1;
     ImFont* _font = nullptr;
-    ImFont* _uiFonts[4] = {};  // regular, bold, italic, bold italic
+    ImFont* _uiFonts[UI_FONT_SIZE_COUNT][4] = {};  // by size: regular, bold, italic, bold italic
     unsigned int _fontTexture = 0;
     bool _started = false;
     FramePhases* _phases = nullptr;

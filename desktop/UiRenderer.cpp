@@ -77,6 +77,12 @@ void UiRenderer::DrawImage(ImDrawList* list, const engine::UiDrawItem& item) {
     const engine::Sprite* sprite = image->sprite.Get();
     GLuint texture = sprite ? _textures.Get(sprite->texture()) : _textures.White();
     Rect uvRect = sprite ? sprite->uvRect() : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    if (const engine::Material* material = image->material.Get(); material && material->mainTexture()) {
+        texture = _textures.Get(material->mainTexture());
+        const Vector2 offset = material->mainTextureOffset(), scale = material->mainTextureScale();
+        uvRect = Rect(offset.x, offset.y, scale.x, scale.y);
+        color = color * material->color();
+    }
     ImU32 col = ToImColor(color);
 
     list->PushTextureID(ToImTexture(texture));
@@ -189,6 +195,8 @@ void UiRenderer::DrawText(ImDrawList* list, const engine::UiDrawItem& item) {
         size = static_cast<float>(best) * unit;
     }
     if (size < 1.0f) return;
+    // Measured with the largest glyphs above (their widths scale exactly), drawn with the nearest.
+    font = _layer.UiFont(text->bold(), text->italic(), size);
     const auto anchor = static_cast<int32_t>(text->alignment);
     if (engine::Text::highContrast) {
         const engine::Text::Contrast contrast = engine::Text::ContrastFor(color);
@@ -231,7 +239,7 @@ void UiRenderer::DrawDropdown(ImDrawList* list) {
     Rect frame = dropdown->ListScreenRect();
     list->AddRectFilled(toIm(frame.xMin(), frame.yMax()), toIm(frame.xMax(), frame.yMin()),
                         ToImColor(dropdown->listColor));
-    ImFont* font = _layer.UiFont(false, false);
+    ImFont* font = _layer.UiFont(false, false, dropdown->ItemScreenRect(0).height * 0.55f);
     Vector2 mouse(ImGui::GetIO().MousePos.x * _scale, _height - ImGui::GetIO().MousePos.y * _scale);
     for (size_t i = 0; i < dropdown->options.size(); ++i) {
         Rect row = dropdown->ItemScreenRect(static_cast<int32_t>(i));

@@ -20,6 +20,7 @@ struct ImageReflection {
         // Kept private behind setters; content names them without the underscore.
         t.Field("fillAmount", &Self::_fillAmount);
         TR_FIELD(preserveAspect);
+        TR_FIELD(material);
     }
 };
 

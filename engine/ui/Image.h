@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
@@ -26,6 +27,9 @@ public:
     bool fillClockwise = true;
     // Shrinks the picture inside the rect to the sprite's proportions (around the pivot).
     bool preserveAspect = false;
+    // When it has a main texture, that texture is drawn instead of the sprite's, through the
+    // texture's offset and scale: a shared material lets a pattern scroll or tile.
+    Handle<Material> material;
 
     GraphicKind kind() const override { return GraphicKind::Image; }
 

@@ -24,6 +24,13 @@ GameObject* Pool::GetFreeObject() {
     return nullptr;
 }
 
+int Pool::FreeCount() const {
+    int free = 0;
+    for (const PoolObject& entry : _pool)
+        if (entry.isFree && entry.Object()) ++free;
+    return free;
+}
+
 void Pool::SetFreeObject(GameObject* object) {
     if (!object) return;
     object->transform()->SetParent(nullptr);

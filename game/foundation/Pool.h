@@ -31,6 +31,8 @@ public:
     void SetUsedObject(engine::GameObject* object);
 
     int Count() const { return static_cast<int>(_pool.size()); }
+    // How many GetFreeObject calls in a row would find one.
+    int FreeCount() const;
     std::vector<PoolObject>& Objects() { return _pool; }
     const std::vector<PoolObject>& Objects() const { return _pool; }
 

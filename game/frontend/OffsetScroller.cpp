@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
 
 namespace game {
 
@@ -15,8 +16,10 @@ TR_REGISTER_TYPE(OffsetScroller, MonoBehaviour) {
 }
 
 Material* OffsetScroller::SharedMaterial() const {
-    auto* renderer = GetComponent<Renderer>();
-    return renderer ? renderer->sharedMaterial() : nullptr;
+    if (auto* renderer = GetComponent<Renderer>()) return renderer->sharedMaterial();
+    // A UI image draws its material's texture too: a moving pattern behind a screen.
+    auto* image = GetComponent<Image>();
+    return image ? image->material.Get() : nullptr;
 }
 
 void OffsetScroller::Start() {

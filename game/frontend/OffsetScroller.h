@@ -12,9 +12,9 @@ class Material;
 
 namespace game {
 
-// Scrolls a texture of its renderer's shared material along v with time (a moving stripe or
-// road); the offset it found is put back when it is disabled, so the shared material is left as
-// it was.
+// Scrolls a texture of its renderer's (or UI image's) shared material along v with time (a
+// moving stripe or road); the offset it found is put back when it is disabled, so the shared
+// material is left as it was.
 class OffsetScroller : public engine::MonoBehaviour {
 public:
     void Start() override;

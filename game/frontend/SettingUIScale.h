@@ -9,7 +9,8 @@
 namespace game {
 
 // Grows or shrinks an object a step a frame until a corner marker (this object) meets a
-// reference point: a panel that fits itself to the space it is given.
+// reference point: a panel that fits itself to the space it is given, whatever the window's
+// shape and the player's UI scale. UI objects are placed by their pivots on screen.
 class SettingUIScale : public engine::MonoBehaviour {
 public:
     enum class ScaleType : int32_t { BottomLeft = 0, TopRight = 1 };

@@ -60,7 +60,12 @@ void Click() {
 
 UIGaragePage* UIGaragePage::GaragePage() { return UIManager::GaragePage(); }
 
-void UIGaragePage::Awake() {
+void UIGaragePage::Awake() { FindStage(); }
+
+// A stage built after the page's canvas exists only once the whole scene is awake.
+void UIGaragePage::Start() { FindStage(); }
+
+void UIGaragePage::FindStage() {
     // The stage's previews and camera are found when the page's layout does not name them.
     CarCustomizeManager* customize = carCustomize.Get();
     if (Car.empty() && customize) {
@@ -185,6 +190,8 @@ void UIGaragePage::SetActive(bool ui, bool state) {
     if (CarCustomizeManager* customize = carCustomize.Get())
         if (GameObject* previews = customize->previewParent.Get()) previews->SetActive(true);
     if (GameObject* canvas = UICanvas.Get()) canvas->SetActive(ui);
+    // The opponent search switched the orbit off; the player's own garage turns again.
+    if (CameraOrbit* orbit = garageCam.Get(); orbit && ui) orbit->SetEnabled(true);
     StopAllCoroutines();
 }
 

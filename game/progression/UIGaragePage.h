@@ -28,6 +28,7 @@ public:
     static UIGaragePage* GaragePage();
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
 
     // Entry _carID of the race controller's car list; an empty record when there is none.
@@ -61,6 +62,7 @@ public:
     int32_t _carID = 0;
 
 private:
+    void FindStage();
     static void SetButtonLook(engine::GameObject* go, const engine::Handle<engine::Sprite>& look, bool animate);
     void SetCarShown(int32_t index, bool shown);
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "game/foundation/TimeManager.h"
 #include "game/frontend/UIManager.h"
 #include "game/progression/PlayerDataPersistant.h"
@@ -100,7 +101,19 @@ void GameOverPage::ShowGameOver(bool endGame) {
     const bool hit = car && car->avoidFrequentCollisionTime >= 0.0f;
     Show(watchReplayButton, ReplayWatch::Offered());
     Show(watchLastHitButton, ReplayWatch::Offered() && hit);
+    CentreWatchReplay(hit);
     ComputeProgress();
+}
+
+// Alone, the replay button sits in the middle of the panel; beside the last hit's, it mirrors it.
+void GameOverPage::CentreWatchReplay(bool besideLastHit) {
+    GameObject* replay = watchReplayButton.Get();
+    GameObject* lastHit = watchLastHitButton.Get();
+    auto* rect = replay ? replay->GetComponent<engine::RectTransform>() : nullptr;
+    auto* pair = lastHit ? lastHit->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect || !pair) return;
+    const float x = besideLastHit ? -pair->anchoredPosition().x : 0.0f;
+    rect->SetAnchoredPosition({x, rect->anchoredPosition().y});
 }
 
 void GameOverPage::OnClickWatchReplay() { ReplayWatch::Ask(ReplayWatch::View::Run); }

@@ -72,6 +72,7 @@ public:
 private:
     engine::Routine OfferCountdown();
     void ShowOfferTime(float secondsLeft);
+    void CentreWatchReplay(bool besideLastHit);
     static InGameUIPage* Display();
     static void ResumeIfPaused();
     static void FillHearts();

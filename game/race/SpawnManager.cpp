@@ -151,6 +151,8 @@ void SpawnManager::FixedUpdate() {
         const SpawnableObjectClass& row = objectsToSpawn[static_cast<size_t>(index)];
         if (row.type == ObjType::Checkpoint) {
             checkpoint = index;
+        } else if (!PoolHoldsRow(row)) {
+            continue;
         } else if (row.alwaysSpawn) {
             if (canSpawn) {
                 chosen = index;
@@ -169,7 +171,7 @@ void SpawnManager::FixedUpdate() {
     if (chosen != NO_ROW && spawnDelayed == NO_ROW) {
         const SpawnableObjectClass& row = objectsToSpawn[static_cast<size_t>(chosen)];
         bool coins = row.type == ObjType::BonusCoin;
-        lastOpponentSpawn = SpawnObject(row, coins ? COIN_LINE_LENGTH : 1, coins ? COIN_LINE_SPACING : 0.0f, -1,
+        lastOpponentSpawn = SpawnObject(row, ScheduledQuantity(row), coins ? COIN_LINE_SPACING : 0.0f, -1,
                                         Vector3::zero());
         lastPositionSpawn = pz;
     }
@@ -454,6 +456,20 @@ void SpawnManager::UpdateTrafficDataByPlayerLevel() {
 }
 
 // ---- helpers ----
+
+int32_t SpawnManager::ScheduledQuantity(const SpawnableObjectClass& row) {
+    return row.type == ObjType::BonusCoin ? COIN_LINE_LENGTH : 1;
+}
+
+bool SpawnManager::PoolHoldsRow(const SpawnableObjectClass& row) const {
+    // Traffic and coin lines move on at their own speed, and the schedule goes by the car's
+    // distance alone: a car that keeps their pace neither passes them nor leaves them behind. A
+    // row due while its pool lacks the objects is left out, rather than the road filling up and
+    // the pool growing without end. A type without a pool is left to RequestObject to report.
+    const ObjectsPool* pools = ObjectsPool::Instance();
+    const Pool* pool = pools ? pools->PoolByType(row.type) : nullptr;
+    return !pool || pool->FreeCount() >= ScheduledQuantity(row);
+}
 
 float SpawnManager::PlayerZ() const {
     PlayerMovement* car = player.Get();

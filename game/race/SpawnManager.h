@@ -128,6 +128,8 @@ public:
 
 private:
     float PlayerZ() const;  // the player's rigid body z, else its transform z; 0 without a player
+    static int32_t ScheduledQuantity(const SpawnableObjectClass& row);  // objects placed when the row is chosen
+    bool PoolHoldsRow(const SpawnableObjectClass& row) const;        // enough free objects for it
     void RestoreTrafficRow();
     bool LaneAllowed(int32_t lane, bool isRival, int32_t playerLane) const;
 };

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -28,6 +31,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
+#include "game/frontend/UIManager.h"
+#include "game/progression/UIGaragePage.h"
+#include "game/race/CameraOrbit.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/Configurations.h"
 #include "game/race/GameUtils.h"
@@ -161,6 +167,27 @@ protected:
         ExpectTextDrawn(COIN_COUNT, 30);
     }
 
+    // The mouse as SDL reports it to the window, in window pixels from the top left.
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = _app.window().id();
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.windowID = _app.window().id();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+        _app.PumpEvents();
+    }
+
     std::vector<uint8_t> _pixels;
 
 private:
@@ -203,6 +230,54 @@ TEST_F(MenuScreenshotTest, TheGarageShowsTheCarTheStripAndTheProfilesCoins) {
             bright += (c.r + c.g + c.b) > 200 ? 1 : 0;
         }
     EXPECT_GT(bright, 800) << "the car preview";
+}
+
+TEST_F(MenuScreenshotTest, DraggingTheMouseAcrossTheGarageTurnsTheCameraAroundThePreview) {
+    Press("Canvas/LandingPage/PlayButton");
+    Frames(30);
+    const auto* page = UiTestDriver::Find<game::UIGaragePage>("Canvas/GaragePage");
+    ASSERT_NE(page, nullptr);
+    game::CameraOrbit* orbit = page->garageCam.Get();
+    ASSERT_NE(orbit, nullptr);
+    ASSERT_TRUE(orbit->isActiveAndEnabled()) << "the garage turns its camera";
+    const float yawBefore = orbit->transform()->eulerAngles().y;
+    Shoot("garage-before-drag");
+    const std::vector<uint8_t> before = _pixels;
+
+    // Press over the preview, away from every button, and drag to the right.
+    Mouse(SDL_MOUSEMOTION, 560, 330);
+    Mouse(SDL_MOUSEBUTTONDOWN, 560, 330);
+    Frames(1);
+    for (int step = 1; step <= 12; ++step) {
+        Mouse(SDL_MOUSEMOTION, 560 + step * 15, 330);
+        Frames(1);
+    }
+    Mouse(SDL_MOUSEBUTTONUP, 740, 330);
+    Frames(20);  // the swing dies away
+
+    const float turned = std::fabs(std::remainder(orbit->transform()->eulerAngles().y - yawBefore, 360.0f));
+    EXPECT_GT(turned, 5.0f) << "a drag of 180 pixels turns the camera about the car";
+    EXPECT_TRUE(UiTestDriver::IsShown("Canvas/GaragePage")) << "the drag pressed no button";
+    Shoot("garage-after-drag");
+    int changed = 0;
+    for (int y = 200; y < 500; y += 2)
+        for (int x = 400; x < 880; x += 2) {
+            const size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 3;
+            const int gap = std::abs(_pixels[i] - before[i]) + std::abs(_pixels[i + 1] - before[i + 1]) +
+                            std::abs(_pixels[i + 2] - before[i + 2]);
+            changed += gap > 60 ? 1 : 0;
+        }
+    EXPECT_GT(changed, 1500) << "the preview is drawn from the new side";
+
+    // The bet race's opponent search holds the camera still; the garage shown again turns it.
+    game::UIGaragePage* garage = game::UIManager::GaragePage();
+    ASSERT_NE(garage, nullptr);
+    garage->SetupObjectsForNewCamera();
+    Frames(1);
+    EXPECT_FALSE(orbit->enabled()) << "the search holds the camera";
+    game::UIManager::Instance()->ShowPage(game::UIScreens::GarageScreen);
+    Frames(1);
+    EXPECT_TRUE(orbit->isActiveAndEnabled()) << "back in the garage the drag turns it again";
 }
 
 // Flame-coloured pixels where the preview stands.
@@ -271,6 +346,16 @@ TEST_F(MenuScreenshotTest, TheModeScreenShowsTheModesWithTheirBestScores) {
         EXPECT_EQ(TextOf(best), "Best: 0");
         ExpectTextDrawn(best, 15);
     }
+    // A road runs behind the choice, as tall as the screen, its dashes moving.
+    constexpr const char* ROAD = "Canvas/MorePanels/ModeScreen/Road";
+    ASSERT_TRUE(UiTestDriver::IsShown(ROAD));
+    const auto* road = UiTestDriver::Find<engine::Image>(ROAD);
+    ASSERT_NE(road, nullptr);
+    ASSERT_NE(road->material.Get(), nullptr);
+    EXPECT_NEAR(BoxOf(ROAD).height, static_cast<float>(H), 1.5f);
+    const float offset = road->material->mainTextureOffset().y;
+    Frames(3);
+    EXPECT_NE(road->material->mainTextureOffset().y, offset) << "the road scrolls";
 }
 
 TEST_F(MenuScreenshotTest, TheOptionsPopUpShowsItsChoicesOverTheLandingMenu) {

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,81 @@ TEST_F(UiRendererTest, SpritesShowTheirPartOfTheTextureTheRightWayUp) {
     EXPECT_TRUE(Near(Pixel(30, 30), Color::white()));
     EXPECT_TRUE(Near(Pixel(60, 10), Color::white())) << "the sprite's rectangle only";
     EXPECT_TRUE(Near(Pixel(80, 30), Color::white()));
+}
+
+TEST_F(UiRendererTest, AnImagesMaterialTextureIsDrawnThroughItsOffsetAndScale) {
+    // Bottom row red, top row blue, repeating: a shifted offset swaps which half shows which.
+    Texture2D* t = MakeTexture(1, 2);
+    t->SetFilterMode(FilterMode::Point);
+    t->SetPixel(0, 0, Color::red());
+    t->SetPixel(0, 1, Color::blue());
+    t->Apply();
+    Material* pattern = MakeMaterial("Unlit", Color::white());
+    pattern->SetMainTexture(t);
+    GameObject* canvas = MakeCanvas();
+    Texture2D* green = MakeTexture(1, 1);
+    green->SetPixel(0, 0, Color::green());
+    green->Apply();
+    sprites.push_back(Sprite::Create(green, Rect(0, 0, 1, 1)));
+    auto* image = Box("Pattern", canvas, 0, 0, 40, 40)->AddComponent<Image>();
+    image->sprite = sprites.back().get();
+    image->material = pattern;
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, 10), Color::red())) << "the material's texture, not the sprite's";
+    EXPECT_TRUE(Near(Pixel(20, 30), Color::blue()));
+
+    pattern->SetMainTextureOffset(Vector2(0.0f, 0.5f));
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, 10), Color::blue())) << "the offset moves the pattern along v, wrapping";
+    EXPECT_TRUE(Near(Pixel(20, 30), Color::red()));
+
+    pattern->SetMainTextureOffset(Vector2(0.0f, 0.0f));
+    pattern->SetMainTextureScale(Vector2(1.0f, 2.0f));
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, 5), Color::red())) << "the scale repeats it";
+    EXPECT_TRUE(Near(Pixel(20, 15), Color::blue()));
+    EXPECT_TRUE(Near(Pixel(20, 25), Color::red()));
+
+    pattern->SetMainTexture(nullptr);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(20, 20), Color::green())) << "a material without a texture leaves the sprite";
+}
+
+TEST_F(UiRendererTest, ThinStemsOfSmallTextStayDrawnAtEverySize) {
+    // Glyphs made of one upright stem, at the small sizes the garage's labels take on small
+    // windows: squeezed from glyphs baked too large, a stem can fall between the texels sampled
+    // and vanish ("HANDLING" read "HAND_ING").
+    GameObject* canvas = MakeCanvas();
+    auto* c = canvas->GetComponent<Canvas>();
+    GameObject* box = Box("Label", canvas, 2, 2, 40, 26);
+    auto* text = box->AddComponent<Text>();
+    text->fontSize = 10;
+    text->color = Color::white();
+    text->alignment = TextAnchor::MiddleCenter;
+    for (const char* glyph : {"L", "l", "I", "1", "i"})
+        for (const float scale : {0.7f, 0.75f, 0.8f, 0.9f, 0.95f, 1.0f, 1.1f, 1.2f, 1.35f, 1.5f, 1.8f, 2.2f}) {
+            for (const bool bold : {false, true}) {
+                text->SetText(glyph);
+                text->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+                c->constantScaleFactor = scale;
+                Draw();
+                // Rows of the label that hold the ink of at least 0.4 of a white pixel: a thin
+                // stem shows grey over two pixels, a skipped one leaves next to nothing.
+                int rows = 0;
+                for (int y = 0; y < HEIGHT; ++y) {
+                    int ink = 0;
+                    for (int x = 0; x < WIDTH; ++x) {
+                        const Color32 p = Pixel(x, y);
+                        ink += (p.r + p.g + p.b) / 3;
+                    }
+                    rows += ink >= 100 ? 1 : 0;
+                }
+                const float pixels = 10.0f * scale;
+                EXPECT_GE(static_cast<float>(rows), 0.4f * pixels)
+                    << "\"" << glyph << "\" " << (bold ? "bold " : "") << "at " << pixels << " px: its stem shows in "
+                    << rows << " rows";
+            }
+        }
 }
 
 TEST_F(UiRendererTest, TheCanvasScaleMapsReferenceUnitsToTheScreen) {

@@ -8,8 +8,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/RaceRunner.h"
 #include "engine/audio/AudioSystem.h"
@@ -361,17 +365,56 @@ TEST_F(RaceRunTest, TheSameSeedGivesTheSameRun) {
     EXPECT_EQ(a.poolPeak, b.poolPeak);
 }
 
+// Objects in the pool of `type` as the game scene's pool table makes them.
+int AuthoredPoolSize(game::ObjectsPool::ObjectType type) {
+    std::ifstream file(std::string(TR_SOURCE_DIR) + "/assets/scenes/Game.json");
+    const nlohmann::json scene = nlohmann::json::parse(file);
+    int size = -1;
+    std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& node) {
+        if (node.is_object() && node.contains("poolList")) {
+            for (const nlohmann::json& row : node["poolList"])
+                if (row.value("objType", -1) == static_cast<int>(type))
+                    size = row.value("quantity", 0) * static_cast<int>(row["obj_Prefab"].size());
+        }
+        if (node.is_structured())
+            for (const nlohmann::json& child : node) find(child);
+    };
+    find(scene);
+    return size;
+}
+
 TEST_F(RaceRunTest, NothingIsAllocatedPerFrameAfterTheFirstKilometre) {
-    RaceSettings settings = Settings(GameMode::FreeRide, DriveMode::Survive, 150.0);
-    // The test's log capture keeps every line it sees, which costs allocations the game does not
-    // make; the lines are only counted while the race is measured.
-    recordLog = false;
-    // The streamer makes a block copy the first time the road asks for a variant it has not
-    // cached yet, once and not per frame; this seed's road has met all of its variants by the
-    // first kilometre, so what is counted is the steady race alone.
-    const RaceReport r = Race(settings, 44);
-    ASSERT_GT(r.measuredFrames, 1000) << "the run went past the warm-up";
-    EXPECT_EQ(r.measuredAllocations, 0u) << "over " << r.measuredFrames << " frames";
+    // The seeker rams the traffic and so keeps about its pace: the vehicles and coin lines ahead
+    // are neither passed nor left behind, and the pools must not grow for them.
+    struct Case {
+        DriveMode driver;
+        uint64_t allocations;  // at most, over the whole measured stretch
+    };
+    // A collider whose shape changes during the seeker's race has it rebuilt once (a shape and a
+    // body): not per frame. The pools growing for traffic it never passed cost hundreds.
+    const Case cases[] = {{DriveMode::Survive, 0}, {DriveMode::Seek, 2}};
+    const int trafficPool = AuthoredPoolSize(game::ObjectsPool::ObjectType::TrafficVehicle);
+    const int coinPool = AuthoredPoolSize(game::ObjectsPool::ObjectType::BonusCoin);
+    ASSERT_GT(trafficPool, 0);
+    ASSERT_GT(coinPool, 0);
+    constexpr size_t TRAFFIC = static_cast<size_t>(game::ObjectsPool::ObjectType::TrafficVehicle);
+    constexpr size_t COINS = static_cast<size_t>(game::ObjectsPool::ObjectType::BonusCoin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(autopilot::DriveModeName(c.driver));
+        RaceSettings settings = Settings(GameMode::FreeRide, c.driver, 150.0);
+        // The test's log capture keeps every line it sees, which costs allocations the game does
+        // not make; the lines are only counted while the race is measured.
+        recordLog = false;
+        // The streamer makes a block copy the first time the road asks for a variant it has not
+        // cached yet, once and not per frame; this seed's road has met all of its variants by the
+        // first kilometre, so what is counted is the steady race alone.
+        const RaceReport r = Race(settings, 44);
+        std::filesystem::remove(profile);
+        ASSERT_GT(r.measuredFrames, 1000) << "the run went past the warm-up";
+        EXPECT_LE(r.measuredAllocations, c.allocations) << "over " << r.measuredFrames << " frames";
+        EXPECT_EQ(r.poolPeak[TRAFFIC], trafficPool);
+        EXPECT_EQ(r.poolPeak[COINS], coinPool);
+    }
 }
 
 }  // namespace

@@ -278,10 +278,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "9ac5071dbc17aafb"},
-        {"Double", "e8539f034adca0e5"},
-        {"TimeTrial", "1abf5903a8f7b0b4"},
-        {"FreeRide", "cee8f1f63e9a3e9e"},
+        {"Single", "30712e2675ad72f8"},
+        {"Double", "ec9e68191c0c290e"},
+        {"TimeTrial", "42c0f8617e08d28d"},
+        {"FreeRide", "4b4b79a17af6d1f7"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();

@@ -225,6 +225,13 @@ TEST_F(GameSceneFlowTest, TheResultsOfferTheReplayOfARecordedRunAndItsLastHit) {
         EXPECT_EQ(UiTestDriver::ReadText(Path(RESULTS_PANEL, "WatchReplayButton/Label")), "Watch replay");
         EXPECT_EQ(UiTestDriver::ReadText(Path(RESULTS_PANEL, "WatchLastHitButton/Label")), "Watch last hit");
         if (c.replayShown) {
+            const auto button = UiTestDriver::ScreenCenter(Path(RESULTS_PANEL, "WatchReplayButton"));
+            const auto panel = UiTestDriver::ScreenCenter(RESULTS_PANEL);
+            ASSERT_TRUE(button && panel);
+            if (c.lastHitShown)
+                EXPECT_LT(button->x, panel->x - 1.0f) << "beside the last hit's button, on its left";
+            else
+                EXPECT_NEAR(button->x, panel->x, 1.0f) << "alone, in the middle of the panel";
             Press(Path(RESULTS_PANEL, "WatchReplayButton"));
             Frames(1);
             EXPECT_EQ(game::ReplayWatch::Take(), game::ReplayWatch::View::Run);

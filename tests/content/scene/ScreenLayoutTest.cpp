@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/SettingsPage.h"
 #include "game/frontend/UIManager.h"
 #include "game/multi/MapPageMult.h"
@@ -128,9 +129,7 @@ protected:
         const std::string where = screen + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) + ": ";
         const std::vector<Widget> widgets = Widgets(roots);
         ASSERT_FALSE(widgets.empty()) << where << "nothing shown";
-        const auto* canvas = UiTestDriver::Find<engine::Canvas>("Canvas");
-        ASSERT_NE(canvas, nullptr);
-        const float scale = canvas->scaleFactor();
+        ASSERT_NE(UiTestDriver::Find<engine::Canvas>("Canvas"), nullptr);
         for (size_t i = 0; i < widgets.size(); ++i) {
             const Widget& a = widgets[i];
             const std::string name = PathOf(a.go);
@@ -139,7 +138,8 @@ protected:
             EXPECT_LE(a.box.xMax(), size.w + 0.5f) << where << name;
             EXPECT_LE(a.box.yMax(), size.h + 0.5f) << where << name;
             if (const auto* text = a.go->GetComponent<engine::Text>()) {
-                const float px = static_cast<float>(text->fontSize) * scale;
+                // As the renderer sizes it: the canvas scale and any scale of the panels above.
+                const float px = static_cast<float>(text->fontSize) * a.go->GetComponent<engine::RectTransform>()->screenScale().y;
                 if (!text->resizeTextForBestFit) {
                     float widest = 0.0f;
                     int lines = 0;
@@ -171,11 +171,12 @@ protected:
         }
     }
 
+    // `frames`: what a screen that fits itself to the window takes to settle.
     void EachSize(const std::string& screen, const std::vector<std::string>& roots,
-                  const std::vector<ScreenSize>& sizes = {std::begin(SIZES), std::end(SIZES)}) {
+                  const std::vector<ScreenSize>& sizes = {std::begin(SIZES), std::end(SIZES)}, int frames = 1) {
         for (ScreenSize size : sizes) {
             engine::Screen::SetSize(size.w, size.h);
-            Frames(1);
+            Frames(frames);
             CheckLayout(screen, roots, size);
         }
         engine::Screen::SetSize(1280, 720);
@@ -223,9 +224,7 @@ TEST_F(ScreenLayoutTest, TheBetRaceSettingsPrizeReelAndDailyBonusFitEveryWindowS
     auto* betMap = UiTestDriver::Find<game::MapPageMult>("Canvas/MorePanels/MultiMap");
     ASSERT_NE(betMap, nullptr);
     ASSERT_TRUE(betMap->gameObject()->activeInHierarchy());
-    // The bet map and the prize reel are still laid out for landscape windows.
-    const std::vector<ScreenSize> landscape = {{1280, 720}, {1920, 1080}, {800, 600}, {1024, 768}};
-    EachSize("bet map", {"Canvas/MorePanels", "Canvas/TopBar"}, landscape);
+    EachSize("bet map", {"Canvas/MorePanels", "Canvas/TopBar"});
     betMap->BtnClickedPlayBuy(0);
     Frames(2);
     ASSERT_TRUE(Shown("Canvas/MultiModeUI"));
@@ -247,12 +246,48 @@ TEST_F(ScreenLayoutTest, TheBetRaceSettingsPrizeReelAndDailyBonusFitEveryWindowS
     // The reel's tiles run on past the window's edges under its covers.
     EachSize("prize reel",
              {"Canvas/SpinUI/Title", "Canvas/SpinUI/Subtitle", "Canvas/SpinUI/Tickets", "Canvas/SpinUI/Buttons",
-              "Canvas/TopBar"},
-             landscape);
+              "Canvas/TopBar"});
     ui->ShowPage(game::UIScreens::FirstLand);
     UiTestDriver::Find("Canvas/DailyBonusPage")->SetActive(true);
     Frames(2);
-    EachSize("daily bonus", {"Canvas/DailyBonusPage"});
+    EachSize("daily bonus", {"Canvas/DailyBonusPage"}, {std::begin(SIZES), std::end(SIZES)}, 150);
+    NoErrorsLogged();
+}
+
+TEST_F(ScreenLayoutTest, TheDailyBonusPanelFitsItselfToTheScreenAtEveryUIScale) {
+    constexpr const char* PAGE = "Canvas/DailyBonusPage";
+    UiTestDriver::Find(PAGE)->SetActive(true);
+    game::GameSettings& settings = game::GameSettings::Current();
+    const game::GameSettings kept = settings;
+    for (const int32_t percent : {75, 100, 150}) {
+        settings.uiScale = percent;
+        game::GameSettings::Commit();  // as the settings page stores and applies it
+        for (ScreenSize size : SIZES) {
+            const std::string where = std::to_string(percent) + "% at " + std::to_string(size.w) + "x" +
+                                      std::to_string(size.h) + ": ";
+            engine::Screen::SetSize(size.w, size.h);
+            Frames(150);  // a step a frame
+            const auto* panel = UiTestDriver::Find<engine::RectTransform>(std::string(PAGE) + "/Panel");
+            ASSERT_NE(panel, nullptr);
+            const Rect box = panel->screenRect();
+            const float scale = UiTestDriver::Find<engine::Canvas>("Canvas")->scaleFactor();
+            EXPECT_GE(box.x, 0.0f) << where << "the panel lies on screen";
+            EXPECT_LE(box.xMax(), static_cast<float>(size.w)) << where;
+            EXPECT_GE(box.y, 0.0f) << where;
+            // It keeps the top bar's row free above it, and reaches within a step of the limit on
+            // one side.
+            EXPECT_LE(box.yMax(), size.h - 70.0f * scale) << where;
+            const float roomX = size.w - 40.0f * scale - box.xMax(), roomY = size.h - 80.0f * scale - box.yMax();
+            EXPECT_LE(std::min(roomX, roomY), box.height * 0.02f) << where << "it fills the space it has";
+            Frames(1);
+            EXPECT_EQ(panel->screenRect(), box) << where << "and holds still";
+            CheckLayout("daily bonus " + where, {PAGE}, size);
+        }
+    }
+    settings = kept;
+    game::GameSettings::Commit();
+    EXPECT_FLOAT_EQ(engine::Canvas::userScale, kept.uiScale / 100.0f);
+    engine::Screen::SetSize(1280, 720);
     NoErrorsLogged();
 }
 

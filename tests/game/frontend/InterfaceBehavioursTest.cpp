@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -66,21 +67,32 @@ TEST_F(InterfaceBehavioursTest, TheEndOfAnAnimationHidesItsObject) {
 }
 
 TEST_F(InterfaceBehavioursTest, AScrollerMovesTheTextureAlongVWithTimeAndPutsTheOffsetBackWhenDisabled) {
-    engine::Material shared("Stripes", "Unlit");
-    shared.SetTextureOffset("_MainTex", Vector2(0.25f, 0.5f));
-    GameObject* strip = Make("Strip");
-    strip->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(&shared);
-    auto* scroller = strip->AddComponent<game::OffsetScroller>();
-    scroller->scrollSpeed = 0.7f;
-    Frames(90);
-    const double v = engine::Time::timeAsDouble() * 0.7;
-    const Vector2 offset = shared.GetTextureOffset("_MainTex");
-    EXPECT_FLOAT_EQ(offset.x, 0.25f) << "x stays as it was";
-    EXPECT_NEAR(offset.y, v - std::floor(v), 1e-4) << "v wraps into [0, 1)";
-    EXPECT_GE(offset.y, 0.0f);
-    EXPECT_LT(offset.y, 1.0f);
-    scroller->SetEnabled(false);
-    EXPECT_EQ(shared.GetTextureOffset("_MainTex"), Vector2(0.25f, 0.5f)) << "the shared material is left as found";
+    // A mesh's renderer and a UI image both hold the shared material the scroller moves.
+    for (const bool onImage : {false, true}) {
+        const char* holder = onImage ? "UI image" : "mesh renderer";
+        engine::Material shared("Stripes", "Unlit");
+        shared.SetTextureOffset("_MainTex", Vector2(0.25f, 0.5f));
+        GameObject* strip = Make("Strip");
+        if (onImage) {
+            strip->AddComponent<engine::RectTransform>();
+            strip->AddComponent<engine::Image>()->material = &shared;
+        } else {
+            strip->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(&shared);
+        }
+        auto* scroller = strip->AddComponent<game::OffsetScroller>();
+        scroller->scrollSpeed = 0.7f;
+        Frames(90);
+        const double v = engine::Time::timeAsDouble() * 0.7;
+        const Vector2 offset = shared.GetTextureOffset("_MainTex");
+        EXPECT_FLOAT_EQ(offset.x, 0.25f) << holder << ": x stays as it was";
+        EXPECT_NEAR(offset.y, v - std::floor(v), 1e-4) << holder << ": v wraps into [0, 1)";
+        EXPECT_GE(offset.y, 0.0f) << holder;
+        EXPECT_LT(offset.y, 1.0f) << holder;
+        scroller->SetEnabled(false);
+        EXPECT_EQ(shared.GetTextureOffset("_MainTex"), Vector2(0.25f, 0.5f))
+            << holder << ": the shared material is left as found";
+        engine::Object::DestroyImmediate(strip);
+    }
 }
 
 TEST_F(InterfaceBehavioursTest, WaitAndAnimateTriggersAfterTheWaitThenEveryPeriodWhileTheAnimatorIsShown) {
@@ -216,6 +228,68 @@ TEST_F(InterfaceBehavioursTest, SettingUIScaleStepsTheScaleByWhereTheMarkerLiesF
         EXPECT_NEAR(panel->transform()->localScale().x, c.expected, 1e-5) << c.name << ": off, it stays";
         marker->SetActive(false);
     }
+}
+
+TEST_F(InterfaceBehavioursTest, SettingUIScaleSettlesWithItsCornerJustInsideTheReference) {
+    struct Case {
+        const char* name;
+        float corner;    // the marker's local x and y on the panel
+        float expected;  // the scale it settles at: the last step that keeps the corner inside 15.05
+    };
+    const Case cases[] = {
+        {"room to grow", 10.0f, 1.5f},
+        {"too big, it shrinks", 20.0f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        GameObject* panel = Make("Panel");
+        GameObject* marker = Make("TopRight", panel);
+        marker->transform()->SetLocalPosition(Vector3(c.corner, c.corner, 0));
+        GameObject* reference = Make("Reference");
+        reference->transform()->SetPosition(Vector3(15.05f, 15.05f, 0));
+        auto* fit = marker->AddComponent<game::SettingUIScale>();
+        fit->_enabled = true;
+        fit->scaleType = game::SettingUIScale::ScaleType::TopRight;
+        fit->objectToScale = panel->transform();
+        fit->referenceObjectTransform = reference->transform();
+        Frames(120);
+        const float settled = panel->transform()->localScale().x;
+        EXPECT_NEAR(settled, c.expected, 1e-3) << c.name;
+        for (int frame = 0; frame < 3; ++frame) {
+            Frames(1);
+            EXPECT_EQ(panel->transform()->localScale().x, settled) << c.name << ": it stays, without flickering";
+        }
+        EXPECT_LT(marker->transform()->position().x, 15.05f) << c.name;
+        marker->SetActive(false);
+    }
+}
+
+TEST_F(InterfaceBehavioursTest, SettingUIScaleFitsAUIPanelByItsCornerOnScreen) {
+    GameObject* canvasObject = Make("Canvas");
+    canvasObject->AddComponent<engine::RectTransform>();
+    canvasObject->AddComponent<engine::Canvas>();
+    GameObject* panel = Make("Panel", canvasObject);
+    auto* panelRect = panel->AddComponent<engine::RectTransform>();
+    panelRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    panelRect->SetSizeDelta(Vector2(engine::Screen::width() * 1.2f, engine::Screen::height() * 0.5f));
+    GameObject* corner = Make("Corner", panel);
+    auto* cornerRect = corner->AddComponent<engine::RectTransform>();
+    cornerRect->SetAnchors({1, 1}, {1, 1});
+    cornerRect->SetSizeDelta({0, 0});
+    GameObject* edge = Make("Edge", canvasObject);
+    auto* edgeRect = edge->AddComponent<engine::RectTransform>();
+    edgeRect->SetAnchors({1, 1}, {1, 1});
+    edgeRect->SetSizeDelta({0, 0});
+    edgeRect->SetAnchoredPosition({-10, -10});
+    auto* fit = corner->AddComponent<game::SettingUIScale>();
+    fit->_enabled = true;
+    fit->scaleType = game::SettingUIScale::ScaleType::TopRight;
+    fit->objectToScale = panel->transform();
+    fit->referenceObjectTransform = edge->transform();
+    Frames(120);
+    const engine::Rect box = panelRect->screenRect();
+    EXPECT_LT(box.xMax(), engine::Screen::width() - 10.0f) << "the panel wider than the screen shrank inside it";
+    EXPECT_GT(box.xMax(), engine::Screen::width() - 10.0f - box.width * 0.02f) << "by no more than it must";
+    EXPECT_GT(box.xMin(), 0.0f);
 }
 
 TEST_F(InterfaceBehavioursTest, SettingUIScaleInDebugModeLogsItsPosition) {

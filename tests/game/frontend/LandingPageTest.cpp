@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,22 +60,24 @@ private:
     size_t _opened = 0;
 };
 
+// A plain function rather than a member pointer: GCC 12's -fsanitize=undefined misreads a call
+// through a pointer to a member function in a test body as a member access through a bad pointer.
 struct LinkCase {
     const char* name;
-    void (LandingPage::*click)();
+    std::function<void(LandingPage&)> click;
     const char* url;  // as assets/ProjectSettings.json holds it
 };
 
 TEST_F(LandingPageTest, EachLinkButtonHandsTheProjectSettingsAddressToTheOpener) {
     const std::vector<LinkCase> cases = {
-        {"rate", &LandingPage::OnClickRate, "https://traffic-racer.example.org/rate"},
-        {"more games", &LandingPage::MoreGame, "https://traffic-racer.example.org/games"},
-        {"privacy", &LandingPage::PrivacyPolicy, "https://traffic-racer.example.org/privacy"},
+        {"rate", [](LandingPage& page) { page.OnClickRate(); }, "https://traffic-racer.example.org/rate"},
+        {"more games", [](LandingPage& page) { page.MoreGame(); }, "https://traffic-racer.example.org/games"},
+        {"privacy", [](LandingPage& page) { page.PrivacyPolicy(); }, "https://traffic-racer.example.org/privacy"},
     };
     std::vector<std::string> expected;
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        (landing->*c.click)();
+        c.click(*landing);
         expected.push_back(c.url);
         EXPECT_EQ(OpenedSinceStart(), expected);
         // Headless there is no desktop to open it: it is logged instead.

@@ -390,6 +390,44 @@ TEST_F(SpawnManagerTest, AlwaysSpawnRowWaitsWhileTheLastVehicleIsStill195MetresA
     EXPECT_EQ(spawner->lastOpponentSpawn.Get(), nullptr) << "a coin line is no vehicle";
 }
 
+// Traffic and coin lines the car keeps pace with are never passed: a row due while its pool
+// lacks the objects is left out, so the road does not fill up and the pool does not grow.
+TEST_F(SpawnManagerTest, ARowDueWhileItsPoolLacksTheObjectsIsLeftOutAndThePoolKeepsItsSize) {
+    struct Case {
+        const char* name;
+        Type held;       // the pool whose objects are taken out
+        int leftFree;    // of them
+        bool placed;     // whether the held row's objects come
+    };
+    const Case cases[] = {
+        {"every vehicle out", Type::TrafficVehicle, 0, false},
+        {"one vehicle free", Type::TrafficVehicle, 1, true},
+        {"four coins free for a line of five", Type::BonusCoin, 4, false},
+        {"five coins free", Type::BonusCoin, 5, true},
+    };
+    MakeSpawner({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Type other = c.held == Type::TrafficVehicle ? Type::BonusCoin : Type::TrafficVehicle;
+        // The held row wins the contest and always spawns; the other row comes only without it.
+        NewRace({Row(c.held, 0, 500.0f, true), Row(other, 1, 500.0f)});
+        game::Pool* pool = pools->PoolByType(c.held);
+        const int size = pool->Count();
+        std::vector<GameObject*> out;
+        while (pool->FreeCount() > c.leftFree) out.push_back(pools->RequestObject(c.held));
+        spawner->objectsToSpawn[0].newObjectDistance = 1000.0f;
+        spawner->objectsToSpawn[1].newObjectDistance = 1000.0f;
+        SetPlayerZ(1000.0f);
+        Step();
+        EXPECT_EQ(Placed(c.held) > 0, c.placed);
+        EXPECT_EQ(Placed(other) > 0, !c.placed) << "a row left out gives way to the next";
+        EXPECT_EQ(pool->Count(), size) << "the pool did not grow";
+        EXPECT_EQ(spawner->spawnDelayed, SpawnManager::NO_ROW);
+        EXPECT_FLOAT_EQ(spawner->objectsToSpawn[0].newObjectDistance, 1500.0f) << "it comes again at its next interval";
+        for (GameObject* g : out) pools->NotifyDestroyingParent(g, c.held);
+    }
+}
+
 TEST_F(SpawnManagerTest, NothingIsScheduledBeforeTheRaceStarts) {
     MakeSpawner({Row(Type::TrafficVehicle, 0, 100.0f), Row(Type::Checkpoint, 0, 100.0f)});
     for (float z : {0.0f, 500.0f, 5000.0f}) {
