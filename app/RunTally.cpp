@@ -18,10 +18,11 @@ void RunTally::AfterFrame() {
     const bool live = gp->GamePlayStarted;
     const game::UIManager* ui = game::UIManager::Instance();
     const game::InGameUIPage* display = ui ? ui->inGamePage.Get() : nullptr;
-    // A continue (or the end of a pause) goes on from the distance it stopped at; a new race
-    // starts from nothing.
+    // A continue (or the end of a pause) goes on with its car from the distance it stopped at; a
+    // new race has a car of its own and starts from nothing.
     const bool fresh = display && static_cast<float>(display->interfaceDistance) + 1.0f < _summary.distance;
-    if (live && !_wasLive && (!_raced || fresh)) {
+    if (live && !_wasLive && (!_raced || fresh || _car.Get() != car)) {
+        _car = engine::Handle<game::PlayerMovement>(const_cast<game::PlayerMovement*>(car));
         _summary = {};
         _wasHit = false;
         _over = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Handle.h"
+#include "game/race/PlayerMovement.h"
 #include "game/replay/Replay.h"
 
 // What a replay keeps of a run the player led in a window, counted frame by frame from the live
@@ -21,6 +23,7 @@ public:
 
 private:
     game::Replay::Summary _summary;
+    engine::Handle<game::PlayerMovement> _car;  // the latest race's
     bool _wasHit = false;
     bool _raced = false;
     bool _wasLive = false;

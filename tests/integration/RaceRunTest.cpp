@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RaceRunner.h"
+#include "app/RunTally.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ContentLibrary.h"
@@ -267,6 +268,44 @@ TEST_F(ResurrectionTest, CostsAHundredCoinsRefillsTheHeartsAndAddsTenSeconds) {
 }
 
 // The sticker set fitted in the garage is laid onto the race car's painted body.
+// What a replay of the window keeps of each race: a bought continue goes on with its race, and a
+// race started again from the garage is one of its own, counted from nothing.
+TEST_F(ResurrectionTest, TheTallyKeepsAContinueInItsRaceAndBeginsAnotherForTheNextRace) {
+    Session session(profile, 21);
+    RunTally tally;
+    int32_t began = 0;
+    RaceSettings settings = Settings(GameMode::Single, DriveMode::Seek, 600.0);
+    settings.afterFrame = [&] {
+        tally.AfterFrame();
+        began += tally.raceBegan() ? 1 : 0;
+    };
+    RaceRunner runner(session.runtime(), settings);
+    DriveToOffer(session, runner, 250);
+    const uint32_t firstStart = tally.raceStart();
+    EXPECT_GT(firstStart, 0u) << "the menus' frames come first";
+    EXPECT_GT(tally.raceEnd(), firstStart);
+    const game::Replay::Summary beforeContinue = tally.summary();
+    EXPECT_GT(beforeContinue.distance, 1.0f);
+
+    ASSERT_TRUE(runner.BuyResurrection()) << runner.report().problem;
+    ASSERT_TRUE(runner.DriveUntilResults()) << runner.report().problem;
+    EXPECT_EQ(tally.races(), 1);
+    EXPECT_EQ(tally.raceStart(), firstStart);
+    EXPECT_GT(tally.summary().distance, beforeContinue.distance) << "the continue drove on in the same race";
+    EXPECT_GE(tally.summary().hits, beforeContinue.hits);
+    ASSERT_TRUE(runner.CloseResults()) << runner.report().problem;
+
+    ASSERT_TRUE(runner.StartRace()) << runner.report().problem;
+    EXPECT_EQ(tally.races(), 2);
+    EXPECT_EQ(began, 2);
+    EXPECT_GT(tally.raceStart(), firstStart);
+    EXPECT_EQ(tally.raceEnd(), 0u) << "the new race has no results yet";
+    for (int i = 0; i < 60; ++i) runner.Frame();
+    EXPECT_EQ(tally.races(), 2);
+    EXPECT_LT(tally.summary().distance, beforeContinue.distance);
+    EXPECT_EQ(tally.summary().hits, 0);
+}
+
 TEST_F(RaceRunTest, TheFittedStickerLiesOnTheRaceCar) {
     Session session(profile, 7);
     ASSERT_TRUE(session.loaded);
