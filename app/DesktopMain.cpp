@@ -274,10 +274,10 @@ int PlayInWindow(const PlayOptions& options) {
         engine::NotificationStore::Install(notifications.get());
         if (engine::Application::QuitRequested()) break;
         session.open = "garage";
+        session.reopened = true;
         if (watch.menus) {
             // Back at the garage with the car of the race watched.
             session.race = true;
-            session.throughMenus = false;
             session.mode = GameModeName(watch.replay.mode);
             session.world = watch.replay.world;
             session.car = watch.replay.car;
@@ -285,8 +285,11 @@ int PlayInWindow(const PlayOptions& options) {
         }
         // --frames counts the frames of the whole program, the garage's after the race's.
         if (session.window.frames > 0) session.window.frames = std::max(1, session.window.frames - watch.framesRun);
-        session.autopilot.clear();
-        session.raceSeconds = 0.0;
+        // Pressed through the menus, the next session races again from the garage as the first did.
+        if (!session.throughMenus) {
+            session.autopilot.clear();
+            session.raceSeconds = 0.0;
+        }
         session.seed = 0;
     }
     return status;
@@ -301,8 +304,10 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     // A race is recorded, and so is a session the player leads from the splash: its clock gives
     // each frame a step a replay can give it again. The first start's quality measurement
     // changes the level on the machine's frame times part way in, so that session is not.
-    const bool fromMenus = (!options.race || options.throughMenus) && options.scene.empty() && options.open.empty() &&
-                           !options.bench;
+    const bool garageOpening = options.reopened && options.open == "garage";
+    const bool fromMenus = ((!options.race || options.throughMenus) && options.scene.empty() && options.open.empty() &&
+                            !options.bench) ||
+                           garageOpening;
     const bool recorded =
         fromMenus ? options.quality >= 0 || profile->HasKey(desktop::QualityProbe::PREF_KEY)
                   : options.race && !options.bench && options.open.empty();
@@ -329,7 +334,7 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     engine::LoadResult loaded = engine::ProjectSettings::Load();
     if (loaded) {
         std::string scene = options.scene;
-        if (scene.empty() && options.race && !fromMenus) scene = "Game";
+        if (scene.empty() && options.race && (!fromMenus || garageOpening)) scene = "Game";
         if (scene.empty() && !engine::ProjectSettings::Current().BuildScenes().empty())
             scene = engine::ProjectSettings::Current().BuildScenes().front();
         loaded = engine::SceneManager::LoadScene(scene);
@@ -370,7 +375,16 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
         start.screenHeight = engine::Screen::height();
         recorder = std::make_unique<game::ReplayRecorder>(runtime, std::move(start), *profile);
         recorder->RecordStepsOf(steps);
-        recorder->RecordProgramPresses(fromMenus);
+        // The presses back to the garage are the playback's own to make again.
+        recorder->RecordProgramPresses(fromMenus && !garageOpening);
+        if (garageOpening) {
+            game::Replay& opening = recorder->replay();
+            opening.opening.garage = true;
+            opening.opening.mode = opening.mode;
+            opening.opening.world = options.world;
+            opening.opening.car = options.car;
+            opening.opening.bet = options.bet;
+        }
     }
     MenusRaces races;
     game::ReplayWatch::SetOffered(recorded);
@@ -388,7 +402,7 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     std::optional<autopilot::Autopilot> pilot;
 
     StartupTimings timings;
-    if (options.race && fromMenus && !WaitForLanding(runtime, recordFrame)) {
+    if (options.race && fromMenus && !garageOpening && !WaitForLanding(runtime, recordFrame)) {
         std::fprintf(stderr, "traffic-racer: the landing menu did not open\n");
         app.Detach();
         return 2;
@@ -415,6 +429,14 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
                                                      options.open);
         if (!chosen) {
             std::fprintf(stderr, "traffic-racer: %s\n", problem.empty() ? "the scene holds no race" : problem.c_str());
+            app.Detach();
+            return 2;
+        }
+        if (recorder && garageOpening) recorder->RecordProgramPresses(true);
+        if (garageOpening && options.throughMenus &&
+            !ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single), options.world, options.car,
+                        problem, frame, nullptr, options.bet)) {
+            std::fprintf(stderr, "traffic-racer: %s\n", problem.c_str());
             app.Detach();
             return 2;
         }

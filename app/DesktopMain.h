@@ -62,6 +62,9 @@ struct PlayOptions {
     // From the splash through the menus as a player goes, the presses recorded with the session
     // as the player's own (tests, demonstrations); the race is chosen as `race` says.
     bool throughMenus = false;
+    // The game opens again at the garage after a replay was watched: a session from the menus
+    // from there.
+    bool reopened = false;
 };
 
 // The window options and --scene, --assets, --seed, --profile.

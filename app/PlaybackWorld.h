@@ -27,10 +27,11 @@ struct PlaybackWorld {
     PlaybackWorld(const PlaybackWorld&) = delete;
     PlaybackWorld& operator=(const PlaybackWorld&) = delete;
     // The scene the recording started on: the first of the build list for a session from the
-    // menus, else the game scene.
+    // splash, else the game scene.
     bool LoadScene(std::string& problem);
 
     game::Replay::Flow flow;
+    bool garageOpening;
     engine::Runtime runtime;
     engine::PhysicsWorld physics;
     std::unique_ptr<engine::PreferenceStore> profile;

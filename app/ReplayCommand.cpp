@@ -13,6 +13,7 @@
 #include "app/ReplayWindow.h"
 #include "app/KeptRaceTally.h"
 #include "app/RaceTimeLimit.h"
+#include "app/ResultsReplay.h"
 #include "app/RunTally.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/AssetPaths.h"
@@ -144,6 +145,7 @@ std::unique_ptr<engine::Clock> PlaybackClock(const game::Replay& replay) {
 
 PlaybackWorld::PlaybackWorld(const game::Replay& replay)
     : flow(replay.flow),
+      garageOpening(replay.opening.garage),
       runtime(PlaybackClock(replay)), physics(runtime), profile(engine::PreferenceStore::OpenInMemory()) {
     SeedRace(replay.seed);
     engine::AudioSystem::Install(runtime);
@@ -169,7 +171,7 @@ bool PlaybackWorld::LoadScene(std::string& problem) {
     engine::Log::SetConsoleMuted(true);
     engine::LoadResult settings = engine::ProjectSettings::Load();
     std::string scene = "Game";
-    if (settings && flow == game::Replay::Flow::Menus) {
+    if (settings && flow == game::Replay::Flow::Menus && !garageOpening) {
         const auto& scenes = engine::ProjectSettings::Current().BuildScenes();
         if (!scenes.empty()) scene = scenes.front();
     }
@@ -191,12 +193,24 @@ RaceReport PlayRecorded(engine::Runtime& runtime, const game::Replay& replay, co
     const auto start = std::chrono::steady_clock::now();
     RunTally races;
     bool limited = false;
-    for (; report.frames < replay.maxFrames; ++report.frames) {
+    const auto frame = [&] {
         if (race.beforeFrame) race.beforeFrame();
         runtime.Frame();
         if (race.afterFrame) race.afterFrame();
-        // The window's race time limit came with the session's first race, and comes again.
         races.AfterFrame();
+        ++report.frames;
+    };
+    if (replay.opening.garage) {
+        // The program pressed the way back to the garage itself; the recording has the rest.
+        const game::Replay::Opening& at = replay.opening;
+        if (!OpenGarage(at.mode, at.world, at.car, at.bet, frame, &report.screens, report.problem)) {
+            report.end = RunEnd::Failed;
+            return report;
+        }
+    }
+    while (report.frames < replay.maxFrames) {
+        frame();
+        // The window's race time limit came with the session's first race, and comes again.
         if (race.windowRaceSeconds > 0.0 && !limited && races.raceBegan()) {
             limited = true;
             engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = race.windowRaceSeconds;

@@ -92,6 +92,16 @@ struct Replay {
     std::vector<Checkpoint> checkpoints;
     uint32_t frames = 0;
 
+    // Menus: the session re-opened at the garage after a replay was watched, the menus pressed
+    // there for this mode, world, car and bet; else it started at the splash.
+    struct Opening {
+        bool garage = false;
+        GameMode mode = GameMode::Single;
+        int32_t world = 0;
+        int32_t car = 0;
+        int32_t bet = 0;
+    };
+    Opening opening;
     // Menus: the race this recording is kept for, from its first live frame to the frame its
     // results showed (0: the session ended first); the mode, world, car and summary are its.
     uint32_t raceStart = 0;

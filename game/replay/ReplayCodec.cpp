@@ -202,6 +202,11 @@ std::vector<uint8_t> ReplayCodec::Encode(const Replay& replay) {
     }
     w.Var(replay.raceStart);
     w.Var(replay.raceEnd);
+    w.Byte(replay.opening.garage ? 1 : 0);
+    w.SVar(static_cast<int32_t>(replay.opening.mode));
+    w.SVar(replay.opening.world);
+    w.SVar(replay.opening.car);
+    w.SVar(replay.opening.bet);
     w.Var(replay.checkpoints.size());
     frame = 0;
     for (const Replay::Checkpoint& c : replay.checkpoints) {
@@ -377,6 +382,16 @@ bool ReplayCodec::Decode(const std::vector<uint8_t>& bytes, Replay& out, std::st
         r.raceEnd = static_cast<uint32_t>(in.Var());
         if (in.ok() && (r.raceStart > r.frames || r.raceEnd > r.frames))
             in.Fail(fmt::format("marks a race at frames {} to {} of a {}-frame run", r.raceStart, r.raceEnd, r.frames));
+        const uint8_t garage = in.Byte();
+        if (garage > 1) in.Fail(fmt::format("opens at an unknown place {}", garage));
+        r.opening.garage = garage == 1;
+        const int64_t openingMode = in.SVar();
+        if (openingMode < 0 || openingMode > static_cast<int64_t>(GameMode::Multi))
+            in.Fail(fmt::format("opens the garage for mode {}", openingMode));
+        r.opening.mode = static_cast<GameMode>(openingMode);
+        r.opening.world = static_cast<int32_t>(in.SVar());
+        r.opening.car = static_cast<int32_t>(in.SVar());
+        r.opening.bet = static_cast<int32_t>(in.SVar());
     }
     const size_t checkpoints = in.Count(9, "checkpoints");
     r.checkpoints.reserve(checkpoints);

@@ -120,13 +120,14 @@ TEST_F(ReplayWindowTest, TheResultsPlayTheRaceJustRecordedInTheWindowThenOpenThe
 // A session the player leads from the splash, through the menus to a race and its results: the
 // results page offers "Watch replay" (pressed here), the watch plays that race to the state the
 // window reached, and the kept replay, a session from the menus marked with its race, plays back
-// headless to the same state at every checkpoint.
+// headless to the same state at every checkpoint. The game then opens at the garage and the next
+// session, raced from there, is kept and plays back the same way.
 TEST_F(ReplayWindowTest, ASessionFromTheMenusIsRecordedAndItsRaceIsWatchedAndKept) {
     std::string why;
     ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
     const fs::path profile = _dir / "menus.db";
     const Outcome o = RunProgram({"play", "--through-menus", "--autopilot", "seek", "--seed", "5", "--race-seconds",
-                                  "5", "--quality", "2", "--watch", "replay", "--frames", "1400", "--profile",
+                                  "5", "--quality", "2", "--watch", "replay", "--frames", "1900", "--profile",
                                   profile.string(), "--width", "1280", "--height", "720"});
     ASSERT_EQ(o.status, 0) << o.output;
     const size_t watched = o.output.find("\"same\":");
@@ -151,6 +152,13 @@ TEST_F(ReplayWindowTest, ASessionFromTheMenusIsRecordedAndItsRaceIsWatchedAndKep
     ASSERT_NE(at, std::string::npos) << checked.output;
     const std::string hash = checked.output.substr(at + key.size(), 16);
     EXPECT_NE(o.output.find("\"state_hash\":\"" + hash + "\""), std::string::npos) << hash << "\n" << o.output;
+
+    const fs::path fromGarage = _dir / "menus.replays" / "run-000002.replay";
+    ASSERT_TRUE(fs::exists(fromGarage)) << o.output;
+    const Outcome again = RunProgram({"replay", fromGarage.string(), "--headless"}, false);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("\"first_difference_frame\":null,\"same\":true"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("\"run\":{\"ended\":\"time\""), std::string::npos) << again.output;
 }
 
 TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {

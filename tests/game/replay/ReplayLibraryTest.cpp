@@ -113,8 +113,10 @@ TEST(ReplayCodec, FilesOfTheOlderFormatsStillRead) {
         std::vector<size_t> lacking;  // payload bytes the format lacks, last first
     };
     // Who led (35), the bet (36), the button (37), the quality level (38), the step, screen and
-    // notice counts (43 to 45), the pointer event count (46) and the race marks (47, 48).
-    const Case cases[] = {{1, {48, 47, 46, 45, 44, 43, 38, 37, 36, 35}}, {2, {48, 47, 46}}};
+    // notice counts (43 to 45), the pointer event count (46), the race marks (47, 48) and the
+    // opening (49 to 53).
+    const Case cases[] = {{1, {53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 38, 37, 36, 35}},
+                          {2, {53, 52, 51, 50, 49, 48, 47, 46}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         game::Replay r = SmallReplay(10, 5.0f);
@@ -145,14 +147,15 @@ TEST(ReplayCodec, FilesOfTheOlderFormatsStillRead) {
         EXPECT_TRUE(back.notices.empty());
         EXPECT_TRUE(back.pointers.empty());
         EXPECT_EQ(back.raceStart, 0u);
+        EXPECT_FALSE(back.opening.garage);
         EXPECT_EQ(back.frames, 200u);
         EXPECT_EQ(back.summary, r.summary);
         EXPECT_EQ(back.finalHash, r.finalHash);
     }
 }
 
-// A session from the menus: the UI's pointer events (a routing asked for at once among them) and
-// the frames of the race it was kept for.
+// A session from the menus: where it opened, the UI's pointer events (a routing asked for at
+// once among them) and the frames of the race it was kept for.
 TEST(ReplayCodec, AMenusSessionsPointerEventsAndRaceReadBack) {
     game::Replay r = SmallReplay(10, 5.0f);
     r.flow = game::Replay::Flow::Menus;
@@ -162,12 +165,18 @@ TEST(ReplayCodec, AMenusSessionsPointerEventsAndRaceReadBack) {
     r.pointers.push_back({70, false, 3, -1, 10.0f, 20.0f, 0.0f, -1.5f});
     r.raceStart = 80;
     r.raceEnd = 190;
+    r.opening = {true, game::GameMode::TimeTrial, 2, 3, 1};
     game::Replay back;
     std::string problem;
     ASSERT_TRUE(game::ReplayCodec::Decode(game::ReplayCodec::Encode(r), back, problem)) << problem;
     EXPECT_EQ(back.flow, game::Replay::Flow::Menus);
     EXPECT_EQ(back.raceStart, 80u);
     EXPECT_EQ(back.raceEnd, 190u);
+    EXPECT_TRUE(back.opening.garage);
+    EXPECT_EQ(back.opening.mode, game::GameMode::TimeTrial);
+    EXPECT_EQ(back.opening.world, 2);
+    EXPECT_EQ(back.opening.car, 3);
+    EXPECT_EQ(back.opening.bet, 1);
     ASSERT_EQ(back.pointers.size(), r.pointers.size());
     for (size_t i = 0; i < r.pointers.size(); ++i) {
         SCOPED_TRACE(i);
