@@ -11,6 +11,7 @@
 
 #include "app/Autopilot.h"
 #include "app/FrameBenchReport.h"
+#include "app/MenusRaces.h"
 #include "app/NumberOption.h"
 #include "app/ProfileSaveWatch.h"
 #include "app/RaceOptions.h"
@@ -131,74 +132,6 @@ struct WindowWatch {
 
 int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::PreferenceStore& profile,
                 WindowWatch& watch);
-
-// The races of a session from the menus, each kept as a replay of its own.
-struct MenusRaces {
-    struct Race {
-        uint32_t start = 0;
-        uint32_t end = 0;
-        game::GameMode mode = game::GameMode::Single;
-        int32_t world = 0;
-        int32_t car = 0;
-        game::Replay::Summary summary;
-        uint32_t trackStart = 0;
-        std::vector<engine::Vector3> track;  // the car's path, once the next race began
-    };
-    std::vector<Race> kept;
-    bool limited = false;
-
-    void AfterFrame(const RunTally& tally, game::ReplayRecorder& recorder, double raceSeconds) {
-        if (tally.raceBegan()) {
-            if (!kept.empty()) {
-                kept.back().trackStart = recorder.replay().trackStart;
-                kept.back().track = recorder.replay().track;
-            }
-            recorder.RestartTrack();
-            kept.push_back(Begun());
-            // The window's race time limit, as its playback sets it, on the first race.
-            if (raceSeconds > 0.0 && !limited) {
-                limited = true;
-                engine::GameObject::Create("RaceTimeLimit")->AddComponent<RaceTimeLimit>()->seconds = raceSeconds;
-            }
-        }
-        if (kept.empty()) return;
-        kept.back().summary = tally.summary();
-        kept.back().start = tally.raceStart();
-        kept.back().end = tally.raceEnd();
-    }
-
-    static Race Begun() {
-        Race race;
-        const game::GameCore* core = game::GameCore::Instance();
-        const game::GamePlay* gamePlay = game::GamePlay::Instance();
-        if (core) {
-            race.mode = core->gameMode;
-            race.world = core->CurrentWorld();
-        }
-        if (gamePlay)
-            for (size_t i = 0; i < gamePlay->playerCars.size(); ++i) {
-                const game::PlayerMovement* car = gamePlay->playerCars[i].car.Get();
-                if (car && car->gameObject() == gamePlay->carSelectedRef.Get()) race.car = static_cast<int32_t>(i);
-            }
-        return race;
-    }
-
-    game::Replay Replay(size_t i, const game::Replay& session) const {
-        game::Replay replay = session;
-        const Race& race = kept[i];
-        replay.mode = race.mode;
-        replay.world = race.world;
-        replay.car = race.car;
-        replay.summary = race.summary;
-        replay.raceStart = race.start;
-        replay.raceEnd = race.end;
-        if (i + 1 < kept.size()) {
-            replay.trackStart = race.trackStart;
-            replay.track = race.track;
-        }
-        return replay;
-    }
-};
 
 // Frames until the splash has loaded the game scene and its landing menu has started.
 template <typename Recorded>
@@ -509,9 +442,9 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     std::optional<game::Replay> last;
     if (recorder && fromMenus) {
         // One replay per race: the whole session, marked with the race and holding its summary.
-        for (size_t i = 0; i < races.kept.size(); ++i) {
+        for (size_t i = 0; i < races.count(); ++i) {
             game::Replay race = races.Replay(i, recorder->replay());
-            const bool latest = i + 1 == races.kept.size();
+            const bool latest = i + 1 == races.count();
             if (!KeepRunReplay(latest ? options.record : std::string(), false, *profile, race) && status == 0) status = 1;
             if (latest) last = std::move(race);
         }
