@@ -153,6 +153,11 @@ int PlayInWindow(const PlayOptions& options) {
         std::fprintf(stderr, "traffic-racer: --coins plays on a throwaway profile; a --profile keeps its own coins\n");
         return 2;
     }
+    // The bet map's card is scrolled into view directly, not dragged: a playback would not see it.
+    if (options.throughMenus && ParseGameMode(options.mode) == game::GameMode::Multi) {
+        std::fprintf(stderr, "traffic-racer: --through-menus does not press the way to a bet race\n");
+        return 2;
+    }
     std::string why = desktop::Window::DisplayProblem();
     if (!why.empty()) return ReportNoDisplay(why);
     engine::AssetPaths::SetRoot(options.assets.empty() ? InstallLayout::AssetsFolder() : options.assets);
