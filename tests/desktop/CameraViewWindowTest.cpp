@@ -79,8 +79,9 @@ TEST_P(CameraViewWindowTest, ShowsTheCarWhereTheViewPutsItAndTheDashboardOnlyInT
     ASSERT_EQ(p.width, 1280);
     ASSERT_EQ(p.height, 720);
 
-    // Every chase framing has the car's back in the middle of the lower half.
-    const int carCentre = Count(p, 560, 440, 720, 540, IsCarRed);
+    // Every chase framing has the car's back in the middle of the lower half (the far view
+    // frames it smaller and its lag moves it as the speed changes).
+    const int carCentre = Count(p, 480, 400, 800, 600, IsCarRed);
     // Below the horizon, where the car would be if the view showed it.
     const int carBelow = Count(p, 360, 380, 920, 720, IsCarRed);
     if (c.carInSight) {

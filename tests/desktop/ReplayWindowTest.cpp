@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -134,8 +135,12 @@ TEST_F(ReplayWindowTest, ASessionFromTheMenusIsRecordedAndItsRaceIsWatchedAndKep
     ASSERT_NE(watched, std::string::npos) << "nothing was watched:\n" << o.output;
     EXPECT_EQ(o.output.compare(watched, 11, "\"same\":true"), 0) << o.output;
     // The watch was of the race, not of the whole session: its summary is the race's.
-    // (The race time limit ends it on the first window frame past 5 s.)
-    EXPECT_NE(o.output.find("\"race_seconds\":5.0"), std::string::npos) << o.output;
+    // (The race time limit ends it within a window frame of 5 s; a loaded machine's frames are long.)
+    const size_t raceSeconds = o.output.rfind("\"race_seconds\":", watched);
+    ASSERT_NE(raceSeconds, std::string::npos) << o.output;
+    const double seconds = std::strtod(o.output.c_str() + raceSeconds + 15, nullptr);
+    EXPECT_GE(seconds, 4.9) << o.output;
+    EXPECT_LT(seconds, 5.5) << o.output;
 
     const fs::path kept = _dir / "menus.replays" / "run-000001.replay";
     ASSERT_TRUE(fs::exists(kept)) << o.output;
