@@ -75,8 +75,7 @@ TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
         const double perFrame = line["per_frame"]["allocations"].get<double>();
         EXPECT_EQ(perFrame, 0.0) << "about " << perFrame * frames << " over " << frames << " frames";
     }
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(cockpitProfile + suffix, ignored);
+    testsupport::RemoveProfileFiles(cockpitProfile);
 }
 
 }  // namespace

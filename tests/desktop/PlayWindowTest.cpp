@@ -18,9 +18,8 @@ using engine::Color32;
 class PlayWindowTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        testsupport::RemoveProfileFiles(Profile());
         std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::filesystem::remove(Profile().string() + suffix, ignored);
         std::filesystem::remove_all(std::filesystem::path(Profile()).replace_extension(".replays"), ignored);
     }
     static std::filesystem::path Profile() {
@@ -42,14 +41,6 @@ protected:
         EXPECT_TRUE(picture.Load(file.string())) << outcome.output;
         std::filesystem::remove(file);
         return picture;
-    }
-    // Pixels of a rectangle (x, y from the top left) that pass the test.
-    template <typename Test>
-    static int Count(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
-        int n = 0;
-        for (int y = y0; y < y1; y += 2)
-            for (int x = x0; x < x1; x += 2) n += test(p.At(x, y)) ? 1 : 0;
-        return n;
     }
     static bool IsHeartRed(const Color32& c) { return c.r > 170 && c.g < 90 && c.b < 90; }
     static bool IsTimerOrange(const Color32& c) { return c.r > 200 && c.g > 120 && c.g < 210 && c.b < 90; }

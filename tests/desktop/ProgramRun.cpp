@@ -26,6 +26,7 @@ engine::Color32 Picture::At(int x, int y) const {
     return {p[0], p[1], p[2], 255};
 }
 
+bool IsCarRed(const engine::Color32& c) { return c.r > 170 && c.g < 60 && c.b < 60; }
 bool IsWhite(const engine::Color32& c) { return c.r > 170 && c.g > 170 && c.b > 170; }
 bool IsGrey(const engine::Color32& c) {
     int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});

@@ -25,15 +25,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(_dir); }
     fs::path _dir;
-
-    template <typename Test>
-    static int Count(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
-        int n = 0;
-        for (int y = y0; y < y1; y += 2)
-            for (int x = x0; x < x1; x += 2) n += test(p.At(x, y)) ? 1 : 0;
-        return n;
-    }
-    static bool IsCarRed(const Color32& c) { return c.r > 170 && c.g < 60 && c.b < 60; }
 };
 
 TEST_F(ReplayWindowTest, ARecordedRunPlaysInAWindowWithTheRoadAndTheCar) {

@@ -34,8 +34,8 @@ TEST(WindowStart, PlayAndViewRunThreeFramesAndExitCleanly) {
         EXPECT_EQ(o.output.find("ERROR: AddressSanitizer"), std::string::npos) << c.name;
         EXPECT_EQ(o.output.find("runtime error:"), std::string::npos) << c.name;
     }
+    testsupport::RemoveProfileFiles(profile);
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(profile.string() + suffix, ignored);
     std::filesystem::remove_all(std::filesystem::path(profile).replace_extension(".replays"), ignored);
 }
 

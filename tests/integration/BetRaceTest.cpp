@@ -14,6 +14,7 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/Configurations.h"
 #include "integration/RaceSession.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ protected:
         previousRoot = engine::AssetPaths::Root();
     }
     void TearDown() override {
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::filesystem::remove(profile.string() + suffix, ignored);
+        testsupport::RemoveProfileFiles(profile);
         engine::AssetPaths::SetRoot(previousRoot);
         game::Configurations::Reload();
         game::PlayerDataPersistant::ResetInstance();

@@ -9,6 +9,7 @@
 #include "game/frontend/GameSettings.h"
 #include "game/race/SpawnManager.h"
 #include "integration/RaceSession.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ protected:
         previousRoot = engine::AssetPaths::Root();
     }
     void TearDown() override {
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::filesystem::remove(profile.string() + suffix, ignored);
+        testsupport::RemoveProfileFiles(profile);
         engine::AssetPaths::SetRoot(previousRoot);
         GameSettings::Reload();
     }

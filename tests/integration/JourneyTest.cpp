@@ -19,6 +19,7 @@
 #include "game/race/Configurations.h"
 #include "game/race/GamePlay.h"
 #include "integration/RaceSession.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ protected:
         previousRoot = engine::AssetPaths::Root();
     }
     void TearDown() override {
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::filesystem::remove(profile.string() + suffix, ignored);
+        testsupport::RemoveProfileFiles(profile);
         engine::AssetPaths::SetRoot(previousRoot);
         game::Configurations::Reload();
         game::PlayerDataPersistant::ResetInstance();

@@ -15,19 +15,15 @@
 #include "engine/core/DateTime.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/services/NotificationStore.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-std::string Program() { return std::string(TR_BINARY_DIR) + "/app/traffic-racer"; }
-
-std::string Quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using testsupport::Binary;
+using testsupport::ShellQuoted;
 
 struct Outcome {
     int status = -1;
@@ -96,8 +92,8 @@ TEST_F(NotificationDeliveryTest, DueRemindersReachTheDesktopAndAreRemoved) {
         << "dbus-run-session, python3-dbus or python3-gi is missing: tools/install-deps installs them";
     const fs::path record = Dir() / "received.json";
     const std::string server = std::string(TR_SOURCE_DIR) + "/tests/data/notifications/notification_server.py";
-    const Outcome o = Shell("dbus-run-session -- /usr/bin/python3 " + Quoted(server) + " " + Quoted(record.string()) +
-                            " -- " + Quoted(Program()) + " notifications --deliver --profile " + Quoted(profile));
+    const Outcome o = Shell("dbus-run-session -- /usr/bin/python3 " + ShellQuoted(server) + " " + ShellQuoted(record.string()) +
+                            " -- " + ShellQuoted(Binary()) + " notifications --deliver --profile " + ShellQuoted(profile));
     ASSERT_EQ(o.status, 0) << o.output;
     std::ifstream in(record);
     const json result = json::parse(in);
@@ -119,15 +115,15 @@ TEST_F(NotificationDeliveryTest, DueRemindersReachTheDesktopAndAreRemoved) {
 }
 
 TEST_F(NotificationDeliveryTest, WithoutASessionBusNothingIsLost) {
-    const Outcome o = Shell("env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=" + Quoted((Dir() / "none").string()) +
-                            " " + Quoted(Program()) + " notifications --deliver --profile " + Quoted(profile));
+    const Outcome o = Shell("env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=" + ShellQuoted((Dir() / "none").string()) +
+                            " " + ShellQuoted(Binary()) + " notifications --deliver --profile " + ShellQuoted(profile));
     EXPECT_EQ(o.status, 1) << o.output;
     EXPECT_NE(o.output.find("no session bus"), std::string::npos) << o.output;
     EXPECT_EQ(PendingIds(), (std::vector<int32_t>{3, 2, 4}));
 }
 
 TEST_F(NotificationDeliveryTest, TheListShowsWhatIsPendingAndDue) {
-    const Outcome o = Shell(Quoted(Program()) + " notifications --json --profile " + Quoted(profile));
+    const Outcome o = Shell(ShellQuoted(Binary()) + " notifications --json --profile " + ShellQuoted(profile));
     ASSERT_EQ(o.status, 0) << o.output;
     const json list = json::parse(o.output)["pending"];
     ASSERT_EQ(list.size(), 3u);
@@ -138,7 +134,7 @@ TEST_F(NotificationDeliveryTest, TheListShowsWhatIsPendingAndDue) {
     EXPECT_EQ(list[2]["title"], "Later");
     EXPECT_EQ(list[2]["channel"], "reminder_channel1");
 
-    const Outcome text = Shell(Quoted(Program()) + " notifications --profile " + Quoted(profile));
+    const Outcome text = Shell(ShellQuoted(Binary()) + " notifications --profile " + ShellQuoted(profile));
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.output.find("(due)"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("Later: body of Later"), std::string::npos) << text.output;
@@ -151,20 +147,20 @@ TEST_F(NotificationDeliveryTest, TheTimerIsWrittenQuotedAndRemoved) {
     const fs::path calls = Dir() / "systemctl-calls";
     {
         std::ofstream fake(bin / "systemctl");
-        fake << "#!/bin/sh\necho \"$@\" >> " << Quoted(calls.string()) << "\n";
+        fake << "#!/bin/sh\necho \"$@\" >> " << ShellQuoted(calls.string()) << "\n";
     }
     fs::permissions(bin / "systemctl", fs::perms::owner_all);
-    const std::string env = "env PATH=" + Quoted(bin.string() + ":/usr/bin:/bin") +
-                            " XDG_CONFIG_HOME=" + Quoted((Dir() / "config").string()) + " ";
+    const std::string env = "env PATH=" + ShellQuoted(bin.string() + ":/usr/bin:/bin") +
+                            " XDG_CONFIG_HOME=" + ShellQuoted((Dir() / "config").string()) + " ";
     const std::string oddProfile = (Dir() / "my 100% \"profile\".db").string();
 
     const Outcome installed =
-        Shell(env + Quoted(Program()) + " notifications --install-timer --profile " + Quoted(oddProfile));
+        Shell(env + ShellQuoted(Binary()) + " notifications --install-timer --profile " + ShellQuoted(oddProfile));
     ASSERT_EQ(installed.status, 0) << installed.output;
     const fs::path units = Dir() / "config" / "systemd" / "user";
     std::ifstream serviceIn(units / "traffic-racer-reminders.service");
     const std::string service((std::istreambuf_iterator<char>(serviceIn)), std::istreambuf_iterator<char>());
-    EXPECT_NE(service.find("ExecStart=\"" + Program()), std::string::npos) << service;
+    EXPECT_NE(service.find("ExecStart=\"" + Binary()), std::string::npos) << service;
     EXPECT_NE(service.find("notifications --deliver --profile \"" + Dir().string() + "/my 100%% \\\"profile\\\".db\""),
               std::string::npos)
         << service;
@@ -172,7 +168,7 @@ TEST_F(NotificationDeliveryTest, TheTimerIsWrittenQuotedAndRemoved) {
     const std::string timer((std::istreambuf_iterator<char>(timerIn)), std::istreambuf_iterator<char>());
     EXPECT_NE(timer.find("OnCalendar=*:0/15"), std::string::npos) << timer;
 
-    const Outcome removed = Shell(env + Quoted(Program()) + " notifications --remove-timer");
+    const Outcome removed = Shell(env + ShellQuoted(Binary()) + " notifications --remove-timer");
     EXPECT_EQ(removed.status, 0) << removed.output;
     EXPECT_FALSE(fs::exists(units / "traffic-racer-reminders.service"));
     EXPECT_FALSE(fs::exists(units / "traffic-racer-reminders.timer"));

@@ -44,6 +44,7 @@
 #include "game/race/GamePlay.h"
 #include "integration/RaceSession.h"
 #include "support/AllocationCounter.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -68,9 +69,7 @@ protected:
         previousRoot = engine::AssetPaths::Root();
     }
     void TearDown() override {
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            std::filesystem::remove(profile.string() + suffix, ignored);
+        testsupport::RemoveProfileFiles(profile);
         engine::AssetPaths::SetRoot(previousRoot);
         game::Configurations::Reload();
         game::PlayerDataPersistant::ResetInstance();

@@ -17,6 +17,7 @@
 #include "engine/input/KeyCode.h"
 #include "game/replay/ReplayCodec.h"
 #include "game/replay/ReplayLibrary.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -30,21 +31,13 @@ struct Outcome {
     json Json() const { return json::parse(out, nullptr, false); }
 };
 
-std::string Program() {
-    if (const char* p = std::getenv("TR_TRAFFIC_RACER")) return p;
-    return std::string(TR_BINARY_DIR) + "/app/traffic-racer";
-}
-
-std::string Quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using testsupport::Binary;
+using testsupport::ShellQuoted;
 
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
+        ASSERT_TRUE(fs::exists(Binary())) << Binary() << " is missing: build the traffic-racer target first";
         _dir = fs::temp_directory_path() /
                ("tr-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                 std::to_string(getpid()));
@@ -56,7 +49,7 @@ protected:
     Outcome Run(const std::string& args) {
         Outcome o;
         const fs::path err = _dir / "stderr.txt";
-        const std::string command = Quoted(Program()) + " " + args + " 2>" + Quoted(err.string());
+        const std::string command = ShellQuoted(Binary()) + " " + args + " 2>" + ShellQuoted(err.string());
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return o;
         std::array<char, 4096> buffer{};
@@ -68,7 +61,7 @@ protected:
         o.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return o;
     }
-    std::string Assets() const { return Quoted(std::string(TR_SOURCE_DIR) + "/assets"); }
+    std::string Assets() const { return ShellQuoted(std::string(TR_SOURCE_DIR) + "/assets"); }
     fs::path Path(const std::string& name) const { return _dir / name; }
 
     fs::path _dir;
@@ -89,10 +82,10 @@ TEST_F(ReplayTest, ARecordedRunPlaysBackTheSameInEveryMode) {
         SCOPED_TRACE(mode);
         const fs::path file = Path(std::string(mode) + ".replay");
         const Outcome ran = Run(std::string("run --mode ") + mode + " --seconds 40 --driver seek --record " +
-                                Quoted(file.string()) + " --assets " + Assets());
+                                ShellQuoted(file.string()) + " --assets " + Assets());
         ASSERT_EQ(ran.status, 0) << ran.err;
         const json run = ran.Json();
-        const Outcome played = Run("replay " + Quoted(file.string()) + " --headless --assets " + Assets());
+        const Outcome played = Run("replay " + ShellQuoted(file.string()) + " --headless --assets " + Assets());
         ASSERT_EQ(played.status, 0) << played.err << played.out;
         const json replay = played.Json();
         EXPECT_TRUE(replay["replay"]["same"].get<bool>());
@@ -112,7 +105,7 @@ TEST_F(ReplayTest, ARecordedRunPlaysBackTheSameInEveryMode) {
 
 TEST_F(ReplayTest, AFileThatIsNotAWholeReplayOfThisContentIsRefused) {
     const fs::path good = Path("good.replay");
-    ASSERT_EQ(Run("run --seconds 5 --record " + Quoted(good.string()) + " --assets " + Assets()).status, 0);
+    ASSERT_EQ(Run("run --seconds 5 --record " + ShellQuoted(good.string()) + " --assets " + Assets()).status, 0);
     const std::vector<uint8_t> bytes = ReadBytes(good);
     ASSERT_GT(bytes.size(), 100u);
 
@@ -151,7 +144,7 @@ TEST_F(ReplayTest, AFileThatIsNotAWholeReplayOfThisContentIsRefused) {
         SCOPED_TRACE(c.name);
         const fs::path file = Path("broken.replay");
         WriteBytes(file, c.bytes);
-        const Outcome o = Run("replay " + Quoted(file.string()) + " --headless --assets " + Assets());
+        const Outcome o = Run("replay " + ShellQuoted(file.string()) + " --headless --assets " + Assets());
         EXPECT_EQ(o.status, 2) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_NE(o.err.find(file.string()), std::string::npos) << "names the file: " << o.err;
@@ -161,7 +154,7 @@ TEST_F(ReplayTest, AFileThatIsNotAWholeReplayOfThisContentIsRefused) {
 
 TEST_F(ReplayTest, OneInputChangedChangesTheStateFromItsFrameOnAndNotBefore) {
     const fs::path file = Path("base.replay");
-    ASSERT_EQ(Run("run --seconds 40 --record " + Quoted(file.string()) + " --assets " + Assets()).status, 0);
+    ASSERT_EQ(Run("run --seconds 40 --record " + ShellQuoted(file.string()) + " --assets " + Assets()).status, 0);
     game::Replay replay;
     std::string problem;
     ASSERT_TRUE(game::ReplayLibrary::Load(file.string(), replay, problem)) << problem;
@@ -180,7 +173,7 @@ TEST_F(ReplayTest, OneInputChangedChangesTheStateFromItsFrameOnAndNotBefore) {
     const fs::path changed = Path("changed.replay");
     ASSERT_TRUE(game::ReplayLibrary::WriteAtomically(changed.string(), game::ReplayCodec::Encode(replay), problem));
 
-    const Outcome o = Run("replay " + Quoted(changed.string()) + " --headless --assets " + Assets());
+    const Outcome o = Run("replay " + ShellQuoted(changed.string()) + " --headless --assets " + Assets());
     EXPECT_EQ(o.status, 1);
     const json j = o.Json();
     EXPECT_EQ(j["replay"]["first_difference_frame"].get<int>(), static_cast<int>(K + 60));
@@ -190,7 +183,7 @@ TEST_F(ReplayTest, OneInputChangedChangesTheStateFromItsFrameOnAndNotBefore) {
 }
 
 TEST_F(ReplayTest, RunsAreKeptBesideTheProfileAndPlayAfterARestart) {
-    const std::string profile = Quoted(Path("profile.db").string());
+    const std::string profile = ShellQuoted(Path("profile.db").string());
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(Run("run --seconds 8 --seed " + std::to_string(i + 1) + " --profile " + profile + " --assets " + Assets()).status, 0);
     game::ReplayLibrary library(game::ReplayLibrary::FolderOf(Path("profile.db").string()));
@@ -200,7 +193,7 @@ TEST_F(ReplayTest, RunsAreKeptBesideTheProfileAndPlayAfterARestart) {
     EXPECT_EQ(fs::path(recent[1]).filename(), "run-000002.replay");
     ASSERT_TRUE(fs::exists(library.BestPath(game::GameMode::Single, 0)));
     for (const std::string& file : {recent[1], library.BestPath(game::GameMode::Single, 0)}) {
-        const Outcome o = Run("replay " + Quoted(file) + " --headless --assets " + Assets());
+        const Outcome o = Run("replay " + ShellQuoted(file) + " --headless --assets " + Assets());
         EXPECT_EQ(o.status, 0) << file << ": " << o.err;
     }
     const Outcome none = Run("run --seconds 3 --no-replay --profile " + profile + " --assets " + Assets());
@@ -218,7 +211,7 @@ TEST_F(ReplayTest, TheResultsPlayTheRunJustRecordedAndReturnToTheGarage) {
         bool offered;
     };
     const Case cases[] = {{"replay", "survive", true}, {"last-hit", "seek", true}, {"last-hit", "survive", false}};
-    const std::string profile = Quoted(Path("profile.db").string());
+    const std::string profile = ShellQuoted(Path("profile.db").string());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + c.driver);
         const Outcome o = Run(std::string("run --seconds 30 --seed 1 --driver ") + c.driver + " --watch " + c.view +

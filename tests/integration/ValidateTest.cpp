@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ProgramProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,20 +29,12 @@ struct Outcome {
     std::string output;  // standard output and standard error
 };
 
-std::string Program() {
-    if (const char* p = std::getenv("TR_TRAFFIC_RACER")) return p;
-    return std::string(TR_BINARY_DIR) + "/app/traffic-racer";
-}
-
-std::string Quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using testsupport::Binary;
+using testsupport::ShellQuoted;
 
 Outcome Validate(const fs::path& assets) {
     Outcome o;
-    const std::string command = Quoted(Program()) + " validate --assets " + Quoted(assets.string()) + " 2>&1";
+    const std::string command = ShellQuoted(Binary()) + " validate --assets " + ShellQuoted(assets.string()) + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return o;
     std::array<char, 4096> buffer{};
@@ -92,7 +86,7 @@ private:
 class ValidateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(Program())) << Program() << " is missing: build the traffic-racer target first";
+        ASSERT_TRUE(fs::exists(Binary())) << Binary() << " is missing: build the traffic-racer target first";
     }
 };
 

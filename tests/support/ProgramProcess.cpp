@@ -17,6 +17,18 @@ std::string Binary() {
     return std::string(TR_BINARY_DIR) + "/app/traffic-racer";
 }
 
+std::string ShellQuoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+void RemoveProfileFiles(const std::filesystem::path& profile) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(profile.string() + suffix, ignored);
+}
+
 Outcome RunProgram(const std::vector<std::string>& args, bool display,
                    const std::vector<std::pair<std::string, std::string>>& environment) {
     std::filesystem::path log = std::filesystem::temp_directory_path() /
