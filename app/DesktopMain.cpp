@@ -61,7 +61,7 @@ void AddWindowOptions(CLI::App& command, WindowOptions& options) {
         .add_option("--msaa", options.msaa,
                     "Multisampling of the window: 0, 2, 4 or 8 samples (default: none; the quality level multisamples the scene)")
         ->check(CLI::IsMember({0, 2, 4, 8}));
-    command.add_option("--screenshot", options.screenshot, "Write a PNG of frame --frames to this file and exit");
+    command.add_option("--screenshot", options.screenshot, "Write a PNG of frame --frames to this file and exit (every frame then takes 1/60 s, unpaced: the same picture on any machine)");
     AddNumberOption(command, "--frames", options.frames, "Frames to run before exiting (with --screenshot: the picture)",
                     1, 100000000);
 }
@@ -121,6 +121,7 @@ int ReportNoDisplay(const std::string& why) {
 namespace {
 
 constexpr int WATCH_PRESS_FRAMES = 30;
+constexpr uint64_t FIXED_FRAME_MICROS = 16667;  // a 60 Hz frame
 
 // The replay the results page asked for, when it did.
 struct WindowWatch {
@@ -249,10 +250,12 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     const bool recorded =
         fromMenus ? options.quality >= 0 || profile->HasKey(desktop::QualityProbe::PREF_KEY)
                   : options.race && !options.bench && options.open.empty();
-    auto stepClock = std::make_unique<engine::MicrosecondClock>();
+    // A picture of frame N shows the same moment on every machine: a fixed frame time, unpaced.
+    const bool fixedFrames = !options.window.screenshot.empty() && !options.bench;
+    auto stepClock = std::make_unique<engine::MicrosecondClock>(fixedFrames ? FIXED_FRAME_MICROS : 0);
     const engine::MicrosecondClock* steps = stepClock.get();
-    engine::Runtime runtime(recorded ? std::unique_ptr<engine::Clock>(std::move(stepClock))
-                                     : std::make_unique<engine::SystemClock>());
+    engine::Runtime runtime(recorded || fixedFrames ? std::unique_ptr<engine::Clock>(std::move(stepClock))
+                                                    : std::make_unique<engine::SystemClock>());
     engine::PhysicsWorld physics(runtime);
     engine::PhysicsWorld2D reelPhysics(runtime);  // the prize reel's pointer and tiles
     uint32_t seed = options.seed;
@@ -387,6 +390,7 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     desktop::RunSettings run;
     run.frames = options.window.frames;
     run.screenshot = options.window.screenshot;
+    run.pace = !fixedFrames;
     if (options.bench) {
         run.seconds = options.benchSeconds;
         run.pace = false;

@@ -45,11 +45,19 @@ private:
 
 // The desktop's steady clock read once a frame, at the frame's start, in whole microseconds:
 // a recording keeps each frame's step and StepListClock gives the run the same times again.
+// With a fixed step every frame moves it on by that step instead, whatever the wall time: a
+// picture of frame N is then the same on a loaded machine as on an idle one.
 class MicrosecondClock final : public Clock {
 public:
-    MicrosecondClock() : _start(std::chrono::steady_clock::now()) {}
+    explicit MicrosecondClock(uint64_t fixedStepMicros = 0)
+        : _start(std::chrono::steady_clock::now()), _fixedStep(fixedStepMicros) {}
     double Now() override { return static_cast<double>(_micros) * 1e-6; }
     void OnFrame() override {
+        if (_fixedStep > 0) {
+            _step = _fixedStep;
+            _micros += static_cast<int64_t>(_fixedStep);
+            return;
+        }
         const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - _start);
         const int64_t micros = now.count();
         _step = static_cast<uint64_t>(micros - _micros);
@@ -60,6 +68,7 @@ public:
 
 private:
     std::chrono::steady_clock::time_point _start;
+    uint64_t _fixedStep;
     int64_t _micros = 0;
     uint64_t _step = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ProgramRun.h"
 #include "desktop/XvfbDisplay.h"
@@ -17,7 +18,8 @@ using engine::Color32;
 // seconds of racing at 1280x720.
 class PlayWindowTest : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override { RemoveProfile(); }
+    static void RemoveProfile() {
         testsupport::RemoveProfileFiles(Profile());
         std::error_code ignored;
         std::filesystem::remove_all(std::filesystem::path(Profile()).replace_extension(".replays"), ignored);
@@ -25,7 +27,7 @@ protected:
     static std::filesystem::path Profile() {
         return std::filesystem::temp_directory_path() / ("tr-play-" + std::to_string(getpid()) + ".db");
     }
-    Picture Race(const std::string& mode, Outcome& outcome) {
+    Picture Race(const std::string& mode, Outcome& outcome, std::vector<std::string> more = {}) {
         Picture picture;
         std::string why;
         if (!XvfbDisplay::Get().Ready(why)) {
@@ -34,9 +36,11 @@ protected:
         }
         const std::filesystem::path file =
             std::filesystem::temp_directory_path() / ("tr-play-" + mode + "-" + std::to_string(getpid()) + ".png");
-        outcome = RunProgram({"play", "--mode", mode, "--world", "0", "--car", "0", "--autopilot", "survive", "--seed",
-                              "5", "--profile", Profile().string(), "--width", "1280", "--height", "720",
-                              "--screenshot", file.string(), "--frames", "240"});
+        std::vector<std::string> args{"play", "--mode", mode, "--world", "0", "--car", "0", "--autopilot", "survive",
+                                      "--seed", "5", "--profile", Profile().string(), "--width", "1280", "--height",
+                                      "720", "--screenshot", file.string(), "--frames", "240"};
+        args.insert(args.end(), more.begin(), more.end());
+        outcome = RunProgram(args);
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_TRUE(picture.Load(file.string())) << outcome.output;
         std::filesystem::remove(file);
@@ -67,6 +71,21 @@ TEST_F(PlayWindowTest, TheTimeTrialShowsItsRemainingTime) {
     const Picture p = Race("TimeTrial", o);
     ASSERT_EQ(p.width, 1280) << o.output;
     EXPECT_GT(Count(p, 520, 110, 760, 160, IsTimerOrange), 60) << Describe(p.At(640, 135));
+}
+
+// Frame N of a picture is the same moment of the race however long the machine took to draw the
+// frames before it: the window tests' pictures hold on a loaded machine.
+TEST_F(PlayWindowTest, APictureOfAFrameIsTheSameOnEveryRun) {
+    Outcome first, second;
+    // A fixed level: a first start measures the machine and picks one from its frame times.
+    const Picture a = Race("Single", first, {"--quality", "3"});
+    RemoveProfile();
+    const Picture b = Race("Single", second, {"--quality", "3"});
+    ASSERT_EQ(a.width, 1280) << first.output;
+    ASSERT_EQ(b.width, 1280) << second.output;
+    int differing = 0;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) differing += a.rgb[i] != b.rgb[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "of " << a.rgb.size() << " bytes";
 }
 
 }  // namespace
