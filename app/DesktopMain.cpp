@@ -87,6 +87,8 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
                      "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
     command.add_option("--seconds", options.benchSeconds, "Length of the --bench record, seconds of wall time from the first kilometre on")
         ->check(CLI::Range(1.0, 3600.0));
+    AddNumberOption(command, "--bench-frames", options.benchFrames,
+                    "Length of the --bench record in frames instead of seconds", 1, 1000000);
     command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
         ->check(CLI::Range(0, 5));
     command.add_option("--open", options.open, "Press through the menus up to this screen instead of racing")
@@ -392,7 +394,8 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     run.screenshot = options.window.screenshot;
     run.pace = !fixedFrames;
     if (options.bench) {
-        run.seconds = options.benchSeconds;
+        run.seconds = options.benchFrames > 0 ? 0.0 : options.benchSeconds;
+        run.recordedFrames = options.benchFrames;
         run.pace = false;
         run.recordFrames = true;
         run.warmupFrames = 60;

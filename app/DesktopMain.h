@@ -42,9 +42,11 @@ struct PlayOptions {
     bool timings = false;   // print the start-up and race-start waits at exit
     // A frame-time benchmark of the race: the autopilot drives on a fixed seed and a profile in
     // memory (unless named), frames are not paced, and one JSON line is printed at the end.
-    // Frames are recorded from the first kilometre on, for benchSeconds of wall time.
+    // Frames are recorded from the first kilometre on, for benchSeconds of wall time, or for
+    // benchFrames frames when given (the same record on a slow machine as on a fast one).
     bool bench = false;
     double benchSeconds = 30.0;
+    int benchFrames = 0;
     // 0..5 for this run only; below 0 the profile's level (chosen by a measurement at first start).
     int quality = -1;
     // The menus are pressed up to this screen ("landing", "garage", "map", "mode") instead of into

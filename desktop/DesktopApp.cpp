@@ -193,6 +193,7 @@ int DesktopApp::Run(const RunSettings& settings) {
     uint64_t allocationsBefore = 0;
     bool recording = false;
     double recordStart = 0.0;
+    int recorded = 0;
     while (!engine::Application::QuitRequested()) {
         PumpEvents();
         if (engine::Application::QuitRequested()) break;
@@ -243,6 +244,7 @@ int DesktopApp::Run(const RunSettings& settings) {
         if (record) {
             _frameTimes.Add(interval);
             _workTimes.Add(workEnd - frameStart);
+            if (++recorded == settings.recordedFrames) break;
         }
         recentSum += interval;
         ++recentCount;

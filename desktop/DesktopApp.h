@@ -30,6 +30,7 @@ struct RunSettings {
     std::string screenshot;     // written after the last frame when frames > 0
     bool pace = true;           // hold frames to Application::targetFrameRate
     bool recordFrames = false;  // keep every frame's times (for benchmarks; a long session would pile them up)
+    int recordedFrames = 0;     // with recordFrames: stop once this many are recorded; 0 for no limit
     int warmupFrames = 0;       // frames left out of the record (first uploads, window mapping)
     // Recording starts at the first frame after the warm-up frames where this holds (a race past
     // the stretch where pools and caches meet their first use); none: at once.

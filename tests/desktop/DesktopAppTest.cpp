@@ -183,4 +183,19 @@ TEST_F(DesktopAppTest, ARunStopsAfterItsFramesAndWritesTheScreenshot) {
     EXPECT_TRUE(log().ContainsSubstring(LogLevel::Error, "Screenshot failed"));
 }
 
+// A benchmark's record can end after a count of frames, the same on a slow machine as on a fast one.
+TEST_F(DesktopAppTest, ARecordedRunStopsAfterItsRecordedFrames) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    desktop::RunSettings run;
+    run.pace = false;
+    run.recordFrames = true;
+    run.warmupFrames = 4;
+    run.recordedFrames = 10;
+    run.seconds = 3600.0;  // the count ends it long before
+    const int64_t before = runtime().FrameCount();
+    EXPECT_EQ(app().Run(run), 0);
+    EXPECT_EQ(runtime().FrameCount(), before + 14) << "the warm-up frames and then the recorded ones";
+    EXPECT_EQ(app().frameTimes().count(), 10u);
+}
+
 }  // namespace

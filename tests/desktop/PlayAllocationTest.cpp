@@ -41,6 +41,7 @@ json BenchLine(const std::string& output) {
 // particles get their buffer when it is enabled and a clip first heard mid-race finds room in the
 // sound buffer list.
 TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
+    constexpr int RECORDED = 300;
     // The program is the same build as this test: under AddressSanitizer neither counts.
     if (!engine::AllocationsCounted()) GTEST_SKIP() << "this build does not count allocations";
     std::string why;
@@ -62,15 +63,16 @@ TEST(PlayAllocationTest, ASteadyRaceInTheWindowAllocatesNothingPerFrame) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("quality ") + c.quality + (c.cockpit ? ", cockpit" : ""));
-        std::vector<std::string> args{"play", "--bench", "--seconds", "6", "--quality", c.quality, "--width", "1280",
-                                      "--height", "720"};
+        // A count of frames, not seconds: a loaded machine draws fewer frames a second.
+        std::vector<std::string> args{"play", "--bench", "--bench-frames", std::to_string(RECORDED), "--quality",
+                                      c.quality, "--width", "1280", "--height", "720"};
         if (c.cockpit) args.insert(args.end(), {"--profile", cockpitProfile});
         const Outcome o = RunProgram(args);
         ASSERT_EQ(o.status, 0) << o.output;
         const json line = BenchLine(o.output);
         ASSERT_TRUE(line.is_object()) << o.output;
         const int frames = line.value("frames", 0);
-        EXPECT_GE(frames, 60) << "too few frames to tell";
+        EXPECT_EQ(frames, RECORDED);
         ASSERT_TRUE(line["per_frame"]["allocations"].is_number()) << "allocations are counted in this build";
         const double perFrame = line["per_frame"]["allocations"].get<double>();
         EXPECT_EQ(perFrame, 0.0) << "about " << perFrame * frames << " over " << frames << " frames";
