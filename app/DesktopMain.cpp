@@ -88,7 +88,9 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--seconds", options.benchSeconds, "Length of the --bench record, seconds of wall time from the first kilometre on")
         ->check(CLI::Range(1.0, 3600.0));
     AddNumberOption(command, "--bench-frames", options.benchFrames,
-                    "Length of the --bench record in frames instead of seconds", 1, 1000000);
+                    "Length of the --bench record in frames instead of seconds; the race then steps 1/60 s a "
+                    "frame, the same race on any machine",
+                    1, 1000000);
     command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
         ->check(CLI::Range(0, 5));
     command.add_option("--open", options.open, "Press through the menus up to this screen instead of racing")
@@ -253,7 +255,8 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
         fromMenus ? options.quality >= 0 || profile->HasKey(desktop::QualityProbe::PREF_KEY)
                   : options.race && !options.bench && options.open.empty();
     // A picture of frame N shows the same moment on every machine: a fixed frame time, unpaced.
-    const bool fixedFrames = !options.window.screenshot.empty() && !options.bench;
+    // So does a benchmark recorded for a count of frames: the same race, timed on this machine.
+    const bool fixedFrames = (!options.window.screenshot.empty() && !options.bench) || options.benchFrames > 0;
     auto stepClock = std::make_unique<engine::MicrosecondClock>(fixedFrames ? FIXED_FRAME_MICROS : 0);
     const engine::MicrosecondClock* steps = stepClock.get();
     engine::Runtime runtime(recorded || fixedFrames ? std::unique_ptr<engine::Clock>(std::move(stepClock))

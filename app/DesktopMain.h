@@ -43,7 +43,8 @@ struct PlayOptions {
     // A frame-time benchmark of the race: the autopilot drives on a fixed seed and a profile in
     // memory (unless named), frames are not paced, and one JSON line is printed at the end.
     // Frames are recorded from the first kilometre on, for benchSeconds of wall time, or for
-    // benchFrames frames when given (the same record on a slow machine as on a fast one).
+    // benchFrames frames when given: the race then takes fixed 1/60 s steps, so a slow machine
+    // records the same race as a fast one.
     bool bench = false;
     double benchSeconds = 30.0;
     int benchFrames = 0;

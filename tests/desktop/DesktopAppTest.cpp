@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "desktop/EventSink.h"
@@ -48,15 +46,6 @@ protected:
         e.key.keysym.sym = key;
         e.key.state = SDL_PRESSED;
         SDL_PushEvent(&e);
-    }
-    // The window system answers in its own time: pump until the condition holds (or give up).
-    template <typename F>
-    bool PumpUntil(F condition) {
-        for (int i = 0; i < 200 && !condition(); ++i) {
-            app().PumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return condition();
     }
 };
 
@@ -148,7 +137,7 @@ TEST_F(DesktopAppTest, KeysReachTheSinksButF11AndF12AreTheWindowsOwn) {
 
 TEST_F(DesktopAppTest, TheScreenFollowsTheDrawableWhenTheWindowIsResized) {
     app().window().Resize(200, 150);
-    EXPECT_TRUE(PumpUntil([] { return Screen::width() == 200 && Screen::height() == 150; }))
+    EXPECT_TRUE(desktoptest::PumpUntil(app(), [] { return Screen::width() == 200 && Screen::height() == 150; }))
         << "screen " << Screen::width() << "x" << Screen::height();
     int w = 0, h = 0;
     app().window().DrawableSize(w, h);

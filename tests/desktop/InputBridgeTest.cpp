@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -98,11 +96,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // The window system's own events (the pointer entering the new window) come first.
-        for (int i = 0; i < 10; ++i) {
-            app().PumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        // The pointer's arrival in the new window reaches the input first.
         Frames(1);
     }
     void Push(SDL_Event e) {

@@ -13,6 +13,7 @@
 #include "ProgramRun.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/Screenshot.h"
+#include "desktop/WindowFixture.h"
 #include "desktop/XvfbDisplay.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ContentLibrary.h"
@@ -61,6 +62,7 @@ protected:
         ASSERT_TRUE(app.Open(settings, error)) << error;
         open = true;
         app.Attach(runtime());
+        ASSERT_TRUE(desktoptest::SettleWindow(app));
         physics = std::make_unique<engine::PhysicsWorld>(runtime());
         physics2d = std::make_unique<engine::PhysicsWorld2D>(runtime());
         previousRoot = engine::AssetPaths::Root();

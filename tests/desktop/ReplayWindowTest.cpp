@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,20 +117,21 @@ TEST_F(ReplayWindowTest, ASessionFromTheMenusIsRecordedAndItsRaceIsWatchedAndKep
     std::string why;
     ASSERT_TRUE(XvfbDisplay::Get().Ready(why)) << why;
     const fs::path profile = _dir / "menus.db";
+    // The last frame is pictured, so every frame is a fixed 1/60 s: the races end at the same
+    // frames on a loaded machine as on an idle one.
+    const std::string shot = (_dir / "last.png").string();
     const Outcome o = RunProgram({"play", "--through-menus", "--autopilot", "seek", "--seed", "5", "--race-seconds",
-                                  "5", "--quality", "2", "--watch", "replay", "--frames", "1900", "--profile",
-                                  profile.string(), "--width", "1280", "--height", "720"});
+                                  "5", "--quality", "2", "--watch", "replay", "--frames", "1900", "--screenshot", shot,
+                                  "--profile", profile.string(), "--width", "1280", "--height", "720"});
     ASSERT_EQ(o.status, 0) << o.output;
     const size_t watched = o.output.find("\"same\":");
     ASSERT_NE(watched, std::string::npos) << "nothing was watched:\n" << o.output;
     EXPECT_EQ(o.output.compare(watched, 11, "\"same\":true"), 0) << o.output;
-    // The watch was of the race, not of the whole session: its summary is the race's.
-    // (The race time limit ends it within a window frame of 5 s; a loaded machine's frames are long.)
+    // The watch was of the race, not of the whole session: its summary is the race's, which the
+    // race time limit ends within a frame of 5 s.
     const size_t raceSeconds = o.output.rfind("\"race_seconds\":", watched);
     ASSERT_NE(raceSeconds, std::string::npos) << o.output;
-    const double seconds = std::strtod(o.output.c_str() + raceSeconds + 15, nullptr);
-    EXPECT_GE(seconds, 4.9) << o.output;
-    EXPECT_LT(seconds, 5.5) << o.output;
+    EXPECT_EQ(o.output.compare(raceSeconds, 18, "\"race_seconds\":5.0"), 0) << o.output;
 
     const fs::path kept = _dir / "menus.replays" / "run-000001.replay";
     ASSERT_TRUE(fs::exists(kept)) << o.output;
@@ -155,6 +155,10 @@ TEST_F(ReplayWindowTest, ASessionFromTheMenusIsRecordedAndItsRaceIsWatchedAndKep
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_NE(again.output.find("\"first_difference_frame\":null,\"same\":true"), std::string::npos) << again.output;
     EXPECT_NE(again.output.find("\"run\":{\"ended\":\"time\""), std::string::npos) << again.output;
+    // The program ends in that second race, its car in the middle of the picture.
+    Picture p;
+    ASSERT_TRUE(p.Load(shot)) << o.output;
+    EXPECT_GT(Count(p, 560, 420, 720, 580, IsCarRed), 500) << "car at " << Describe(p.At(640, 500));
 }
 
 TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {

@@ -1,7 +1,11 @@
 #include "desktop/WindowFixture.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "desktop/Screenshot.h"
 #include "desktop/XvfbDisplay.h"
@@ -30,6 +34,40 @@ desktop::WindowSettings TestWindowSettings(const char* title, int width, int hei
     return settings;
 }
 
+bool PumpUntil(desktop::DesktopApp& app, const std::function<bool()>& condition, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        app.PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+::testing::AssertionResult SettleWindow(desktop::DesktopApp& app) {
+    SDL_Window* window = app.window().handle();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    // Without a window manager nobody else hands out the focus, and a request made before the
+    // window is mapped is lost: it is asked for again until SDL, which applies a focus change
+    // some time after the window system reports it, has it.
+    SDL_WarpMouseInWindow(window, w / 2, h / 2);
+    auto asked = std::chrono::steady_clock::time_point();
+    const auto settled = [window, &asked] {
+        const bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (!focused && now - asked > std::chrono::milliseconds(500)) {
+            SDL_SetWindowInputFocus(window);
+            asked = now;
+        }
+        return focused && SDL_GetMouseFocus() == window;
+    };
+    if (PumpUntil(app, settled)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window system never gave the window "
+                                         << ((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) ? "the pointer"
+                                                                                                  : "the input focus");
+}
+
 void WindowTest::SetUp() {
     TR_REQUIRE_DISPLAY();
     RenderSettings::Reset();
@@ -39,6 +77,7 @@ void WindowTest::SetUp() {
     ASSERT_TRUE(_app.Open(settings, error)) << error;
     _open = true;
     _app.Attach(runtime());
+    ASSERT_TRUE(SettleWindow(_app));
     ASSERT_EQ(Screen::width(), WIDTH);
     ASSERT_EQ(Screen::height(), HEIGHT);
 }

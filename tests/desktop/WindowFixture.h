@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@ namespace desktoptest {
 // A test window's settings: no vsync and no multisampling, so frames come at once and pixels
 // read back exactly.
 desktop::WindowSettings TestWindowSettings(const char* title, int width, int height);
+
+// Pumps the app's events until the condition holds, or false once `seconds` of wall time have
+// gone: the window system answers in its own time, and later on a loaded machine.
+bool PumpUntil(desktop::DesktopApp& app, const std::function<bool()>& condition, double seconds = 60.0);
+
+// Gives a new window the input focus and the pointer, and waits until the window system has
+// told SDL so: its answers then never arrive in the middle of a test, and pads are heard (SDL
+// passes their presses on to a focused window only).
+::testing::AssertionResult SettleWindow(desktop::DesktopApp& app);
 
 // A small real window (under Xvfb when there is no display) with the renderer attached to the
 // test's runtime; the scene's meshes, materials and textures are kept by the fixture.
