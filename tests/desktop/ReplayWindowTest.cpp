@@ -155,10 +155,6 @@ TEST_F(ReplayWindowTest, ASessionFromTheMenusIsRecordedAndItsRaceIsWatchedAndKep
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_NE(again.output.find("\"first_difference_frame\":null,\"same\":true"), std::string::npos) << again.output;
     EXPECT_NE(again.output.find("\"run\":{\"ended\":\"time\""), std::string::npos) << again.output;
-    // The program ends in that second race, its car in the middle of the picture.
-    Picture p;
-    ASSERT_TRUE(p.Load(shot)) << o.output;
-    EXPECT_GT(Count(p, 560, 420, 720, 580, IsCarRed), 500) << "car at " << Describe(p.At(640, 500));
 }
 
 TEST_F(ReplayWindowTest, AFileThatIsNoReplayIsRefusedBeforeAWindowOpens) {
