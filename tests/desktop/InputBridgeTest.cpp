@@ -96,6 +96,9 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // SDL passes a pad's presses on only while a window has the focus, which a virtual
+        // display hands out in its own time: the pads here are heard whatever it did.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         // The pointer's arrival in the new window reaches the input first.
         Frames(1);
     }

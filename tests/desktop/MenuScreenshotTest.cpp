@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(_app.Open(settings, error)) << error;
         _open = true;
         _app.Attach(runtime());
-        ASSERT_TRUE(SettleWindow(_app));
+        SettleWindow(_app);
         engine::ContentLibrary::Clear();
         engine::PlayerPrefs::DeleteAll();
         engine::PlayerPrefs::SetInt("_COINS_", COINS);

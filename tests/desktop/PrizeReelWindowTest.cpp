@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(app.Open(settings, error)) << error;
         open = true;
         app.Attach(runtime());
-        ASSERT_TRUE(desktoptest::SettleWindow(app));
+        desktoptest::SettleWindow(app);
         physics = std::make_unique<engine::PhysicsWorld>(runtime());
         physics2d = std::make_unique<engine::PhysicsWorld2D>(runtime());
         previousRoot = engine::AssetPaths::Root();

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +42,7 @@ TEST(Screenshot, FlippingPutsTheBottomRowOnTop) {
 }
 
 TEST(Screenshot, WritesAPngThatReadsBackPixelForPixel) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "tr-screenshot-test.png";
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("tr-screenshot-test-" + std::to_string(getpid()) + ".png");
     const int width = 5, height = 3;
     std::vector<uint8_t> rgb = Rows(width, height);
     std::string error;
@@ -96,7 +98,7 @@ TEST(Screenshot, TimestampedNamesGoToThePicturesFolderAndNeverOverwrite) {
     // 2026-03-04 05:06:07 UTC.
     auto fixed = std::make_shared<engine::FixedDateTimeProvider>(1772600767);
     engine::DateTimeProvider::Install(fixed);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tr-screenshot-names";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tr-screenshot-names-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "home");
     struct Case {

@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(_app.Open(settings, error)) << error;
         _open = true;
         _app.Attach(runtime());
-        ASSERT_TRUE(SettleWindow(_app));
+        SettleWindow(_app);
         engine::ContentLibrary::Clear();
         ASSERT_TRUE(engine::ProjectSettings::Load().ok());
         const engine::LoadResult scene = engine::SceneManager::LoadScene("Splash");

@@ -31,10 +31,9 @@ desktop::WindowSettings TestWindowSettings(const char* title, int width, int hei
 // gone: the window system answers in its own time, and later on a loaded machine.
 bool PumpUntil(desktop::DesktopApp& app, const std::function<bool()>& condition, double seconds = 60.0);
 
-// Gives a new window the input focus and the pointer, and waits until the window system has
-// told SDL so: its answers then never arrive in the middle of a test, and pads are heard (SDL
-// passes their presses on to a focused window only).
-::testing::AssertionResult SettleWindow(desktop::DesktopApp& app);
+// Gives a new window the pointer and the input focus, and waits (for a while) until the window
+// system has told SDL so: its answers then never arrive in the middle of a test.
+void SettleWindow(desktop::DesktopApp& app);
 
 // A small real window (under Xvfb when there is no display) with the renderer attached to the
 // test's runtime; the scene's meshes, materials and textures are kept by the fixture.
