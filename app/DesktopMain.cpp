@@ -83,14 +83,17 @@ void AddRaceWindowOptions(CLI::App& command, PlayOptions& options) {
     AddRaceChoiceOptions(command, options.mode, options.world, options.car, options.bet);
     command.add_option("--autopilot", options.autopilot, "Let the autopilot drive: survive or seek")
         ->check(DriverCheck());
-    command.add_flag("--bench", options.bench,
-                     "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
+    CLI::Option* bench =
+        command.add_flag("--bench", options.bench,
+                         "Let the autopilot race unpaced on a fixed seed and print frame time figures as one JSON line");
     command.add_option("--seconds", options.benchSeconds, "Length of the --bench record, seconds of wall time from the first kilometre on")
         ->check(CLI::Range(1.0, 3600.0));
     AddNumberOption(command, "--bench-frames", options.benchFrames,
                     "Length of the --bench record in frames instead of seconds; the race then steps 1/60 s a "
                     "frame, the same race on any machine",
-                    1, 1000000);
+                    1, 1000000)
+        ->needs(bench)
+        ->excludes("--seconds");
     command.add_option("--quality", options.quality, "Quality level 0-5 for this run (default: the profile's)")
         ->check(CLI::Range(0, 5));
     command.add_option("--open", options.open, "Press through the menus up to this screen instead of racing")

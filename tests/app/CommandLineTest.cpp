@@ -57,6 +57,7 @@ TEST(CommandLine, NumericOptionsRefuseWhatIsNotAFiniteNumberInRange) {
         {"more resurrections than allowed", {"run", "--resurrect", "1001"}, "--resurrect: 1001 is not in the range 0 to 1000"},
         {"NaN camera speed", {"view", "--speed", "nan"}, "--speed: nan is not a finite number"},
         {"NaN bench length", {"view", "--bench", "--bench-seconds", "nan"}, "--bench-seconds: nan is not a finite number"},
+        {"no frames to record", {"play", "--bench", "--bench-frames", "0"}, "--bench-frames: 0 is not in the range 1 to 1000000"},
         {"minus infinity speed", {"view", "--speed", "-inf"}, "--speed: -inf is not a finite number"},
         {"a window too wide", {"play", "--width", "99999999999999999999"}, "--width: 99999999999999999999 is not in the range 64 to 16384"},
         {"an empty window height", {"view", "--height", ""}, "--height: an empty value is not a number"},
@@ -68,6 +69,22 @@ TEST(CommandLine, NumericOptionsRefuseWhatIsNotAFiniteNumberInRange) {
         EXPECT_NE(out.output.find(c.says), std::string::npos) << out.output;
         // No bound of a type's own limits, which read as a wall of digits.
         EXPECT_EQ(out.output.find("2147483647"), std::string::npos) << out.output;
+    }
+}
+
+// A benchmark's record is either a count of frames or a length of time.
+TEST(CommandLine, ACountOfFramesToRecordNeedsABenchmarkAndNoLengthOfTime) {
+    const Refusal cases[] = {
+        {"frames to record without a record", {"play", "--bench-frames", "60"}, "--bench-frames requires --bench"},
+        {"a record of frames and of seconds",
+         {"play", "--bench", "--bench-frames", "60", "--seconds", "5"},
+         "--seconds excludes --bench-frames"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome out = RunProgram(c.args, false);
+        EXPECT_EQ(out.status, 2) << out.output;
+        EXPECT_NE(out.output.find(c.says), std::string::npos) << out.output;
     }
 }
 
