@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Rect.h"
+#include "engine/render/BlobShadowSize.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -33,11 +34,6 @@ using engine::Vector3;
 
 namespace {
 
-// Blob shadows go under things about the size of a vehicle; roads, ground and buildings are
-// flat or too large to read as one soft patch.
-constexpr float BLOB_MAX_HALF_SIZE = 7.0f;
-constexpr float BLOB_MIN_HEIGHT = 0.25f;
-constexpr float BLOB_MAX_HEIGHT = 8.0f;
 constexpr float BLOB_RANGE = 160.0f;
 constexpr float BLOB_STRENGTH = 0.55f;
 constexpr float BLOB_LIFT = 0.03f;
@@ -446,7 +442,8 @@ void SceneRenderer::Render() {
     if (!offscreen) _scale = 1.0f;
     const int kind = !offscreen ? 1 : (_shading.msaaSamples > 0 ? 4 : 2);
     if ((_warmedKinds & kind) == 0 || SurfacesToWarm(kind)) WarmUp(kind);
-    for (engine::Camera* camera : _cameras) RenderCamera(*camera);
+    for (size_t i = 0; i < _cameras.size(); ++i)
+        if (!HiddenByLaterCamera(i)) RenderCamera(*_cameras[i]);
     if (offscreen)
         _target.Present(width, height);
 
@@ -467,11 +464,36 @@ void SceneRenderer::Render() {
     }
 }
 
-void SceneRenderer::RenderCamera(engine::Camera& camera) {
+SceneRenderer::Viewport SceneRenderer::ViewportOf(const engine::Camera& camera) const {
     engine::Rect r = camera.pixelRect();
     r = engine::Rect(r.x * _scale, r.y * _scale, r.width * _scale, r.height * _scale);
-    int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
-    int w = static_cast<int>(std::lround(r.x + r.width)) - x, h = static_cast<int>(std::lround(r.y + r.height)) - y;
+    Viewport v;
+    v.x = static_cast<int>(std::lround(r.x));
+    v.y = static_cast<int>(std::lround(r.y));
+    v.w = static_cast<int>(std::lround(r.x + r.width)) - v.x;
+    v.h = static_cast<int>(std::lround(r.y + r.height)) - v.y;
+    return v;
+}
+
+// A camera that clears colour (a solid colour, or the sky that then covers every pixel nothing
+// else does) writes every pixel of its viewport: whatever a camera before it drew there is
+// never seen. The menus' and garage's cameras stay on under a race.
+bool SceneRenderer::HiddenByLaterCamera(size_t index) const {
+    const Viewport v = ViewportOf(*_cameras[index]);
+    for (size_t j = index + 1; j < _cameras.size(); ++j) {
+        const engine::Camera& later = *_cameras[j];
+        if (later.clearFlags != engine::CameraClearFlags::Skybox && later.clearFlags != engine::CameraClearFlags::SolidColor)
+            continue;
+        const Viewport c = ViewportOf(later);
+        if (c.w <= 0 || c.h <= 0 || !later.transform()) continue;
+        if (c.x <= v.x && c.y <= v.y && c.x + c.w >= v.x + v.w && c.y + c.h >= v.y + v.h) return true;
+    }
+    return false;
+}
+
+void SceneRenderer::RenderCamera(engine::Camera& camera) {
+    const Viewport v = ViewportOf(camera);
+    const int x = v.x, y = v.y, w = v.w, h = v.h;
     if (w <= 0 || h <= 0 || !camera.transform()) return;
     ++_counts.cameras;
 
@@ -601,9 +623,8 @@ void SceneRenderer::Gather(engine::Camera& camera, const Matrix4x4& viewProj, co
 
 void SceneRenderer::AddBlob(const Matrix4x4& model, const Bounds& local, const Bounds& world,
                             const Vector3& cameraPos) {
-    float height = world.extents.y * 2.0f;
-    if (height < BLOB_MIN_HEIGHT || height > BLOB_MAX_HEIGHT) return;
-    if (world.extents.x > BLOB_MAX_HALF_SIZE || world.extents.z > BLOB_MAX_HALF_SIZE) return;
+    if (!engine::BlobShadowSize::Fits(world)) return;
+    const float height = world.extents.y * 2.0f;
     float dx = world.center.x - cameraPos.x, dz = world.center.z - cameraPos.z;
     if (dx * dx + dz * dz > BLOB_RANGE * BLOB_RANGE) return;
 

@@ -130,6 +130,11 @@ private:
         bool hasSun = false;
     };
 
+    struct Viewport {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Viewport ViewportOf(const engine::Camera& camera) const;
+    bool HiddenByLaterCamera(size_t index) const;
     void RenderCamera(engine::Camera& camera);
     void Gather(engine::Camera& camera, const engine::Matrix4x4& viewProj, const engine::Vector3& cameraPos);
     void AddBlob(const engine::Matrix4x4& model, const engine::Bounds& local, const engine::Bounds& world,

@@ -132,6 +132,7 @@ GameObject* EndlessTrackInternal::CreateInstanceForCache(EndlessBlock* block, in
     clone->GetComponentsInChildren(renderers, true);
     for (Renderer* r : renderers)
         if (r->lightmapIndex <= 253) r->lightmapIndex += lightmapOffset;
+    if (engine::StaticBatcher::Enabled()) engine::StaticBatcher::Combine(*clone, _staticBatches[block->gameObject()]);
     clone->SetActive(false);
     return clone;
 }

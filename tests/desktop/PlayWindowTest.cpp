@@ -27,7 +27,8 @@ protected:
     static std::filesystem::path Profile() {
         return std::filesystem::temp_directory_path() / ("tr-play-" + std::to_string(getpid()) + ".db");
     }
-    Picture Race(const std::string& mode, Outcome& outcome, std::vector<std::string> more = {}) {
+    Picture Race(const std::string& mode, Outcome& outcome, std::vector<std::string> more = {},
+                 const std::vector<std::pair<std::string, std::string>>& environment = {}) {
         Picture picture;
         std::string why;
         if (!XvfbDisplay::Get().Ready(why)) {
@@ -40,7 +41,7 @@ protected:
                                       "--seed", "5", "--profile", Profile().string(), "--width", "1280", "--height",
                                       "720", "--screenshot", file.string(), "--frames", "240"};
         args.insert(args.end(), more.begin(), more.end());
-        outcome = RunProgram(args);
+        outcome = RunProgram(args, true, environment);
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_TRUE(picture.Load(file.string())) << outcome.output;
         std::filesystem::remove(file);
@@ -83,6 +84,20 @@ TEST_F(PlayWindowTest, APictureOfAFrameIsTheSameOnEveryRun) {
     const Picture b = Race("Single", second, {"--quality", "3"});
     ASSERT_EQ(a.width, 1280) << first.output;
     ASSERT_EQ(b.width, 1280) << second.output;
+    int differing = 0;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) differing += a.rgb[i] != b.rgb[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "of " << a.rgb.size() << " bytes";
+}
+
+// The scenery of a block drawn as one mesh per material shows exactly what its parts drawn one
+// by one did.
+TEST_F(PlayWindowTest, CombinedSceneryShowsTheSamePicture) {
+    Outcome apart, combined;
+    const Picture a = Race("Single", apart, {"--quality", "3"}, {{"TR_STATIC_BATCHING", "off"}});
+    RemoveProfile();
+    const Picture b = Race("Single", combined, {"--quality", "3"});
+    ASSERT_EQ(a.width, 1280) << apart.output;
+    ASSERT_EQ(b.width, 1280) << combined.output;
     int differing = 0;
     for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) differing += a.rgb[i] != b.rgb[i] ? 1 : 0;
     EXPECT_EQ(differing, 0) << "of " << a.rgb.size() << " bytes";
