@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/StateHashExcluded.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/BlobShadowSize.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -32,11 +31,13 @@ struct Group {
     int vertices = 0;
 };
 
-bool OnlyStaticComponents(const GameObject& go) {
+// Scripts move, animate and switch their objects; a collider or a tag is how the game finds a
+// pickup to switch off when the car takes it.
+bool OnlyDrawn(const GameObject& go) {
+    if (!go.CompareTag("Untagged")) return false;
     for (const auto& c : go.Components()) {
         const Component* p = c.get();
-        if (!dynamic_cast<const Transform*>(p) && !dynamic_cast<const MeshFilter*>(p) &&
-            !dynamic_cast<const MeshRenderer*>(p) && !dynamic_cast<const Collider*>(p))
+        if (!dynamic_cast<const Transform*>(p) && !dynamic_cast<const MeshFilter*>(p) && !dynamic_cast<const MeshRenderer*>(p))
             return false;
     }
     return true;
@@ -79,7 +80,7 @@ void Collect(GameObject& go, const Matrix4x4& toRoot, std::vector<Group>& groups
     }
     for (Transform* child : go.transform()->Children()) {
         GameObject& c = *child->gameObject();
-        if (!c.activeSelf() || !OnlyStaticComponents(c)) continue;
+        if (!c.activeSelf() || !OnlyDrawn(c)) continue;
         const Transform& t = *child;
         Collect(c, toRoot * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale()), groups);
     }

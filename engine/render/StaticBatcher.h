@@ -18,8 +18,9 @@ class Material;
 // the batch (still enabled: scripts and the simulated state see them as before). The batch's
 // object is presentation only. Culling takes the combined mesh's one bounds.
 //
-// Left apart: anything below an object with a component other than a transform, a mesh filter,
-// a mesh renderer or a collider (scripts may move, animate or switch such parts), renderers
+// Left apart: anything below an object with a tag or a component other than a transform, a mesh
+// filter and a mesh renderer (scripts move, animate or switch such parts; the game finds its
+// pickups by their tag or collider and switches them off when taken), renderers
 // switched off or on inactive objects, several material slots, blended materials (they sort by
 // distance among themselves) and objects compact enough to get a soft shadow of their own.
 // Groups of one part stay as they are.

@@ -146,6 +146,7 @@ private:
     std::vector<std::list<int32_t>::iterator> _candidates;
     // The scenery meshes combined for the first copy of each block, shared by its later copies.
     std::unordered_map<const engine::GameObject*, engine::StaticBatcher::Batches> _staticBatches;
+    int64_t _staticBatchesMade = 0;
     int64_t _instancesMade = 0;
     bool _cacheReady = false;
     bool _warnedNoBlock = false;

@@ -23,7 +23,8 @@ namespace {
 
 // A block of road: a root with parts below it, as content lays them out.
 class StaticBatcherTest : public testsupport::HeadlessTest {
-protected:
+public:  // the table's builders reach the fixture
+    using HeadlessTest::Make;
     StaticBatcherTest()
         : _small(rendertest::MakeBox({-1, 0, -1}, {1, 2, 1})),
           _long(rendertest::MakeBox({-2, 0, 0}, {2, 1, 100})),
@@ -96,11 +97,16 @@ TEST_F(StaticBatcherTest, OnlyStaticOpaquePartsSharingAMaterialBecomeOneBatch) {
              return {gate, arm};
          },
          1, 2},
-        {"a collider beside the mesh keeps the part static",
+        {"a pickup, found by its tag or collider and switched off when taken, stays out",
          [](StaticBatcherTest& t, GameObject* root) -> std::vector<MeshRenderer*> {
              t.Part(root, "Road", &t._stone, {0, 0, 0});
-             t.Part(root, "Wall", &t._stone, {10, 0, 0})->gameObject()->AddComponent<BoxCollider>();
-             return {};
+             t.Part(root, "Scenery", &t._stone, {0, 0, 0});
+             GameObject* life = t.Make("Life", root);
+             life->AddComponent<BoxCollider>();
+             MeshRenderer* glow = t.Part(life, "Glow", &t._stone, {0, 1, 0});
+             MeshRenderer* sign = t.Part(root, "Sign", &t._stone, {3, 0, 0});
+             sign->gameObject()->SetTag("life");
+             return {glow, sign};
          },
          1, 2},
         {"blended materials, switched off and inactive parts stay out",
@@ -142,7 +148,9 @@ TEST_F(StaticBatcherTest, OnlyStaticOpaquePartsSharingAMaterialBecomeOneBatch) {
         int inBatch = 0;
         for (MeshRenderer* r : before) {
             const bool keptApart = std::find(apart.begin(), apart.end(), r) != apart.end();
-            if (keptApart) EXPECT_TRUE(r->isDrawn()) << r->gameObject()->name();
+            if (keptApart) {
+                EXPECT_TRUE(r->isDrawn()) << r->gameObject()->name();
+            }
             if (r->inBatch()) {
                 ++inBatch;
                 EXPECT_FALSE(r->isDrawn()) << r->gameObject()->name();
@@ -192,10 +200,17 @@ TEST_F(StaticBatcherTest, TheBatchDrawsThePartsWhereTheyWereWithOneBoundsAroundT
         for (size_t t = first; t < first + count; t += 3) {
             Vector3 corner[3];
             for (int k = 0; k < 3; ++k) corner[k] = mesh.vertices[static_cast<size_t>(mesh.triangles[t + k])];
-            // Clockwise seen from outside in this left-handed world: the cross product points in.
+            // Each triangle turns the same way as in the part's own mesh, where it is not mirrored.
+            const Mesh& own = *p->mesh();
+            const size_t o = t - first;
+            const Vector3 ownFace = Vector3::Cross(own.vertices[static_cast<size_t>(own.triangles[o + 1])] - own.vertices[static_cast<size_t>(own.triangles[o])],
+                                                   own.vertices[static_cast<size_t>(own.triangles[o + 2])] - own.vertices[static_cast<size_t>(own.triangles[o])]);
+            const Vector3 ownMiddle = (own.vertices[static_cast<size_t>(own.triangles[o])] + own.vertices[static_cast<size_t>(own.triangles[o + 1])] +
+                                       own.vertices[static_cast<size_t>(own.triangles[o + 2])]) / 3.0f;
+            const bool outwards = Vector3::Dot(ownFace, ownMiddle - own.bounds().center) > 0.0f;
             const Vector3 face = Vector3::Cross(corner[1] - corner[0], corner[2] - corner[0]);
             const Vector3 middle = (corner[0] + corner[1] + corner[2]) / 3.0f;
-            EXPECT_LT(Vector3::Dot(face, middle - centre), 0.0f) << p->gameObject()->name() << " triangle " << (t - first) / 3;
+            EXPECT_EQ(Vector3::Dot(face, middle - centre) > 0.0f, outwards) << p->gameObject()->name() << " triangle " << o / 3;
             for (int k = 0; k < 3; ++k) {
                 const Vector3& n = mesh.normals[static_cast<size_t>(mesh.triangles[t + k])];
                 EXPECT_NEAR(n.magnitude(), 1.0f, 1e-3f);
