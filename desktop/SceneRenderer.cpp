@@ -199,6 +199,7 @@ void SceneRenderer::WarmUp(int framebufferKind) {
     _drawTextures = &_warmTextures;
     const Matrix4x4 identity = Matrix4x4::identity();
     _viewProj = identity;
+    ++_pass;
     _cameraPos = Vector3(0, 0, -1);
     _cameraForward = Vector3(0, 0, 1);
     glViewport(0, 0, 1, 1);
@@ -527,6 +528,7 @@ void SceneRenderer::RenderCamera(engine::Camera& camera) {
     }
 
     _viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    ++_pass;
     _cameraPos = camera.transform()->position();
     _cameraForward = camera.transform()->forward();
     const double gatherStart = FramePhases::Now();
@@ -661,9 +663,15 @@ void SceneRenderer::AddBlob(const Matrix4x4& model, const Bounds& local, const B
     ++_counts.shadows;
 }
 
+// A program keeps its uniforms while others are in use: the camera's and the environment's are
+// set once a pass, a material's again only when another material was drawn with the program.
 void SceneRenderer::UseSurface(uint8_t program) {
-    const SurfacePrograms::Uniforms& u = _surfaces.uniforms(program);
     _surfaces.Use(program);
+    ProgramState& state = _programStates[program];
+    if (state.pass == _pass) return;
+    state = ProgramState{};
+    state.pass = _pass;
+    const SurfacePrograms::Uniforms& u = _surfaces.uniforms(program);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, _viewProj.m);
     glUniform3f(u.cameraPos, _cameraPos.x, _cameraPos.y, _cameraPos.z);
     glUniform3f(u.cameraForward, _cameraForward.x, _cameraForward.y, _cameraForward.z);
@@ -701,13 +709,21 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
         if (&m != lastMaterial || m.version() != lastVersion) {
             lastMaterial = &m;
             lastVersion = m.version();
-            Color c = m.color();
-            glUniform4f(u->color, c.r, c.g, c.b, c.a);
-            engine::Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
-            glUniform4f(u->mainTexST, scale.x, scale.y, offset.x, offset.y);
-            glUniform1f(u->specular, item.specular);
-            glUniform1f(u->cutoff, (program & SurfacePrograms::CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
-            glUniform1f(u->opaque, item.blended ? 0.0f : 1.0f);
+            ProgramState& state = _programStates[program];
+            if (state.material != &m || state.version != m.version() || state.specular != item.specular ||
+                state.blended != item.blended) {
+                state.material = &m;
+                state.version = m.version();
+                state.specular = item.specular;
+                state.blended = item.blended;
+                Color c = m.color();
+                glUniform4f(u->color, c.r, c.g, c.b, c.a);
+                engine::Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
+                glUniform4f(u->mainTexST, scale.x, scale.y, offset.x, offset.y);
+                glUniform1f(u->specular, item.specular);
+                glUniform1f(u->cutoff, (program & SurfacePrograms::CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
+                glUniform1f(u->opaque, item.blended ? 0.0f : 1.0f);
+            }
             GLuint texture = (program & SurfacePrograms::TEXTURED) ? _drawTextures->Get(m.mainTexture()) : boundTexture;
             if (texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, texture);
