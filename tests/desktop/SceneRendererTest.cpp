@@ -495,6 +495,31 @@ TEST_F(SceneRendererTest, ACameraWhosePictureALaterCameraCoversWholeIsNotDrawn) 
     }
 }
 
+// Each camera's pass gives the programs its own view, and each surface its own material, though
+// a program keeps what it was last given.
+TEST_F(SceneRendererTest, EachCameraDrawsWithItsOwnViewAndEachSurfaceWithItsOwnMaterial) {
+    Camera* left = MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+    left->rect = Rect(0.0f, 0.0f, 0.5f, 1.0f);
+    Camera* right = MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+    right->rect = Rect(0.5f, 0.0f, 0.5f, 1.0f);
+    right->depth = 1.0f;
+    Material* green = MakeMaterial("Unlit", Color::green());
+    Material* red = MakeMaterial("Unlit", Color::red());
+    MakeRenderer("Near", MakeQuadMesh(0.5f), green, {0, 0, 3});
+    MakeRenderer("Far", MakeQuadMesh(0.5f), red, {0, 0, 6});
+    MakeRenderer("Aside", MakeQuadMesh(0.5f), red, {20, 0, 3});
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "next frame");
+        right->transform()->SetPosition({frame == 0 ? 20.0f : 0.0f, 0, 0});
+        Draw();
+        EXPECT_TRUE(Near(Pixel(WIDTH / 4, HEIGHT / 2), Color::green()));
+        EXPECT_TRUE(Near(Pixel(WIDTH * 3 / 4, HEIGHT / 2), frame == 0 ? Color::red() : Color::green()));
+    }
+    green->SetColor(Color::white());
+    Draw();
+    EXPECT_TRUE(Near(Pixel(WIDTH / 4, HEIGHT / 2), Color::white())) << "a changed material is given again";
+}
+
 TEST_F(SceneRendererTest, CullingMaskLeavesOutLayersTheCameraDoesNotShow) {
     Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 0});
     GameObject* quad = MakeRenderer("Quad", MakeQuadMesh(1.0f), MakeMaterial("Unlit", Color::green()), {0, 0, 3});
