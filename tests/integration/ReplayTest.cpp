@@ -235,9 +235,10 @@ TEST_F(ReplayTest, TheResultsPlayTheRunJustRecordedAndReturnToTheGarage) {
         EXPECT_EQ(watched["frames"].get<int64_t>(), j["simulation"]["frames"].get<int64_t>());
         EXPECT_TRUE(watched["returned"].get<bool>());
         const std::vector<std::string> screens = j["screens"];
-        ASSERT_GE(screens.size(), 3u);
-        EXPECT_EQ(std::vector<std::string>(screens.end() - 3, screens.end()),
-                  (std::vector<std::string>{"results", c.view, "garage"}));
+        // The game opens again behind its loading screen.
+        ASSERT_GE(screens.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(screens.end() - 4, screens.end()),
+                  (std::vector<std::string>{"results", c.view, "loading", "garage"}));
     }
     // Each watched run was kept with the profile as well.
     EXPECT_EQ(game::ReplayLibrary(game::ReplayLibrary::FolderOf(Path("profile.db").string())).Recent().size(), 3u);
