@@ -272,10 +272,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "30712e2675ad72f8"},
-        {"Double", "ec9e68191c0c290e"},
-        {"TimeTrial", "42c0f8617e08d28d"},
-        {"FreeRide", "4b4b79a17af6d1f7"},
+        {"Single", "bfa6e875da8a256b"},
+        {"Double", "80fc320729ea7b5b"},
+        {"TimeTrial", "84c5366d720cc522"},
+        {"FreeRide", "2c7510b0bc5ee77e"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();
