@@ -23,7 +23,7 @@ inline constexpr int REOPENING_FRAMES = 3000;
 // Where the loading screen stands after a frame: still loading, the game scene in (its race, menus
 // and core managers found), or failed, with the reason (the load's own errors, or a loading scene
 // that opened no game scene).
-enum class ReopeningState { Loading, GameIn, Failed };
+enum class ReopeningState : int32_t { Loading, GameIn, Failed };
 ReopeningState Reopening(std::string& problem);
 
 // On the loading scene just loaded: `frame` until it has let the game scene in, "loading" joining
