@@ -80,9 +80,9 @@ TEST_F(LoadingScreenWindowTest, TheBarFillsBetweenTheWatchedReplayAndTheGarage) 
     // The bar, 480 wide below the middle of the screen: green on its left half, still dark on
     // its right.
     const int filled = Count(p, 410, 446, 620, 454, IsBarGreen);
-    const int left = Count(p, 670, 446, 870, 454, IsBarGreen);
+    const int greenOnTheRight = Count(p, 670, 446, 870, 454, IsBarGreen);
     EXPECT_GT(filled, 300) << "fill at " << Describe(p.At(500, 450));
-    EXPECT_LT(left, 20) << "right end at " << Describe(p.At(800, 450));
+    EXPECT_LT(greenOnTheRight, 20) << "right end at " << Describe(p.At(800, 450));
     EXPECT_GT(Count(p, 670, 446, 870, 454, IsDark), 300) << "right end at " << Describe(p.At(800, 450));
     // The title over it, in its warm gradient, and the percentage below it in light text.
     EXPECT_GT(Count(p, 340, 240, 940, 300, [](const Color32& c) { return c.r > 200 && c.g > 100 && c.b < 140; }), 300)
