@@ -136,7 +136,17 @@ struct WindowWatch {
     game::ReplayWatch::View view = game::ReplayWatch::View::None;
     game::Replay replay;
     int framesRun = 0;  // of the window's loop, before the press
+    // A session that reopened the game: the loading screen's frames, and whether the garage opened.
+    int loadingFrames = 0;
+    bool garageOpened = false;
 };
+
+// How the game opened again, as one JSON line: the screens it went through and where the loading
+// screen's frames lie among the program's frames (those --frames counts).
+void ReportReopening(const WindowWatch& watch, int framesBefore) {
+    std::printf("{\"reopened\":{\"screens\":[\"loading\"%s],\"from_frame\":%d,\"loading_frames\":%d}}\n",
+                watch.garageOpened ? ",\"garage\"" : "", framesBefore, watch.loadingFrames);
+}
 
 int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::PreferenceStore& profile,
                 WindowWatch& watch);
@@ -151,6 +161,28 @@ bool WaitForLanding(engine::Runtime& runtime, const Recorded& recordFrame) {
         if (game::GamePlay::Instance() && game::UIManager::Instance() && game::GameCore::Instance()) return true;
     }
     return false;
+}
+
+// The game opening again: the loading screen drawn, paced and recorded as any frame, until it has
+// let the game scene in. It stops short when the window closes or --frames ends there (the
+// picture is of the loading screen then), and fails, with the reason, when the game scene does
+// not load.
+template <typename Recorded>
+ReopeningState ShowLoadingScreen(desktop::DesktopApp& app, const WindowOptions& window, bool paced,
+                                 const Recorded& recordFrame, int& framesDrawn, int& status, std::string& problem) {
+    ReopeningState state = ReopeningState::Loading;
+    desktop::RunSettings loading;
+    loading.frames = window.frames;
+    loading.screenshot = window.screenshot;
+    loading.pace = paced;
+    loading.afterFrame = [&] {
+        recordFrame();
+        ++framesDrawn;
+        state = Reopening(problem);
+    };
+    loading.stop = [&state] { return state != ReopeningState::Loading; };
+    status = app.Run(loading);
+    return state;
 }
 
 }  // namespace
@@ -205,9 +237,12 @@ int PlayInWindow(const PlayOptions& options) {
     // The results page's replay plays in this window; then the game opens again at the garage.
     PlayOptions session = options;
     int status = 0;
+    int framesBefore = 0;
     for (;;) {
         WindowWatch watch;
         status = PlaySession(app, session, *profile, watch);
+        if (session.reopened) ReportReopening(watch, framesBefore);
+        framesBefore += watch.framesRun;
         if (watch.view == game::ReplayWatch::View::None || status != 0 || engine::Application::QuitRequested()) break;
         ForgetPlayback();
         ReplayWindowSettings view;
@@ -283,7 +318,8 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     engine::LoadResult loaded = engine::ProjectSettings::Load();
     if (loaded) {
         std::string scene = options.scene;
-        if (scene.empty() && options.race && (!fromMenus || garageOpening)) scene = "Game";
+        if (scene.empty() && garageOpening) scene = REOPENING_SCENE;
+        if (scene.empty() && options.race && !fromMenus) scene = "Game";
         if (scene.empty() && !engine::ProjectSettings::Current().BuildScenes().empty())
             scene = engine::ProjectSettings::Current().BuildScenes().front();
         loaded = engine::SceneManager::LoadScene(scene);
@@ -351,12 +387,30 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     std::optional<autopilot::Autopilot> pilot;
 
     StartupTimings timings;
+    // The frames of --frames the loading screen has drawn, and whether the session ended there.
+    int loadingFrames = 0;
+    bool endedLoading = false;
+    int status = 0;
+    if (garageOpening) {
+        std::string problem;
+        const ReopeningState state =
+            ShowLoadingScreen(app, options.window, !fixedFrames, recordFrame, loadingFrames, status, problem);
+        watch.framesRun += loadingFrames;
+        watch.loadingFrames = loadingFrames;
+        if (state == ReopeningState::Failed) {
+            std::fprintf(stderr, "traffic-racer: %s\n", problem.c_str());
+            app.Detach();
+            return 2;
+        }
+        endedLoading = state != ReopeningState::GameIn ||
+                       (options.window.frames > 0 && loadingFrames >= options.window.frames);
+    }
     if (options.race && fromMenus && !garageOpening && !WaitForLanding(runtime, recordFrame)) {
         std::fprintf(stderr, "traffic-racer: the landing menu did not open\n");
         app.Detach();
         return 2;
     }
-    if (options.race) {
+    if (options.race && !endedLoading) {
         // One frame wakes and starts the scene's managers (the screen manager opens its landing
         // page when it starts), then the choice is made as the menus would make it.
         // The landing menu is drawn and shown before the presses go through the screens.
@@ -381,6 +435,7 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
             app.Detach();
             return 2;
         }
+        watch.garageOpened = garageOpening;
         if (recorder && garageOpening) recorder->RecordProgramPresses(true);
         if (garageOpening && options.throughMenus &&
             !ChooseRace(ParseGameMode(options.mode).value_or(game::GameMode::Single), options.world, options.car,
@@ -396,7 +451,7 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     }
 
     desktop::RunSettings run;
-    run.frames = options.window.frames;
+    run.frames = options.window.frames > 0 ? std::max(1, options.window.frames - loadingFrames) : 0;
     run.screenshot = options.window.screenshot;
     run.pace = !fixedFrames;
     if (options.bench) {
@@ -430,7 +485,7 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
         if (++watchShown == WATCH_PRESS_FRAMES) autopilot::UiPresser::PressBound(WatchViewMethod(*pressWatch));
     };
     run.stop = [] { return game::ReplayWatch::Asked() != game::ReplayWatch::View::None; };
-    int status = app.Run(run);
+    if (!endedLoading) status = app.Run(run);
     if (pilot) pilot->ReleaseAll();
     // The recording ends where the window closed: the playback runs as many frames.
     if (recorder) {

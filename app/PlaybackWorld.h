@@ -27,7 +27,7 @@ struct PlaybackWorld {
     PlaybackWorld(const PlaybackWorld&) = delete;
     PlaybackWorld& operator=(const PlaybackWorld&) = delete;
     // The scene the recording started on: the first of the build list for a session from the
-    // splash, else the game scene.
+    // splash, the loading scene for one that opened the game again, else the game scene.
     bool LoadScene(std::string& problem);
 
     game::Replay::Flow flow;

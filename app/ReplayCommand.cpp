@@ -170,7 +170,7 @@ bool PlaybackWorld::LoadScene(std::string& problem) {
     const bool wasMuted = engine::Log::ConsoleMuted();
     engine::Log::SetConsoleMuted(true);
     engine::LoadResult settings = engine::ProjectSettings::Load();
-    std::string scene = "Game";
+    std::string scene = garageOpening ? REOPENING_SCENE : "Game";
     if (settings && flow == game::Replay::Flow::Menus && !garageOpening) {
         const auto& scenes = engine::ProjectSettings::Current().BuildScenes();
         if (!scenes.empty()) scene = scenes.front();
@@ -201,9 +201,11 @@ RaceReport PlayRecorded(engine::Runtime& runtime, const game::Replay& replay, co
         ++report.frames;
     };
     if (replay.opening.garage) {
-        // The program pressed the way back to the garage itself; the recording has the rest.
+        // The game opened again behind its loading screen, and the program pressed the way back to
+        // the garage itself; the recording has the rest.
         const game::Replay::Opening& at = replay.opening;
-        if (!OpenGarage(at.mode, at.world, at.car, at.bet, frame, &report.screens, report.problem)) {
+        if (!WaitForGameScene(frame, static_cast<int>(replay.maxFrames), &report.screens, report.problem) ||
+            !OpenGarage(at.mode, at.world, at.car, at.bet, frame, &report.screens, report.problem)) {
             report.end = RunEnd::Failed;
             return report;
         }

@@ -292,10 +292,13 @@ std::string WatchThenOpenGarage(const RunOptions& options, PendingWatch& pending
     {
         HeadlessSession session(options.assets, options.frameSeconds, options.profile);
         engine::Runtime& runtime = session.runtime();
-        const engine::LoadResult loaded = session.Load("Game");
+        const engine::LoadResult loaded = session.Load(REOPENING_SCENE);
         std::string why;
-        reopened = loaded && OpenGarage(pending.replay.mode, pending.replay.world, pending.replay.car,
-                                        pending.replay.bet, [&runtime] { runtime.Frame(); }, &report.screens, why);
+        const auto frame = [&runtime] { runtime.Frame(); };
+        reopened = loaded && WaitForGameScene(frame, REOPENING_FRAMES, &report.screens, why) &&
+                   OpenGarage(pending.replay.mode, pending.replay.world, pending.replay.car, pending.replay.bet, frame,
+                              &report.screens, why);
+        for (const std::string& line : loaded.Lines()) why += (why.empty() ? "" : "\n") + line;
         if (!reopened) problem = why.empty() ? std::string("the game scene did not load again") : why;
         engine::PlayerPrefs::Save();
     }

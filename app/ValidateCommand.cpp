@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/ResultsReplay.h"
 #include "engine/content/ArtRegistry.h"
 #include "engine/content/AssetPaths.h"
 #include "engine/content/ContentLibrary.h"
@@ -157,7 +158,49 @@ private:
         for (const std::string& file : engine::AssetPaths::ListFiles("scenes")) {
             if (file.size() < 6 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
             AddAll(engine::SceneManager::ValidateScene(file.substr(0, file.size() - 5)));
+            nlohmann::json scene;
+            LoadResult unread;  // a file that cannot be read is reported above
+            if (engine::AssetPaths::ReadJson("scenes/" + file, scene, unread) && scene.is_object())
+                CheckLoaders("scenes/" + file, "/objects", Member(scene, "objects"), build);
         }
+        // Found only when a player watches a replay otherwise.
+        const auto listed = [&build](const char* scene) {
+            return std::find(build.begin(), build.end(), scene) != build.end();
+        };
+        if (listed("Game") && !listed(REOPENING_SCENE))
+            Add("ProjectSettings.json", "/scenes",
+                fmt::format("the build list has no scene '{}': the game cannot open again after a watched replay",
+                            REOPENING_SCENE));
+    }
+
+    // Every loading screen's loader loads a scene of the build list. Broken shapes are the scene
+    // check's to report; they are passed over here.
+    void CheckLoaders(const std::string& file, const std::string& at, const nlohmann::json* objects,
+                      const std::vector<std::string>& build) {
+        if (!objects || !objects->is_array()) return;
+        for (size_t i = 0; i < objects->size(); ++i) {
+            const nlohmann::json& object = (*objects)[i];
+            if (!object.is_object()) continue;
+            const std::string here = fmt::format("{}/{}", at, i);
+            const nlohmann::json* components = Member(object, "components");
+            for (size_t c = 0; components && components->is_array() && c < components->size(); ++c) {
+                const nlohmann::json& component = (*components)[c];
+                const nlohmann::json* type = Member(component, "type");
+                const nlohmann::json* fields = Member(component, "fields");
+                const nlohmann::json* name = fields ? Member(*fields, "sceneName_s") : nullptr;
+                if (!type || *type != "SceneLoader" || !name || !name->is_string()) continue;
+                const std::string scene = name->get<std::string>();
+                if (std::find(build.begin(), build.end(), scene) == build.end())
+                    Add(file, fmt::format("{}/components/{}/fields/sceneName_s", here, c),
+                        fmt::format("the loader loads the scene '{}', which is not in the build list", scene));
+            }
+            CheckLoaders(file, here + "/children", Member(object, "children"), build);
+        }
+    }
+    static const nlohmann::json* Member(const nlohmann::json& object, const char* key) {
+        if (!object.is_object()) return nullptr;
+        const auto it = object.find(key);
+        return it == object.end() ? nullptr : &*it;
     }
 
     // Every template under templates/, sub-folders included; links are not followed out of it.

@@ -235,9 +235,10 @@ TEST_F(ReplayTest, TheResultsPlayTheRunJustRecordedAndReturnToTheGarage) {
         EXPECT_EQ(watched["frames"].get<int64_t>(), j["simulation"]["frames"].get<int64_t>());
         EXPECT_TRUE(watched["returned"].get<bool>());
         const std::vector<std::string> screens = j["screens"];
-        ASSERT_GE(screens.size(), 3u);
-        EXPECT_EQ(std::vector<std::string>(screens.end() - 3, screens.end()),
-                  (std::vector<std::string>{"results", c.view, "garage"}));
+        // The game opens again behind its loading screen.
+        ASSERT_GE(screens.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(screens.end() - 4, screens.end()),
+                  (std::vector<std::string>{"results", c.view, "loading", "garage"}));
     }
     // Each watched run was kept with the profile as well.
     EXPECT_EQ(game::ReplayLibrary(game::ReplayLibrary::FolderOf(Path("profile.db").string())).Recent().size(), 3u);
@@ -271,10 +272,10 @@ TEST_F(ReplayTest, AShortRunOfEachModeEndsInItsPinnedState) {
         const char* hash;
     };
     const Case cases[] = {
-        {"Single", "30712e2675ad72f8"},
-        {"Double", "ec9e68191c0c290e"},
-        {"TimeTrial", "42c0f8617e08d28d"},
-        {"FreeRide", "4b4b79a17af6d1f7"},
+        {"Single", "bfa6e875da8a256b"},
+        {"Double", "80fc320729ea7b5b"},
+        {"TimeTrial", "84c5366d720cc522"},
+        {"FreeRide", "2c7510b0bc5ee77e"},
     };
     for (const Case& c : cases) {
         const json j = Run(std::string("run --mode ") + c.mode + " --seconds 10 --no-replay --assets " + Assets()).Json();

@@ -177,6 +177,16 @@ const BrokenCase BROKEN[] = {
      },
      "templates/Blocks/Coast_B.json: /components/0/fields/links/1: the exit link lies 5.00 m from the end of its "
      "road: the next block would leave a gap or overlap"},
+    {"loading screen that loads a scene not in the build list",
+     [](const AssetsCopy& a) { a.Set("scenes/Loading.json", "/objects/1/components/2/fields/sceneName_s", "Garage"); },
+     "scenes/Loading.json: /objects/1/components/2/fields/sceneName_s: the loader loads the scene 'Garage', which is "
+     "not in the build list"},
+    {"build list without the loading screen",
+     [](const AssetsCopy& a) {
+         a.Set("ProjectSettings.json", "/scenes", json::array({"Splash", "Game", "Demo", "Road"}));
+     },
+     "ProjectSettings.json: /scenes: the build list has no scene 'Loading': the game cannot open again after a "
+     "watched replay"},
 };
 
 class BrokenContentTest : public ValidateTest, public ::testing::WithParamInterface<BrokenCase> {};
