@@ -13,8 +13,10 @@ using engine::PlayerPrefs;
 using engine::QualitySettings;
 
 int QualityProbe::LevelFor(double medianSeconds, bool softwareRenderer) {
-    if (!softwareRenderer && medianSeconds <= 1.0 / 100.0) return 5;
+    // Multisampling costs a software rasteriser every pixel again: it keeps the default look.
+    if (medianSeconds <= 1.0 / 90.0) return softwareRenderer ? 3 : 5;
     if (medianSeconds <= 1.0 / 50.0) return 2;
+    if (medianSeconds <= 1.0 / 35.0) return 1;
     return 0;
 }
 

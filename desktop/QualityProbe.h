@@ -27,8 +27,9 @@ public:
     int Order() const override { return 900; }
     bool measuring() const { return _measuring; }
 
-    // The level for a median frame time measured at the default level: the top level only where
-    // graphics hardware has time to spare, the lowest where even the default misses 50 fps.
+    // The level for a median frame time measured at the default level 3: the top level where
+    // graphics hardware has time to spare (a software rasteriser keeps the default then), the
+    // cheaper levels below 50 fps, the lowest, at half the resolution, below 35.
     static int LevelFor(double medianSeconds, bool softwareRenderer);
 
 private:
