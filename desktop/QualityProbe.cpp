@@ -37,7 +37,8 @@ void QualityProbe::LateFrame() {
         return;
     }
     if (_seen++ < SKIP_FRAMES) return;
-    _frames[static_cast<size_t>(_seen - SKIP_FRAMES - 1)] = engine::Time::unscaledDeltaTime();
+    _frames[static_cast<size_t>(_seen - SKIP_FRAMES - 1)] =
+        _workSeconds ? static_cast<float>(_workSeconds()) : engine::Time::unscaledDeltaTime();
     if (_seen - SKIP_FRAMES < MEASURE_FRAMES) return;
     std::nth_element(_frames.begin(), _frames.begin() + MEASURE_FRAMES / 2, _frames.end());
     const double median = _frames[MEASURE_FRAMES / 2];

@@ -82,6 +82,15 @@ TEST_F(QualityProbeTest, AStoredLevelIsAppliedWithoutMeasuringAndAChangedOneIsSt
     EXPECT_EQ(PlayerPrefs::GetInt(QualityProbe::PREF_KEY, -1), 5);
 }
 
+// A window paced to 60 fps shows 1/60 s a frame however little the frame's own work took.
+TEST_F(QualityProbeTest, TheFramesOwnWorkIsMeasuredWhereItIsGivenRatherThanThePacedFrameTime) {
+    PlayerPrefs::DeleteKey(QualityProbe::PREF_KEY);
+    probe.SetWorkSeconds([] { return 1.0 / 200.0; });
+    StartWithFrames(1.0 / 60.0, true, QualityProbe::SKIP_FRAMES + QualityProbe::MEASURE_FRAMES);
+    EXPECT_FALSE(probe.measuring());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3) << "paced frames alone would read as level 2";
+}
+
 TEST_F(QualityProbeTest, AStoredLevelOutOfRangeIsClampedToTheLevelsThereAre) {
     PlayerPrefs::SetInt(QualityProbe::PREF_KEY, 42);
     StartWithFrames(1.0 / 60.0, true, 1);
