@@ -340,6 +340,7 @@ int PlaySession(desktop::DesktopApp& app, const PlayOptions& options, engine::Pr
     } else {
         quality.Start(app.window().softwareRenderer());
         quality.SetOnChosen(&game::PopupsMan::TellCarShadow);
+        quality.SetWorkSeconds([&app] { return app.lastWorkSeconds(); });
         runtime.AddSystem(&quality);
     }
 

@@ -234,6 +234,7 @@ int DesktopApp::Run(const RunSettings& settings) {
         _window.Swap();
         if (settings.afterFrame) settings.afterFrame();
         double workEnd = Now();
+        _lastWork = workEnd - frameStart;
         _phases.EndFrame(runEnd - runStart, workEnd - swapStart, record);
         if (record) _totals.allocations = engine::AllocationCount() - allocationsBefore;
         if (last || (settings.stop && settings.stop())) break;

@@ -83,6 +83,8 @@ public:
     const FrameStats& frameTimes() const { return _frameTimes; }
     // Work of each frame (events, simulation, drawing, swap) without the pacing wait.
     const FrameStats& workTimes() const { return _workTimes; }
+    // The last frame's work without the pacing wait, recorded or not, in seconds.
+    double lastWorkSeconds() const { return _lastWork; }
     // Each recorded frame split by phase.
     const FramePhases& phases() const { return _phases; }
     // Sums over the recorded frames, for per-frame figures.
@@ -120,6 +122,7 @@ private:
     bool _vsyncWanted = true;     // as the window was opened or last set
     FrameStats _frameTimes;
     FrameStats _workTimes;
+    double _lastWork = 0.0;
     FramePhases _phases;
     RecordTotals _totals;
     double _recentFrame = 1.0 / 60.0;

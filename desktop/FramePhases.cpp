@@ -6,7 +6,7 @@
 namespace desktop {
 
 const char* FramePhases::Name(Phase phase) {
-    static const char* const NAMES[PHASE_COUNT] = {"logic", "physics", "culling", "draw", "raster", "ui", "swap"};
+    static const char* const NAMES[PHASE_COUNT] = {"logic", "physics", "culling", "draw", "raster", "present", "ui", "swap"};
     return NAMES[phase];
 }
 
@@ -16,7 +16,7 @@ double FramePhases::Now() {
 
 void FramePhases::EndFrame(double frameSeconds, double swapSeconds, bool record) {
     _frame[SWAP] = swapSeconds;
-    double rest = _frame[PHYSICS] + _frame[CULLING] + _frame[DRAW] + _frame[RASTER] + _frame[UI];
+    double rest = _frame[PHYSICS] + _frame[CULLING] + _frame[DRAW] + _frame[RASTER] + _frame[PRESENT] + _frame[UI];
     _frame[LOGIC] = std::max(frameSeconds - rest, 0.0);
     if (record)
         for (int p = 0; p < PHASE_COUNT; ++p) _stats[p].Add(_frame[p]);

@@ -8,10 +8,11 @@ namespace desktop {
 // Where each frame's time goes, for the benchmarks: the renderer and the UI pass add their own
 // parts, two marks around the physics system time the fixed steps, and logic is what is left of
 // the runtime's frame. Only the frames after the warm-up are recorded. While recording, the
-// renderer waits for the scene's pixels (raster) so that the UI is not billed for them.
+// renderer waits for the scene's pixels (raster) so that the UI is not billed for them, and for
+// the copy of a smaller or multisampled picture into the window (present).
 class FramePhases {
 public:
-    enum Phase : int { LOGIC, PHYSICS, CULLING, DRAW, RASTER, UI, SWAP, PHASE_COUNT };
+    enum Phase : int { LOGIC, PHYSICS, CULLING, DRAW, RASTER, PRESENT, UI, SWAP, PHASE_COUNT };
     static const char* Name(Phase phase);
     static double Now();
 

@@ -13,8 +13,10 @@ using engine::PlayerPrefs;
 using engine::QualitySettings;
 
 int QualityProbe::LevelFor(double medianSeconds, bool softwareRenderer) {
-    if (!softwareRenderer && medianSeconds <= 1.0 / 100.0) return 5;
+    // Multisampling costs a software rasteriser every pixel again: it keeps the default look.
+    if (medianSeconds <= 1.0 / 90.0) return softwareRenderer ? 3 : 5;
     if (medianSeconds <= 1.0 / 50.0) return 2;
+    if (medianSeconds <= 1.0 / 35.0) return 1;
     return 0;
 }
 
@@ -35,7 +37,8 @@ void QualityProbe::LateFrame() {
         return;
     }
     if (_seen++ < SKIP_FRAMES) return;
-    _frames[static_cast<size_t>(_seen - SKIP_FRAMES - 1)] = engine::Time::unscaledDeltaTime();
+    _frames[static_cast<size_t>(_seen - SKIP_FRAMES - 1)] =
+        _workSeconds ? static_cast<float>(_workSeconds()) : engine::Time::unscaledDeltaTime();
     if (_seen - SKIP_FRAMES < MEASURE_FRAMES) return;
     std::nth_element(_frames.begin(), _frames.begin() + MEASURE_FRAMES / 2, _frames.end());
     const double median = _frames[MEASURE_FRAMES / 2];

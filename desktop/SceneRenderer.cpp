@@ -445,23 +445,27 @@ void SceneRenderer::Render() {
     if ((_warmedKinds & kind) == 0 || SurfacesToWarm(kind)) WarmUp(kind);
     for (size_t i = 0; i < _cameras.size(); ++i)
         if (!HiddenByLaterCamera(i)) RenderCamera(*_cameras[i]);
-    if (offscreen)
+    const double submitted = FramePhases::Now();
+    // A driver that draws behind the caller's back would bill the scene's pixels to whatever
+    // waits for them next (the copy into the window, the UI's first upload): wait here, so that
+    // the split tells.
+    const bool wait = _phases && _phases->waitForScene();
+    if (wait) glFinish();
+    const double drawn = FramePhases::Now();
+    if (offscreen) {
         _target.Present(width, height);
+        if (wait) glFinish();
+    }
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glBindVertexArray(0);
     glUseProgram(0);
     if (_phases) {
-        const double submitted = FramePhases::Now();
         _phases->Add(FramePhases::CULLING, _cullSeconds);
         _phases->Add(FramePhases::DRAW, submitted - start - _cullSeconds);
-        // A driver that draws behind the caller's back would bill the scene's pixels to whatever
-        // waits for them next (the UI's first upload): wait here, so that the split tells.
-        if (_phases->waitForScene()) {
-            glFinish();
-            _phases->Add(FramePhases::RASTER, FramePhases::Now() - submitted);
-        }
+        if (wait) _phases->Add(FramePhases::RASTER, drawn - submitted);
+        _phases->Add(FramePhases::PRESENT, FramePhases::Now() - drawn);
     }
 }
 

@@ -2,17 +2,20 @@
 
 namespace desktop {
 
-// What each quality level (0 fastest to 5 best) means to the scene renderer. On a software
-// rasteriser every pixel costs CPU time, so the lower levels draw the scene at a lower resolution
-// (the UI stays sharp) and keep specular light off the pixel stage; graphics hardware keeps the
-// full picture and turns on multisampling at the top.
+// What each quality level (0 fastest to 5 best) means to the scene renderer; each level costs at
+// least as much as the one below it and looks at least as good. On a software rasteriser every
+// pixel costs CPU time: the lowest level draws the scene at half the resolution (the UI stays
+// sharp), and the levels above it take work off the pixel stage. A smaller picture pays only at
+// half the resolution: drawing it up into the window costs about as much as a quarter of the
+// scene, so at three quarters it was no cheaper than the whole picture.
 //
-// | level | scale (software) | plain specular | glossy specular | shadows, clouds | multisampling |
-// | 0     | 0.5              | off            | per vertex      | off             | 0             |
-// | 1     | 0.75             | off            | per pixel       | on              | 0             |
-// | 2, 3  | 1                | per vertex     | per pixel       | on              | 0             |
-// | 4     | 1                | per pixel      | per pixel       | on              | 2             |
-// | 5     | 1                | per pixel      | per pixel       | on              | 4             |
+// | level | scale (software) | plain specular | glossy specular | shadows | clouds | multisampling |
+// | 0     | 0.5              | off            | per vertex      | off     | off    | 0             |
+// | 1     | 1                | off            | per vertex      | on      | off    | 0             |
+// | 2     | 1                | per vertex     | per pixel       | on      | off    | 0             |
+// | 3     | 1                | per vertex     | per pixel       | on      | on     | 0             |
+// | 4     | 1                | per pixel      | per pixel       | on      | on     | 2             |
+// | 5     | 1                | per pixel      | per pixel       | on      | on     | 4             |
 //
 // Graphics hardware takes per-pixel specular from level 2 and the full resolution everywhere.
 struct ShadingLevel {

@@ -70,6 +70,25 @@ TEST_F(PlayWindowTest, ARaceShowsTheRoadTheCarAndTheInRaceDisplay) {
     EXPECT_LT(Count(p, 520, 110, 760, 160, IsTimerOrange), 20);
 }
 
+// The lowest level draws the scene at half the resolution and the top ones multisample it: the
+// picture still fills the window under a sharp display.
+TEST_F(PlayWindowTest, EveryQualityLevelShowsTheRoadTheCarAndTheInRaceDisplay) {
+    for (const char* level : {"0", "1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
+        Outcome o;
+        const Picture p = Race("Single", o, {"--quality", level});
+        RemoveProfile();
+        ASSERT_EQ(p.width, 1280) << o.output;
+        ASSERT_EQ(p.height, 720);
+        EXPECT_GT(Count(p, 20, 15, 200, 75, IsHeartRed), 150) << "hearts";
+        EXPECT_GT(Count(p, 430, 20, 850, 70, IsWhite), 100) << "readouts";
+        const int grey = Count(p, 380, 600, 560, 700, IsGrey) + Count(p, 720, 600, 900, 700, IsGrey);
+        EXPECT_GT(grey, 1000) << "road at " << Describe(p.At(470, 650));
+        // The car ahead of the camera, low in the middle.
+        EXPECT_GT(Count(p, 560, 410, 720, 540, IsCarRed), 1000) << "car at " << Describe(p.At(640, 480));
+    }
+}
+
 TEST_F(PlayWindowTest, TheTimeTrialShowsItsRemainingTime) {
     Outcome o;
     const Picture p = Race("TimeTrial", o);

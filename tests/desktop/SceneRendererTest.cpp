@@ -299,7 +299,8 @@ TEST_F(SceneRendererTest, EveryKindOfFramebufferIsWarmedUpOnceAndTheWarmUpLeaves
         int level;
         int warmUps;  // so far
     };
-    // Level 3 draws into the window, 0 and 1 into a smaller picture of their own, 5 multisampled.
+    // Level 3 draws into the window, 0 into a smaller picture of its own, 5 multisampled; 1 into
+    // the window again.
     const Case cases[] = {{3, 1}, {3, 1}, {0, 2}, {1, 2}, {5, 3}, {3, 3}, {0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level);
