@@ -13,6 +13,18 @@ function(tr_project_options target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
   endif()
+  # In a unity build each source file is included into a batch file, and GCC then takes the file
+  # for a header: it warns of types with internal linkage inside other types (a coroutine's frame
+  # holding an anonymous-namespace type, for one) as if the file could be included twice.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # With the sanitizers' checks in a batch, GCC 12 inlines deeper into libstdc++ and its
+    # object-size analysis then reads impossible lengths into vector code (a resize by a size it
+    # cannot bound, in Base64::Decode). The release builds keep these warnings.
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+      target_compile_options(${target} PRIVATE -Wno-stringop-overflow)
+    endif()
+  endif()
 endfunction()
 
 # The engine, game and art libraries are object libraries: their translation units register

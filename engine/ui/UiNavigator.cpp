@@ -23,12 +23,6 @@ std::vector<UiNavigator*>& Enabled() {
     return list;
 }
 
-bool IsInside(const GameObject* go, const GameObject* ancestor) {
-    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject() == ancestor) return true;
-    return false;
-}
-
 Selectable* SelectableAbove(GameObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
         if (auto* s = t->gameObject()->GetComponent<Selectable>()) return s;
@@ -73,7 +67,7 @@ void UiNavigator::Reachable(std::vector<Selectable*>& out) {
         if (r.width <= 0.0f || r.height <= 0.0f) continue;
         // Covered by a pop-up or by anything else drawn over its centre: out of reach.
         const UiDrawItem* top = _list.Raycast(r.center());
-        if (!top || !IsInside(top->graphic->gameObject(), s->gameObject())) continue;
+        if (!top || !top->graphic->transform()->IsChildOf(s->transform())) continue;
         out.push_back(s);
     }
 }
