@@ -18,12 +18,6 @@ function(tr_project_options target)
   # holding an anonymous-namespace type, for one) as if the file could be included twice.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_UNITY_BUILD)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    # With the sanitizers' checks in a batch, GCC 12 inlines deeper into libstdc++ and its
-    # object-size analysis then reads impossible lengths into vector code (a resize by a size it
-    # cannot bound, in Base64::Decode). The release builds keep these warnings.
-    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-      target_compile_options(${target} PRIVATE -Wno-stringop-overflow)
-    endif()
   endif()
 endfunction()
 
