@@ -18,7 +18,7 @@ TR_REGISTER_TYPE(UiNavigator, MonoBehaviour) {}
 
 namespace {
 
-std::vector<UiNavigator*>& Enabled() {
+std::vector<UiNavigator*>& EnabledNavigators() {
     static std::vector<UiNavigator*> list;
     return list;
 }
@@ -37,20 +37,20 @@ Rect ScreenRectOf(const Selectable* s) {
 }  // namespace
 
 UiNavigator::~UiNavigator() {
-    auto& list = Enabled();
+    auto& list = EnabledNavigators();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-UiNavigator* UiNavigator::current() { return Enabled().empty() ? nullptr : Enabled().back(); }
+UiNavigator* UiNavigator::current() { return EnabledNavigators().empty() ? nullptr : EnabledNavigators().back(); }
 
 void UiNavigator::OnEnable() {
-    auto& list = Enabled();
+    auto& list = EnabledNavigators();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     list.push_back(this);
 }
 
 void UiNavigator::OnDisable() {
-    auto& list = Enabled();
+    auto& list = EnabledNavigators();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     ClearFocus();
 }

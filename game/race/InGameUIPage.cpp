@@ -73,7 +73,7 @@ TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {
 
 namespace {
 
-bool MasterPaused() {
+bool InGamePaused() {
     const TimeSource* master = TimeManager::Master();
     return master && master->IsPaused();
 }
@@ -334,7 +334,7 @@ engine::Routine InGameUIPage::WaitAndHide() {
 }
 
 void InGameUIPage::UpdateSharedData() {
-    if (MasterPaused()) return;
+    if (InGamePaused()) return;
     const GamePlay* race = GamePlay::Instance();
     const PlayerMovement* car = race ? race->player.Get() : nullptr;
     if (!car) return;
