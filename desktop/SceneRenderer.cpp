@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Rect.h"
+#include "engine/render/BlobShadowSize.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -33,11 +34,6 @@ using engine::Vector3;
 
 namespace {
 
-// Blob shadows go under things about the size of a vehicle; roads, ground and buildings are
-// flat or too large to read as one soft patch.
-constexpr float BLOB_MAX_HALF_SIZE = 7.0f;
-constexpr float BLOB_MIN_HEIGHT = 0.25f;
-constexpr float BLOB_MAX_HEIGHT = 8.0f;
 constexpr float BLOB_RANGE = 160.0f;
 constexpr float BLOB_STRENGTH = 0.55f;
 constexpr float BLOB_LIFT = 0.03f;
@@ -203,6 +199,7 @@ void SceneRenderer::WarmUp(int framebufferKind) {
     _drawTextures = &_warmTextures;
     const Matrix4x4 identity = Matrix4x4::identity();
     _viewProj = identity;
+    ++_pass;
     _cameraPos = Vector3(0, 0, -1);
     _cameraForward = Vector3(0, 0, 1);
     glViewport(0, 0, 1, 1);
@@ -446,7 +443,8 @@ void SceneRenderer::Render() {
     if (!offscreen) _scale = 1.0f;
     const int kind = !offscreen ? 1 : (_shading.msaaSamples > 0 ? 4 : 2);
     if ((_warmedKinds & kind) == 0 || SurfacesToWarm(kind)) WarmUp(kind);
-    for (engine::Camera* camera : _cameras) RenderCamera(*camera);
+    for (size_t i = 0; i < _cameras.size(); ++i)
+        if (!HiddenByLaterCamera(i)) RenderCamera(*_cameras[i]);
     if (offscreen)
         _target.Present(width, height);
 
@@ -467,11 +465,36 @@ void SceneRenderer::Render() {
     }
 }
 
-void SceneRenderer::RenderCamera(engine::Camera& camera) {
+SceneRenderer::Viewport SceneRenderer::ViewportOf(const engine::Camera& camera) const {
     engine::Rect r = camera.pixelRect();
     r = engine::Rect(r.x * _scale, r.y * _scale, r.width * _scale, r.height * _scale);
-    int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
-    int w = static_cast<int>(std::lround(r.x + r.width)) - x, h = static_cast<int>(std::lround(r.y + r.height)) - y;
+    Viewport v;
+    v.x = static_cast<int>(std::lround(r.x));
+    v.y = static_cast<int>(std::lround(r.y));
+    v.w = static_cast<int>(std::lround(r.x + r.width)) - v.x;
+    v.h = static_cast<int>(std::lround(r.y + r.height)) - v.y;
+    return v;
+}
+
+// A camera that clears colour (a solid colour, or the sky that then covers every pixel nothing
+// else does) writes every pixel of its viewport: whatever a camera before it drew there is
+// never seen. The menus' and garage's cameras stay on under a race.
+bool SceneRenderer::HiddenByLaterCamera(size_t index) const {
+    const Viewport v = ViewportOf(*_cameras[index]);
+    for (size_t j = index + 1; j < _cameras.size(); ++j) {
+        const engine::Camera& later = *_cameras[j];
+        if (later.clearFlags != engine::CameraClearFlags::Skybox && later.clearFlags != engine::CameraClearFlags::SolidColor)
+            continue;
+        const Viewport c = ViewportOf(later);
+        if (c.w <= 0 || c.h <= 0 || !later.transform()) continue;
+        if (c.x <= v.x && c.y <= v.y && c.x + c.w >= v.x + v.w && c.y + c.h >= v.y + v.h) return true;
+    }
+    return false;
+}
+
+void SceneRenderer::RenderCamera(engine::Camera& camera) {
+    const Viewport v = ViewportOf(camera);
+    const int x = v.x, y = v.y, w = v.w, h = v.h;
     if (w <= 0 || h <= 0 || !camera.transform()) return;
     ++_counts.cameras;
 
@@ -505,6 +528,7 @@ void SceneRenderer::RenderCamera(engine::Camera& camera) {
     }
 
     _viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    ++_pass;
     _cameraPos = camera.transform()->position();
     _cameraForward = camera.transform()->forward();
     const double gatherStart = FramePhases::Now();
@@ -601,9 +625,8 @@ void SceneRenderer::Gather(engine::Camera& camera, const Matrix4x4& viewProj, co
 
 void SceneRenderer::AddBlob(const Matrix4x4& model, const Bounds& local, const Bounds& world,
                             const Vector3& cameraPos) {
-    float height = world.extents.y * 2.0f;
-    if (height < BLOB_MIN_HEIGHT || height > BLOB_MAX_HEIGHT) return;
-    if (world.extents.x > BLOB_MAX_HALF_SIZE || world.extents.z > BLOB_MAX_HALF_SIZE) return;
+    if (!engine::BlobShadowSize::Fits(world)) return;
+    const float height = world.extents.y * 2.0f;
     float dx = world.center.x - cameraPos.x, dz = world.center.z - cameraPos.z;
     if (dx * dx + dz * dz > BLOB_RANGE * BLOB_RANGE) return;
 
@@ -640,9 +663,15 @@ void SceneRenderer::AddBlob(const Matrix4x4& model, const Bounds& local, const B
     ++_counts.shadows;
 }
 
+// A program keeps its uniforms while others are in use: the camera's and the environment's are
+// set once a pass, a material's again only when another material was drawn with the program.
 void SceneRenderer::UseSurface(uint8_t program) {
-    const SurfacePrograms::Uniforms& u = _surfaces.uniforms(program);
     _surfaces.Use(program);
+    ProgramState& state = _programStates[program];
+    if (state.pass == _pass) return;
+    state = ProgramState{};
+    state.pass = _pass;
+    const SurfacePrograms::Uniforms& u = _surfaces.uniforms(program);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, _viewProj.m);
     glUniform3f(u.cameraPos, _cameraPos.x, _cameraPos.y, _cameraPos.z);
     glUniform3f(u.cameraForward, _cameraForward.x, _cameraForward.y, _cameraForward.z);
@@ -680,13 +709,21 @@ void SceneRenderer::DrawItems(size_t begin, size_t end) {
         if (&m != lastMaterial || m.version() != lastVersion) {
             lastMaterial = &m;
             lastVersion = m.version();
-            Color c = m.color();
-            glUniform4f(u->color, c.r, c.g, c.b, c.a);
-            engine::Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
-            glUniform4f(u->mainTexST, scale.x, scale.y, offset.x, offset.y);
-            glUniform1f(u->specular, item.specular);
-            glUniform1f(u->cutoff, (program & SurfacePrograms::CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
-            glUniform1f(u->opaque, item.blended ? 0.0f : 1.0f);
+            ProgramState& state = _programStates[program];
+            if (state.material != &m || state.version != m.version() || state.specular != item.specular ||
+                state.blended != item.blended) {
+                state.material = &m;
+                state.version = m.version();
+                state.specular = item.specular;
+                state.blended = item.blended;
+                Color c = m.color();
+                glUniform4f(u->color, c.r, c.g, c.b, c.a);
+                engine::Vector2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
+                glUniform4f(u->mainTexST, scale.x, scale.y, offset.x, offset.y);
+                glUniform1f(u->specular, item.specular);
+                glUniform1f(u->cutoff, (program & SurfacePrograms::CUTOUT) ? m.GetFloat(_cutoffId) : -1.0f);
+                glUniform1f(u->opaque, item.blended ? 0.0f : 1.0f);
+            }
             GLuint texture = (program & SurfacePrograms::TEXTURED) ? _drawTextures->Get(m.mainTexture()) : boundTexture;
             if (texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, texture);

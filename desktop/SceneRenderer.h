@@ -105,6 +105,14 @@ private:
         bool blended;
         uint8_t program;  // SurfacePrograms bits
     };
+    // What a surface program was last given in the current pass.
+    struct ProgramState {
+        uint32_t pass = 0;
+        const engine::Material* material = nullptr;
+        uint32_t version = 0;
+        float specular = 0.0f;
+        bool blended = false;
+    };
     struct BlobVertex {
         float position[3];
         float corner[3];  // x, y across the ellipse (-1..1), z strength
@@ -130,6 +138,11 @@ private:
         bool hasSun = false;
     };
 
+    struct Viewport {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Viewport ViewportOf(const engine::Camera& camera) const;
+    bool HiddenByLaterCamera(size_t index) const;
     void RenderCamera(engine::Camera& camera);
     void Gather(engine::Camera& camera, const engine::Matrix4x4& viewProj, const engine::Vector3& cameraPos);
     void AddBlob(const engine::Matrix4x4& model, const engine::Bounds& local, const engine::Bounds& world,
@@ -175,6 +188,8 @@ private:
     int _warmedKinds = 0;  // bits of framebuffer kinds
     int _preparedLevel = -1;  // the quality level the surface programs were made for
     int _warmUps = 0;
+    uint32_t _pass = 0;  // camera or warm-up pass being drawn
+    ProgramState _programStates[SurfacePrograms::COUNT];
     std::vector<ShaderKind> _kinds;
     std::vector<engine::Camera*> _cameras;
     std::vector<DrawItem> _items;

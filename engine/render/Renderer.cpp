@@ -64,8 +64,13 @@ void Renderer::OnHierarchyActiveChanged(bool active) {
 
 void Renderer::OnEnabledChanged() { Refresh(); }
 
+void Renderer::SetInBatch(bool inBatch) {
+    _inBatch = inBatch;
+    Refresh();
+}
+
 void Renderer::Refresh() {
-    bool drawn = _hierarchyActive && enabled();
+    bool drawn = _hierarchyActive && enabled() && !_inBatch;
     if (drawn == _drawn) return;
     _drawn = drawn;
     OnDrawnChanged(drawn);

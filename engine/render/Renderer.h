@@ -49,8 +49,12 @@ public:
 
     // World-space box around what is drawn.
     virtual Bounds bounds() const = 0;
-    // Enabled and active in the hierarchy: listed for drawing.
+    // Enabled, active in the hierarchy and not in a static batch: listed for drawing.
     bool isDrawn() const { return _drawn; }
+    // Drawn as part of a combined mesh instead (see StaticBatcher). Not a field: drawing it one
+    // way or the other is no part of the simulated state.
+    bool inBatch() const { return _inBatch; }
+    void SetInBatch(bool inBatch);
 
 protected:
     void OnHierarchyActiveChanged(bool active) override;
@@ -69,6 +73,7 @@ private:
     std::vector<std::unique_ptr<Material>> _instances;
     bool _hierarchyActive = false;
     bool _drawn = false;
+    bool _inBatch = false;
 };
 
 }  // namespace engine

@@ -114,6 +114,7 @@ void EndlessTrackInternal::initCache() {
         for (int i = 0; i < instances; ++i)
             blocksCache[k].emplace_back(CreateInstanceForCache(block, LightmapOffset(static_cast<int>(k))));
     }
+    if (_staticBatchesMade > 0) Log::Info(fmt::format("Static scenery: {} combined meshes drawn", _staticBatchesMade));
     blockIdsLRU = Shuffle(ids);
     _candidates.reserve(static_cast<size_t>(std::max(randomSetSize, 1)));
     _cacheReady = true;
@@ -132,6 +133,8 @@ GameObject* EndlessTrackInternal::CreateInstanceForCache(EndlessBlock* block, in
     clone->GetComponentsInChildren(renderers, true);
     for (Renderer* r : renderers)
         if (r->lightmapIndex <= 253) r->lightmapIndex += lightmapOffset;
+    if (engine::StaticBatcher::Enabled())
+        _staticBatchesMade += engine::StaticBatcher::Combine(*clone, _staticBatches[block->gameObject()]).batches;
     clone->SetActive(false);
     return clone;
 }

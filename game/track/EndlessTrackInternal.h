@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Random.h"
+#include "engine/render/StaticBatcher.h"
 #include "game/foundation/EngineTypes.h"
 #include "game/foundation/Singleton.h"
 #include "game/track/EndlessBlock.h"
@@ -142,6 +144,9 @@ private:
     std::vector<BlocksBranch*> _heldBranches;
     EndlessBlock::BranchList _spareTrackBranches;
     std::vector<std::list<int32_t>::iterator> _candidates;
+    // The scenery meshes combined for the first copy of each block, shared by its later copies.
+    std::unordered_map<const engine::GameObject*, engine::StaticBatcher::Batches> _staticBatches;
+    int64_t _staticBatchesMade = 0;
     int64_t _instancesMade = 0;
     bool _cacheReady = false;
     bool _warnedNoBlock = false;

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ProgramRun.h"
 #include "desktop/XvfbDisplay.h"
+#include "engine/prefs/PreferenceStore.h"
 
 namespace desktoptest {
 namespace {
@@ -27,7 +29,9 @@ protected:
     static std::filesystem::path Profile() {
         return std::filesystem::temp_directory_path() / ("tr-play-" + std::to_string(getpid()) + ".db");
     }
-    Picture Race(const std::string& mode, Outcome& outcome, std::vector<std::string> more = {}) {
+    Picture Race(const std::string& mode, Outcome& outcome, std::vector<std::string> more = {},
+                 const std::vector<std::pair<std::string, std::string>>& environment = {},
+                 const std::string& world = "0", const std::string& frames = "240") {
         Picture picture;
         std::string why;
         if (!XvfbDisplay::Get().Ready(why)) {
@@ -36,11 +40,11 @@ protected:
         }
         const std::filesystem::path file =
             std::filesystem::temp_directory_path() / ("tr-play-" + mode + "-" + std::to_string(getpid()) + ".png");
-        std::vector<std::string> args{"play", "--mode", mode, "--world", "0", "--car", "0", "--autopilot", "survive",
+        std::vector<std::string> args{"play", "--mode", mode, "--world", world, "--car", "0", "--autopilot", "survive",
                                       "--seed", "5", "--profile", Profile().string(), "--width", "1280", "--height",
-                                      "720", "--screenshot", file.string(), "--frames", "240"};
+                                      "720", "--screenshot", file.string(), "--frames", frames};
         args.insert(args.end(), more.begin(), more.end());
-        outcome = RunProgram(args);
+        outcome = RunProgram(args, true, environment);
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_TRUE(picture.Load(file.string())) << outcome.output;
         std::filesystem::remove(file);
@@ -83,6 +87,33 @@ TEST_F(PlayWindowTest, APictureOfAFrameIsTheSameOnEveryRun) {
     const Picture b = Race("Single", second, {"--quality", "3"});
     ASSERT_EQ(a.width, 1280) << first.output;
     ASSERT_EQ(b.width, 1280) << second.output;
+    int differing = 0;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) differing += a.rgb[i] != b.rgb[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "of " << a.rgb.size() << " bytes";
+}
+
+// The scenery of a block drawn as one mesh per material shows exactly what its parts drawn one
+// by one did: the night world, whose blocks' lamps and lit windows combine, bought with coins
+// the profile is given.
+TEST_F(PlayWindowTest, CombinedSceneryShowsTheSamePicture) {
+    const auto race = [this](Outcome& outcome, const std::vector<std::pair<std::string, std::string>>& environment) {
+        RemoveProfile();
+        {
+            std::unique_ptr<engine::PreferenceStore> profile = engine::PreferenceStore::OpenFile(Profile().string());
+            EXPECT_NE(profile, nullptr);
+            if (!profile) return Picture();
+            profile->SetInt("_COINS_", 100000);
+            EXPECT_TRUE(profile->Save());
+        }
+        return Race("Single", outcome, {"--quality", "3"}, environment, "2", "420");
+    };
+    Outcome apart, combined;
+    const Picture a = race(apart, {{"TR_STATIC_BATCHING", "off"}});
+    const Picture b = race(combined, {});
+    ASSERT_EQ(a.width, 1280) << apart.output;
+    ASSERT_EQ(b.width, 1280) << combined.output;
+    EXPECT_EQ(apart.output.find("Static scenery:"), std::string::npos) << apart.output;
+    EXPECT_NE(combined.output.find("Static scenery:"), std::string::npos) << combined.output;
     int differing = 0;
     for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) differing += a.rgb[i] != b.rgb[i] ? 1 : 0;
     EXPECT_EQ(differing, 0) << "of " << a.rgb.size() << " bytes";

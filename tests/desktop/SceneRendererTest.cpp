@@ -26,6 +26,11 @@ using desktoptest::Near;
 
 namespace {
 
+struct FrameCountsView {
+    int cameras;
+    int drawCalls;
+};
+
 class SceneRendererTest : public desktoptest::WindowTest {
 protected:
     Light* MakeSun(const Vector3& euler, float intensity, const Color& color = Color::white()) {
@@ -441,6 +446,78 @@ TEST_F(SceneRendererTest, CamerasDrawFromTheLowestDepthUpIntoTheirOwnRects) {
         runtime().DestroyImmediate(overlay->gameObject());
         runtime().DestroyImmediate(main->gameObject());
     }
+}
+
+// A camera under a later one that clears its whole picture (the garage's under a race) is not
+// drawn at all; one that shows anywhere still is.
+TEST_F(SceneRendererTest, ACameraWhosePictureALaterCameraCoversWholeIsNotDrawn) {
+    struct Case {
+        const char* what;
+        CameraClearFlags laterClears;
+        Rect laterRect;
+        bool laterHasTransform;
+        bool earlierDrawn;
+    };
+    const Case cases[] = {
+        {"a later solid colour over all of it", CameraClearFlags::SolidColor, Rect(0, 0, 1, 1), true, false},
+        {"a later sky over all of it", CameraClearFlags::Skybox, Rect(0, 0, 1, 1), true, false},
+        {"a later camera that clears depth only", CameraClearFlags::Depth, Rect(0, 0, 1, 1), true, true},
+        {"a later camera that clears nothing", CameraClearFlags::Nothing, Rect(0, 0, 1, 1), true, true},
+        {"a later camera over half of it", CameraClearFlags::SolidColor, Rect(0.5f, 0, 0.5f, 1), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Camera* earlier = MakeCamera({0, 0, 0}, {0, 0, 0}, Color::red());
+        earlier->depth = -1.0f;
+        earlier->cullingMask = 1u << 9;
+        GameObject* quad = MakeRenderer("Quad", MakeQuadMesh(4.0f), MakeMaterial("Unlit", Color::green()), {0, 0, 3});
+        quad->SetLayer(9);
+        Camera* later = MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+        later->clearFlags = c.laterClears;
+        later->rect = c.laterRect;
+        later->cullingMask = 0;
+        Draw();
+        const FrameCountsView counts{app().renderer().lastFrame().cameras, app().renderer().lastFrame().drawCalls};
+        EXPECT_EQ(counts.cameras, c.earlierDrawn ? 2 : 1);
+        EXPECT_EQ(counts.drawCalls, c.earlierDrawn ? 1 : 0);
+        // Whatever was skipped would not have shown: the left half is the later camera's where it covers.
+        const bool laterCoversLeft = c.laterRect.x == 0.0f &&
+                                     (c.laterClears == CameraClearFlags::SolidColor || c.laterClears == CameraClearFlags::Skybox);
+        if (laterCoversLeft && c.laterClears == CameraClearFlags::SolidColor) {
+            EXPECT_TRUE(Near(Pixel(WIDTH / 4, HEIGHT / 2), Color::blue()));
+        }
+        if (!laterCoversLeft) {
+            EXPECT_TRUE(Near(Pixel(WIDTH / 4, HEIGHT / 2), Color::green()));
+        }
+        runtime().DestroyImmediate(quad);
+        runtime().DestroyImmediate(earlier->gameObject());
+        runtime().DestroyImmediate(later->gameObject());
+    }
+}
+
+// Each camera's pass gives the programs its own view, and each surface its own material, though
+// a program keeps what it was last given.
+TEST_F(SceneRendererTest, EachCameraDrawsWithItsOwnViewAndEachSurfaceWithItsOwnMaterial) {
+    Camera* left = MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+    left->rect = Rect(0.0f, 0.0f, 0.5f, 1.0f);
+    Camera* right = MakeCamera({0, 0, 0}, {0, 0, 0}, Color::blue());
+    right->rect = Rect(0.5f, 0.0f, 0.5f, 1.0f);
+    right->depth = 1.0f;
+    Material* green = MakeMaterial("Unlit", Color::green());
+    Material* red = MakeMaterial("Unlit", Color::red());
+    MakeRenderer("Near", MakeQuadMesh(0.5f), green, {0, 0, 3});
+    MakeRenderer("Far", MakeQuadMesh(0.5f), red, {0, 0, 6});
+    MakeRenderer("Aside", MakeQuadMesh(0.5f), red, {20, 0, 3});
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "next frame");
+        right->transform()->SetPosition({frame == 0 ? 20.0f : 0.0f, 0, 0});
+        Draw();
+        EXPECT_TRUE(Near(Pixel(WIDTH / 4, HEIGHT / 2), Color::green()));
+        EXPECT_TRUE(Near(Pixel(WIDTH * 3 / 4, HEIGHT / 2), frame == 0 ? Color::red() : Color::green()));
+    }
+    green->SetColor(Color::white());
+    Draw();
+    EXPECT_TRUE(Near(Pixel(WIDTH / 4, HEIGHT / 2), Color::white())) << "a changed material is given again";
 }
 
 TEST_F(SceneRendererTest, CullingMaskLeavesOutLayersTheCameraDoesNotShow) {
