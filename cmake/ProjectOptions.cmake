@@ -13,6 +13,12 @@ function(tr_project_options target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
   endif()
+  # In a unity build each source file is included into a batch file, and GCC then takes the file
+  # for a header: it warns of types with internal linkage inside other types (a coroutine's frame
+  # holding an anonymous-namespace type, for one) as if the file could be included twice.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # The engine, game and art libraries are object libraries: their translation units register

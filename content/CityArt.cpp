@@ -18,7 +18,7 @@
 
 namespace content {
 
-namespace {
+namespace city {
 
 using engine::RandomStream;
 
@@ -161,6 +161,6 @@ const bool REGISTERED = [] {
     return true;
 }();
 
-}  // namespace
+}  // namespace city
 
 }  // namespace content

@@ -18,7 +18,7 @@
 
 namespace content {
 
-namespace {
+namespace coast {
 
 using engine::RandomStream;
 
@@ -145,6 +145,6 @@ const bool REGISTERED = [] {
     return true;
 }();
 
-}  // namespace
+}  // namespace coast
 
 }  // namespace content

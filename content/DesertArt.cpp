@@ -17,7 +17,7 @@
 
 namespace content {
 
-namespace {
+namespace desert {
 
 using engine::RandomStream;
 
@@ -134,6 +134,6 @@ const bool REGISTERED = [] {
     return true;
 }();
 
-}  // namespace
+}  // namespace desert
 
 }  // namespace content

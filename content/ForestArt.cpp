@@ -17,7 +17,7 @@
 
 namespace content {
 
-namespace {
+namespace forest {
 
 using engine::RandomStream;
 
@@ -163,6 +163,6 @@ const bool REGISTERED = [] {
     return true;
 }();
 
-}  // namespace
+}  // namespace forest
 
 }  // namespace content

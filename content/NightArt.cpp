@@ -17,7 +17,7 @@
 
 namespace content {
 
-namespace {
+namespace night {
 
 using engine::RandomStream;
 
@@ -140,6 +140,6 @@ const bool REGISTERED = [] {
     return true;
 }();
 
-}  // namespace
+}  // namespace night
 
 }  // namespace content

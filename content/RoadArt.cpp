@@ -15,7 +15,7 @@
 
 namespace content {
 
-namespace {
+namespace road {
 
 using L = RoadLayout;
 
@@ -130,6 +130,6 @@ const bool REGISTERED = [] {
     return true;
 }();
 
-}  // namespace
+}  // namespace road
 
 }  // namespace content

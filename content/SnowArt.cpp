@@ -18,7 +18,7 @@
 
 namespace content {
 
-namespace {
+namespace snow {
 
 using engine::RandomStream;
 
@@ -173,6 +173,6 @@ const bool REGISTERED = [] {
     return true;
 }();
 
-}  // namespace
+}  // namespace snow
 
 }  // namespace content

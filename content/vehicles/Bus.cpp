@@ -5,7 +5,7 @@
 
 namespace content::vehicles {
 
-namespace {
+namespace bus {
 
 VehicleShape Bus() {
     VehicleShape s;
@@ -49,6 +49,6 @@ VehicleShape Bus() {
 
 const bool REGISTERED = (RegisterVehicle("bus", Bus), true);
 
-}  // namespace
+}  // namespace bus
 
 }  // namespace content::vehicles

@@ -5,7 +5,7 @@
 
 namespace content::vehicles {
 
-namespace {
+namespace coupe {
 
 VehicleShape Coupe() {
     VehicleShape s;
@@ -39,6 +39,6 @@ VehicleShape Coupe() {
 
 const bool REGISTERED = (RegisterVehicle("coupe", Coupe), true);
 
-}  // namespace
+}  // namespace coupe
 
 }  // namespace content::vehicles

@@ -5,7 +5,7 @@
 
 namespace content::vehicles {
 
-namespace {
+namespace hatchback {
 
 VehicleShape Hatchback() {
     VehicleShape s;
@@ -39,6 +39,6 @@ VehicleShape Hatchback() {
 
 const bool REGISTERED = (RegisterVehicle("hatchback", Hatchback), true);
 
-}  // namespace
+}  // namespace hatchback
 
 }  // namespace content::vehicles

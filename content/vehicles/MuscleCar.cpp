@@ -5,7 +5,7 @@
 
 namespace content::vehicles {
 
-namespace {
+namespace muscle_car {
 
 VehicleShape Muscle() {
     VehicleShape s;
@@ -45,6 +45,6 @@ VehicleShape Muscle() {
 
 const bool REGISTERED = (RegisterVehicle("muscle", Muscle), true);
 
-}  // namespace
+}  // namespace muscle_car
 
 }  // namespace content::vehicles

@@ -5,7 +5,7 @@
 
 namespace content::vehicles {
 
-namespace {
+namespace sedan {
 
 VehicleShape Sedan() {
     VehicleShape s;
@@ -59,6 +59,6 @@ VehicleShape Taxi() {
 
 const bool REGISTERED = (RegisterVehicle("sedan", Sedan), RegisterVehicle("taxi", Taxi), true);
 
-}  // namespace
+}  // namespace sedan
 
 }  // namespace content::vehicles

@@ -5,7 +5,7 @@
 
 namespace content::vehicles {
 
-namespace {
+namespace supercar {
 
 VehicleShape Supercar() {
     VehicleShape s;
@@ -48,6 +48,6 @@ VehicleShape Supercar() {
 
 const bool REGISTERED = (RegisterVehicle("supercar", Supercar), true);
 
-}  // namespace
+}  // namespace supercar
 
 }  // namespace content::vehicles

@@ -5,7 +5,7 @@
 
 namespace content::vehicles {
 
-namespace {
+namespace truck {
 
 constexpr Color CARGO(0.9f, 0.9f, 0.88f);
 constexpr Color BAND(0.2f, 0.36f, 0.62f);
@@ -66,6 +66,6 @@ VehicleShape Truck() {
 
 const bool REGISTERED = (RegisterVehicle("truck", Truck), true);
 
-}  // namespace
+}  // namespace truck
 
 }  // namespace content::vehicles

@@ -4,7 +4,7 @@
 
 namespace content::vehicles {
 
-namespace {
+namespace van {
 
 VehicleShape Van() {
     VehicleShape s;
@@ -47,6 +47,6 @@ VehicleShape Van() {
 
 const bool REGISTERED = (RegisterVehicle("van", Van), true);
 
-}  // namespace
+}  // namespace van
 
 }  // namespace content::vehicles

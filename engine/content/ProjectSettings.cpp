@@ -12,14 +12,12 @@ namespace engine {
 
 namespace {
 
-const char* const SETTINGS_FILE = "ProjectSettings.json";
-
 struct CurrentSettings {
     ProjectSettings settings;
     uint64_t rootVersion = 0;  // the assets folder the settings came from; 0 before any load
 };
 
-CurrentSettings& Held() {
+CurrentSettings& HeldSettings() {
     static CurrentSettings held;
     return held;
 }
@@ -39,7 +37,7 @@ ProjectSettings::ProjectSettings() {
 }
 
 ProjectSettings& ProjectSettings::Current() {
-    CurrentSettings& held = Held();
+    CurrentSettings& held = HeldSettings();
     if (held.rootVersion != AssetPaths::RootVersion()) {
         LoadResult r = Load();
         r.LogErrors();
@@ -48,17 +46,17 @@ ProjectSettings& ProjectSettings::Current() {
 }
 
 LoadResult ProjectSettings::Load() {
-    CurrentSettings& held = Held();
+    CurrentSettings& held = HeldSettings();
     held.rootVersion = AssetPaths::RootVersion();
     LoadResult result;
-    if (!AssetPaths::IsFile(SETTINGS_FILE)) {
+    if (!AssetPaths::IsFile(FILE_NAME)) {
         held.settings = ProjectSettings();
         held.settings.Apply();
         return result;
     }
     nlohmann::json json;
-    if (AssetPaths::ReadJson(SETTINGS_FILE, json, result))
-        held.settings = FromJson(json, SETTINGS_FILE, result);
+    if (AssetPaths::ReadJson(FILE_NAME, json, result))
+        held.settings = FromJson(json, FILE_NAME, result);
     else
         held.settings = ProjectSettings();
     held.settings.Apply();

@@ -21,6 +21,8 @@ namespace engine {
 //    "ignoredCollisions": [["Bonus", "Traffic"], ...], "links": {"privacy": "https://..."}}
 class ProjectSettings {
 public:
+    static constexpr const char* FILE_NAME = "ProjectSettings.json";
+
     ProjectSettings();
 
     // The settings of the current assets folder, read from it on first use (defaults when the

@@ -82,12 +82,6 @@ private:
     Runtime* _runtime = nullptr;
 };
 
-namespace {
-
-const char* const SETTINGS_FILE = "ProjectSettings.json";
-
-}  // namespace
-
 SceneManager::Driver* SceneManager::DriverFor(bool create) {
     if (!Runtime::Exists()) return nullptr;
     Runtime& rt = Runtime::Current();
@@ -109,7 +103,7 @@ std::shared_ptr<AsyncOperation> SceneManager::Prepare(std::string_view name, int
         std::string problem = name.empty() ? fmt::format("no scene with build index {} (the build list has {})",
                                                          buildIndex, scenes.size())
                                            : fmt::format("no scene named '{}' in the build list", name);
-        op->_result.Add(SETTINGS_FILE, "/scenes", std::move(problem));
+        op->_result.Add(ProjectSettings::FILE_NAME, "/scenes", std::move(problem));
         op->_stage = AsyncOperation::Stage::Done;
         return op;
     }

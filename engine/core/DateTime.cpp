@@ -35,7 +35,7 @@ int64_t DaysFromCivil(int y, int m, int d) {
     return era * 146097 + doe - 719468;
 }
 
-std::shared_ptr<DateTimeProvider>& Installed() {
+std::shared_ptr<DateTimeProvider>& InstalledProvider() {
     static std::shared_ptr<DateTimeProvider> p = std::make_shared<SystemDateTimeProvider>();
     return p;
 }
@@ -63,9 +63,9 @@ std::string DateTime::ToString() const {
     return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, month, day, hour, minute, second);
 }
 
-DateTimeProvider& DateTimeProvider::Current() { return *Installed(); }
+DateTimeProvider& DateTimeProvider::Current() { return *InstalledProvider(); }
 void DateTimeProvider::Install(std::shared_ptr<DateTimeProvider> provider) {
-    Installed() = provider ? std::move(provider) : std::make_shared<SystemDateTimeProvider>();
+    InstalledProvider() = provider ? std::move(provider) : std::make_shared<SystemDateTimeProvider>();
 }
 
 DateTime SystemDateTimeProvider::NowUtc() {

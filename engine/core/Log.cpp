@@ -15,7 +15,7 @@ struct LogState {
     std::string consoleSkipPrefix;
 };
 
-LogState& State() {
+LogState& LoggerState() {
     static LogState state;
     return state;
 }
@@ -32,7 +32,7 @@ const char* LevelName(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
-    LogState& s = State();
+    LogState& s = LoggerState();
     const bool skipped = !s.consoleSkipPrefix.empty() && text.substr(0, s.consoleSkipPrefix.size()) == s.consoleSkipPrefix;
     if (!s.consoleMuted && level >= s.consoleLevel && !skipped) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
@@ -41,14 +41,14 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 int Log::AddSink(Sink sink) {
-    LogState& s = State();
+    LogState& s = LoggerState();
     int id = s.nextId++;
     s.sinks.emplace_back(id, std::move(sink));
     return id;
 }
 
 void Log::RemoveSink(int id) {
-    auto& sinks = State().sinks;
+    auto& sinks = LoggerState().sinks;
     for (auto it = sinks.begin(); it != sinks.end(); ++it) {
         if (it->first == id) {
             sinks.erase(it);
@@ -57,10 +57,10 @@ void Log::RemoveSink(int id) {
     }
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-void Log::SetConsoleMuted(bool muted) { State().consoleMuted = muted; }
-void Log::SetConsoleSkip(std::string_view prefix) { State().consoleSkipPrefix = prefix; }
-bool Log::ConsoleMuted() { return State().consoleMuted; }
+void Log::SetConsoleLevel(LogLevel level) { LoggerState().consoleLevel = level; }
+void Log::SetConsoleMuted(bool muted) { LoggerState().consoleMuted = muted; }
+void Log::SetConsoleSkip(std::string_view prefix) { LoggerState().consoleSkipPrefix = prefix; }
+bool Log::ConsoleMuted() { return LoggerState().consoleMuted; }
 
 LogCapture::LogCapture(bool muteConsole) : _muted(muteConsole) {
     _sink = Log::AddSink([this](LogLevel level, std::string_view text) {

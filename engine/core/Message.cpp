@@ -14,7 +14,7 @@ struct InternTable {
     InternTable() { names.push_back(std::make_unique<std::string>()); }
 };
 
-InternTable& Table() {
+InternTable& Interned() {
     static InternTable table;
     return table;
 }
@@ -22,7 +22,7 @@ InternTable& Table() {
 }  // namespace
 
 MessageId::MessageId(std::string_view name) {
-    InternTable& t = Table();
+    InternTable& t = Interned();
     auto it = t.ids.find(name);
     if (it != t.ids.end()) {
         _id = it->second;
@@ -33,8 +33,8 @@ MessageId::MessageId(std::string_view name) {
     t.ids.emplace(*t.names.back(), _id);
 }
 
-const std::string& MessageId::Name() const { return *Table().names[_id < Table().names.size() ? _id : 0]; }
+const std::string& MessageId::Name() const { return *Interned().names[_id < Interned().names.size() ? _id : 0]; }
 
-uint32_t MessageId::Count() { return static_cast<uint32_t>(Table().names.size()); }
+uint32_t MessageId::Count() { return static_cast<uint32_t>(Interned().names.size()); }
 
 }  // namespace engine

@@ -19,7 +19,7 @@ struct SlotTable {
     std::vector<uint32_t> freeSlots;
 };
 
-SlotTable& Table() {
+SlotTable& Slots() {
     static SlotTable table;
     return table;
 }
@@ -36,7 +36,7 @@ Object& Object::operator=(const Object& other) {
 }
 
 void Object::Acquire() {
-    SlotTable& t = Table();
+    SlotTable& t = Slots();
     if (!t.freeSlots.empty()) {
         _slot = t.freeSlots.back();
         t.freeSlots.pop_back();
@@ -49,7 +49,7 @@ void Object::Acquire() {
 }
 
 Object::~Object() {
-    SlotTable& t = Table();
+    SlotTable& t = Slots();
     SlotEntry& s = t.slots[_slot];
     s.object = nullptr;
     ++s.generation;
@@ -59,7 +59,7 @@ Object::~Object() {
 }
 
 Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-    const SlotTable& t = Table();
+    const SlotTable& t = Slots();
     if (slot >= t.slots.size()) return nullptr;
     const SlotEntry& s = t.slots[slot];
     return s.generation == generation ? s.object : nullptr;

@@ -7,10 +7,10 @@
 namespace engine {
 
 namespace {
-RoutineEntry* g_current = nullptr;
+RoutineEntry* g_runningEntry = nullptr;
 }
 
-RoutineEntry* RoutineScheduler::CurrentEntry() { return g_current; }
+RoutineEntry* RoutineScheduler::CurrentEntry() { return g_runningEntry; }
 
 // Room for the routines a race runs at once (effects, timers, the ready-go), so that starting
 // one mid-race takes a spare entry instead of the heap.
@@ -47,14 +47,14 @@ RoutineHandle RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
 
 void RoutineScheduler::Resume(RoutineEntry& e) {
     if (e.finished || e.stopRequested) return;
-    RoutineEntry* prev = g_current;
-    g_current = &e;
+    RoutineEntry* prev = g_runningEntry;
+    g_runningEntry = &e;
     e.running = true;
     e.wait = RoutineWait::None;
     std::coroutine_handle<> h = e.leaf;
     h.resume();
     e.running = false;
-    g_current = prev;
+    g_runningEntry = prev;
     if (e.root.done()) e.finished = true;
     // A routine that waited on nothing the scheduler knows (an exception, say) is over.
     if (!e.finished && e.wait == RoutineWait::None && !e.stopRequested) e.finished = true;

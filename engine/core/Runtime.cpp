@@ -11,7 +11,7 @@
 namespace engine {
 
 namespace {
-Runtime* g_current = nullptr;
+Runtime* g_currentRuntime = nullptr;
 }
 
 void Time::ResetAll() {
@@ -28,8 +28,8 @@ void Time::ResetAll() {
     _inFixedStep = false;
 }
 
-Runtime::Runtime(std::unique_ptr<Clock> clock) : _clock(std::move(clock)), _previous(g_current) {
-    g_current = this;
+Runtime::Runtime(std::unique_ptr<Clock> clock) : _clock(std::move(clock)), _previous(g_currentRuntime) {
+    g_currentRuntime = this;
     Time::ResetAll();
     _scenes.push_back(std::make_unique<Scene>("Untitled", 0));
     _active = _scenes.back().get();
@@ -50,11 +50,11 @@ Runtime::~Runtime() {
     _scenes.clear();
     _systems.clear();
     while (!_ownedSystems.empty()) _ownedSystems.pop_back();
-    g_current = _previous;
+    g_currentRuntime = _previous;
 }
 
-Runtime& Runtime::Current() { return *g_current; }
-bool Runtime::Exists() { return g_current != nullptr; }
+Runtime& Runtime::Current() { return *g_currentRuntime; }
+bool Runtime::Exists() { return g_currentRuntime != nullptr; }
 
 Scene* Runtime::CreateScene(const std::string& name, int buildIndex) {
     _scenes.push_back(std::make_unique<Scene>(name, buildIndex));

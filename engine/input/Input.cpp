@@ -15,7 +15,7 @@ namespace {
 static_assert(Input::MAX_TOUCHES == InputState::MAX_TOUCHES);
 static_assert(Input::MAX_GAMEPADS == InputState::MAX_GAMEPADS);
 
-InputState& S() { return InputState::Get(); }
+InputState& TheInput() { return InputState::Get(); }
 
 constexpr float WHEEL_SCALE = 0.1f;
 
@@ -32,31 +32,31 @@ void ReportUnknownAxis(std::string_view name) {
 
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return S().KeyHeld(key); }
-bool Input::GetKeyDown(KeyCode key) { return S().KeyPressed(key); }
-bool Input::GetKeyUp(KeyCode key) { return S().KeyReleased(key); }
-bool Input::anyKey() { return S().anyKey(); }
-bool Input::anyKeyDown() { return S().anyKeyDown(); }
+bool Input::GetKey(KeyCode key) { return TheInput().KeyHeld(key); }
+bool Input::GetKeyDown(KeyCode key) { return TheInput().KeyPressed(key); }
+bool Input::GetKeyUp(KeyCode key) { return TheInput().KeyReleased(key); }
+bool Input::anyKey() { return TheInput().anyKey(); }
+bool Input::anyKeyDown() { return TheInput().anyKeyDown(); }
 
 bool Input::GetMouseButton(int button) {
-    return button >= 0 && button < MOUSE_BUTTON_COUNT && S().KeyHeld(MouseKey(button));
+    return button >= 0 && button < MOUSE_BUTTON_COUNT && TheInput().KeyHeld(MouseKey(button));
 }
 bool Input::GetMouseButtonDown(int button) {
-    return button >= 0 && button < MOUSE_BUTTON_COUNT && S().KeyPressed(MouseKey(button));
+    return button >= 0 && button < MOUSE_BUTTON_COUNT && TheInput().KeyPressed(MouseKey(button));
 }
 bool Input::GetMouseButtonUp(int button) {
-    return button >= 0 && button < MOUSE_BUTTON_COUNT && S().KeyReleased(MouseKey(button));
+    return button >= 0 && button < MOUSE_BUTTON_COUNT && TheInput().KeyReleased(MouseKey(button));
 }
 
 Vector3 Input::mousePosition() {
-    Vector2 p = S().mousePosition();
+    Vector2 p = TheInput().mousePosition();
     return {p.x, p.y, 0.0f};
 }
-Vector2 Input::mouseScrollDelta() { return S().mouseScrollDelta(); }
-bool Input::mousePresent() { return S().mousePresent(); }
+Vector2 Input::mouseScrollDelta() { return TheInput().mouseScrollDelta(); }
+bool Input::mousePresent() { return TheInput().mousePresent(); }
 
 float Input::GetAxis(std::string_view name) {
-    const InputState& s = S();
+    const InputState& s = TheInput();
     if (name == "Horizontal") return s.horizontal();
     if (name == "Vertical") return s.vertical();
     if (name == "Mouse X") return s.mouseDelta().x * s.mouseSensitivity;
@@ -67,66 +67,66 @@ float Input::GetAxis(std::string_view name) {
 }
 
 float Input::GetAxisRaw(std::string_view name) {
-    const InputState& s = S();
+    const InputState& s = TheInput();
     if (name == "Horizontal") return s.horizontalRaw();
     if (name == "Vertical") return s.verticalRaw();
     return GetAxis(name);
 }
 
-int32_t Input::touchCount() { return S().touchCount(); }
+int32_t Input::touchCount() { return TheInput().touchCount(); }
 
 Touch Input::GetTouch(int32_t index) {
-    if (index < 0 || index >= S().touchCount()) {
+    if (index < 0 || index >= TheInput().touchCount()) {
         Touch none;
         none.fingerId = -1;
         return none;
     }
-    return S().TouchAt(index);
+    return TheInput().TouchAt(index);
 }
 
-bool Input::touchSupported() { return S().touchSeen(); }
-bool Input::mouseActsAsTouch() { return S().mouseActsAsTouch; }
-void Input::SetMouseActsAsTouch(bool value) { S().mouseActsAsTouch = value; }
-bool Input::simulateMouseWithTouches() { return S().simulateMouseWithTouches; }
-void Input::SetSimulateMouseWithTouches(bool value) { S().simulateMouseWithTouches = value; }
+bool Input::touchSupported() { return TheInput().touchSeen(); }
+bool Input::mouseActsAsTouch() { return TheInput().mouseActsAsTouch; }
+void Input::SetMouseActsAsTouch(bool value) { TheInput().mouseActsAsTouch = value; }
+bool Input::simulateMouseWithTouches() { return TheInput().simulateMouseWithTouches; }
+void Input::SetSimulateMouseWithTouches(bool value) { TheInput().simulateMouseWithTouches = value; }
 
-Vector3 Input::acceleration() { return S().acceleration(); }
-bool Input::accelerometerPresent() { return S().hasSensor(); }
+Vector3 Input::acceleration() { return TheInput().acceleration(); }
+bool Input::accelerometerPresent() { return TheInput().hasSensor(); }
 
 int32_t Input::gamepadCount() {
     int32_t n = 0;
     for (int32_t i = 0; i < MAX_GAMEPADS; ++i)
-        if (S().Pad(i).connected) ++n;
+        if (TheInput().Pad(i).connected) ++n;
     return n;
 }
 
 const GamepadState& Input::GetGamepad(int32_t slot) {
     static const GamepadState none;
-    return InRange(slot) ? S().Pad(slot) : none;
+    return InRange(slot) ? TheInput().Pad(slot) : none;
 }
 
 bool Input::GetGamepadButton(GamepadButton button, int32_t pad) {
     if (static_cast<int32_t>(button) < 0 || static_cast<int32_t>(button) >= GAMEPAD_BUTTON_COUNT) return false;
-    if (pad < 0) return S().AnyPadButtonHeld(button);
-    return InRange(pad) && S().Pad(pad).connected && S().Pad(pad).Held(button);
+    if (pad < 0) return TheInput().AnyPadButtonHeld(button);
+    return InRange(pad) && TheInput().Pad(pad).connected && TheInput().Pad(pad).Held(button);
 }
 
 bool Input::GetGamepadButtonDown(GamepadButton button, int32_t pad) {
     if (static_cast<int32_t>(button) < 0 || static_cast<int32_t>(button) >= GAMEPAD_BUTTON_COUNT) return false;
-    if (pad < 0) return S().AnyPadButtonPressed(button);
-    return InRange(pad) && S().Pad(pad).Pressed(button);
+    if (pad < 0) return TheInput().AnyPadButtonPressed(button);
+    return InRange(pad) && TheInput().Pad(pad).Pressed(button);
 }
 
 bool Input::GetGamepadButtonUp(GamepadButton button, int32_t pad) {
     if (static_cast<int32_t>(button) < 0 || static_cast<int32_t>(button) >= GAMEPAD_BUTTON_COUNT) return false;
-    if (pad < 0) return S().AnyPadButtonReleased(button);
-    return InRange(pad) && S().Pad(pad).Released(button);
+    if (pad < 0) return TheInput().AnyPadButtonReleased(button);
+    return InRange(pad) && TheInput().Pad(pad).Released(button);
 }
 
 float Input::GetGamepadAxis(GamepadAxis axis, int32_t pad) {
     if (static_cast<int32_t>(axis) < 0 || static_cast<int32_t>(axis) >= GAMEPAD_AXIS_COUNT) return 0.0f;
-    if (pad < 0) return S().AnyPadAxis(axis);
-    return InRange(pad) && S().Pad(pad).connected ? S().Pad(pad).Axis(axis) : 0.0f;
+    if (pad < 0) return TheInput().AnyPadAxis(axis);
+    return InRange(pad) && TheInput().Pad(pad).connected ? TheInput().Pad(pad).Axis(axis) : 0.0f;
 }
 
 namespace {
@@ -150,16 +150,16 @@ void Input::SetPadRumbleStrength(std::string_view pad, float strength) {
 void Input::ClearPadRumbleStrengths() { PadStrengths().clear(); }
 
 float Input::RumbleStrengthOf(int32_t slot) {
-    if (InRange(slot) && S().Pad(slot).connected)
+    if (InRange(slot) && TheInput().Pad(slot).connected)
         for (const auto& [id, value] : PadStrengths())
-            if (id == S().Pad(slot).id) return value;
+            if (id == TheInput().Pad(slot).id) return value;
     return std::clamp(rumbleStrength, 0.0f, 1.0f);
 }
 
 void Input::RumbleGamepad(float lowFrequency, float highFrequency, float seconds, int32_t pad) {
     for (int32_t i = 0; i < MAX_GAMEPADS; ++i) {
         if (pad >= 0 && i != pad) continue;
-        GamepadState& p = S().PadMutable(i);
+        GamepadState& p = TheInput().PadMutable(i);
         if (!p.connected) continue;
         const float strength = RumbleStrengthOf(i);
         if (strength <= 0.0f) continue;
@@ -171,7 +171,7 @@ void Input::RumbleGamepad(float lowFrequency, float highFrequency, float seconds
 
 bool Input::TakeRumble(int32_t slot, GamepadRumble& out) {
     if (!InRange(slot)) return false;
-    GamepadState& p = S().PadMutable(slot);
+    GamepadState& p = TheInput().PadMutable(slot);
     if (!p.hasRumble) return false;
     out = p.rumble;
     p.hasRumble = false;
@@ -179,39 +179,39 @@ bool Input::TakeRumble(int32_t slot, GamepadRumble& out) {
 }
 
 bool Input::GetAction(std::string_view name) {
-    const InputActionMap::Action* a = S().actions().Find(name);
+    const InputActionMap::Action* a = TheInput().actions().Find(name);
     return a && a->held;
 }
 bool Input::GetActionDown(std::string_view name) {
-    const InputActionMap::Action* a = S().actions().Find(name);
+    const InputActionMap::Action* a = TheInput().actions().Find(name);
     return a && a->pressed;
 }
 bool Input::GetActionUp(std::string_view name) {
-    const InputActionMap::Action* a = S().actions().Find(name);
+    const InputActionMap::Action* a = TheInput().actions().Find(name);
     return a && a->released;
 }
 float Input::GetActionAxis(std::string_view name) {
-    const InputActionMap::Action* a = S().actions().Find(name);
+    const InputActionMap::Action* a = TheInput().actions().Find(name);
     return a ? a->value : 0.0f;
 }
 
-InputActionMap& Input::actions() { return S().actions(); }
+InputActionMap& Input::actions() { return TheInput().actions(); }
 
 bool Input::TryGetPressedBinding(InputBinding& out) {
-    if (!S().firstPressValid()) return false;
-    out = S().firstPress();
+    if (!TheInput().firstPressValid()) return false;
+    out = TheInput().firstPress();
     return true;
 }
 
-bool Input::isFocused() { return S().focused(); }
+bool Input::isFocused() { return TheInput().focused(); }
 
-float Input::mouseSensitivity() { return S().mouseSensitivity; }
-void Input::SetMouseSensitivity(float value) { S().mouseSensitivity = value; }
-float Input::axisSensitivity() { return S().axisSensitivity; }
-void Input::SetAxisSensitivity(float value) { S().axisSensitivity = std::max(value, 0.0f); }
-float Input::axisGravity() { return S().axisGravity; }
-void Input::SetAxisGravity(float value) { S().axisGravity = std::max(value, 0.0f); }
-float Input::gamepadDeadZone() { return S().stickDeadZone; }
-void Input::SetGamepadDeadZone(float value) { S().stickDeadZone = std::clamp(value, 0.0f, 0.95f); }
+float Input::mouseSensitivity() { return TheInput().mouseSensitivity; }
+void Input::SetMouseSensitivity(float value) { TheInput().mouseSensitivity = value; }
+float Input::axisSensitivity() { return TheInput().axisSensitivity; }
+void Input::SetAxisSensitivity(float value) { TheInput().axisSensitivity = std::max(value, 0.0f); }
+float Input::axisGravity() { return TheInput().axisGravity; }
+void Input::SetAxisGravity(float value) { TheInput().axisGravity = std::max(value, 0.0f); }
+float Input::gamepadDeadZone() { return TheInput().stickDeadZone; }
+void Input::SetGamepadDeadZone(float value) { TheInput().stickDeadZone = std::clamp(value, 0.0f, 0.95f); }
 
 }  // namespace engine

@@ -71,7 +71,7 @@ std::string Numbered(std::string_view prefix, int i) {
 }
 
 // Built once: every listed key's name by code; empty for gaps.
-const std::array<std::string, KEY_CODE_COUNT>& Names() {
+const std::array<std::string, KEY_CODE_COUNT>& KeyNames() {
     static const std::array<std::string, KEY_CODE_COUNT> names = [] {
         std::array<std::string, KEY_CODE_COUNT> n{};
         for (const NamedKey& k : FIXED_NAMES) n[static_cast<size_t>(k.key)] = k.name;
@@ -94,19 +94,19 @@ const std::array<std::string, KEY_CODE_COUNT>& Names() {
 std::string_view KeyCodeName(KeyCode key) {
     auto i = static_cast<int32_t>(key);
     if (i <= 0 || i >= KEY_CODE_COUNT) return {};
-    return Names()[static_cast<size_t>(i)];
+    return KeyNames()[static_cast<size_t>(i)];
 }
 
 KeyCode KeyCodeFromName(std::string_view name) {
     if (name.empty()) return KeyCode::None;
-    const auto& names = Names();
+    const auto& names = KeyNames();
     for (size_t i = 1; i < names.size(); ++i)
         if (names[i] == name) return static_cast<KeyCode>(i);
     return KeyCode::None;
 }
 
 bool IsValidKeyCode(int32_t value) {
-    return value > 0 && value < KEY_CODE_COUNT && !Names()[static_cast<size_t>(value)].empty();
+    return value > 0 && value < KEY_CODE_COUNT && !KeyNames()[static_cast<size_t>(value)].empty();
 }
 
 }  // namespace engine

@@ -17,26 +17,26 @@ struct Settings {
     Settings() { collisionMasks.fill(0xFFFFFFFFu); }
 };
 
-Settings& S() {
+Settings& PhysicsSettings() {
     static Settings settings;
     return settings;
 }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+bool ValidPhysicsLayer(int layer) { return layer >= 0 && layer < 32; }
 
 }  // namespace
 
-Vector3 Physics::gravity() { return S().gravity; }
-void Physics::SetGravity(const Vector3& value) { S().gravity = value; }
-bool Physics::queriesHitTriggers() { return S().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool value) { S().queriesHitTriggers = value; }
+Vector3 Physics::gravity() { return PhysicsSettings().gravity; }
+void Physics::SetGravity(const Vector3& value) { PhysicsSettings().gravity = value; }
+bool Physics::queriesHitTriggers() { return PhysicsSettings().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool value) { PhysicsSettings().queriesHitTriggers = value; }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
-    if (!ValidLayer(layer1) || !ValidLayer(layer2)) {
+    if (!ValidPhysicsLayer(layer1) || !ValidPhysicsLayer(layer2)) {
         Log::Errorf("IgnoreLayerCollision: layer numbers must be between 0 and 31 (got {} and {})", layer1, layer2);
         return;
     }
-    auto& masks = S().collisionMasks;
+    auto& masks = PhysicsSettings().collisionMasks;
     if (ignore) {
         masks[layer1] &= ~(1u << layer2);
         masks[layer2] &= ~(1u << layer1);
@@ -47,19 +47,19 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
-    if (!ValidLayer(layer1) || !ValidLayer(layer2)) {
+    if (!ValidPhysicsLayer(layer1) || !ValidPhysicsLayer(layer2)) {
         Log::Errorf("GetIgnoreLayerCollision: layer numbers must be between 0 and 31 (got {} and {})", layer1, layer2);
         return false;
     }
-    return (S().collisionMasks[layer1] & (1u << layer2)) == 0;
+    return (PhysicsSettings().collisionMasks[layer1] & (1u << layer2)) == 0;
 }
 
-uint32_t Physics::GetLayerCollisionMask(int layer) { return ValidLayer(layer) ? S().collisionMasks[layer] : 0u; }
+uint32_t Physics::GetLayerCollisionMask(int layer) { return ValidPhysicsLayer(layer) ? PhysicsSettings().collisionMasks[layer] : 0u; }
 
-void Physics::ResetSettings() { S() = Settings(); }
+void Physics::ResetSettings() { PhysicsSettings() = Settings(); }
 
 bool Physics::LayersCollide(uint32_t layerBitsA, uint32_t layerBitsB) {
-    const auto& masks = S().collisionMasks;
+    const auto& masks = PhysicsSettings().collisionMasks;
     while (layerBitsA) {
         int layer = std::countr_zero(layerBitsA);
         if (masks[layer] & layerBitsB) return true;

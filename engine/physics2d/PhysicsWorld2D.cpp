@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 
-std::vector<PhysicsWorld2D*>& Worlds() {
+std::vector<PhysicsWorld2D*>& Worlds2D() {
     static std::vector<PhysicsWorld2D*> worlds;
     return worlds;
 }
@@ -94,7 +94,7 @@ struct PhysicsWorld2D::Box2D {
 PhysicsWorld2D::PhysicsWorld2D(Runtime& runtime) : _runtime(runtime), _box2d(std::make_unique<Box2D>(*this)) {
     _slots.reserve(64);
     _events.reserve(64);
-    Worlds().push_back(this);
+    Worlds2D().push_back(this);
     _runtime.AddSystem(this);
     ScanScenes();
 }
@@ -108,14 +108,14 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     }
     // The bodies go with the b2World; contacts ending then are nobody's business.
     _box2d->world.SetContactListener(nullptr);
-    auto& worlds = Worlds();
+    auto& worlds = Worlds2D();
     worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
 }
 
 PhysicsWorld2D* PhysicsWorld2D::Current() {
     if (!Runtime::Exists()) return nullptr;
     Runtime* rt = &Runtime::Current();
-    for (PhysicsWorld2D* w : Worlds())
+    for (PhysicsWorld2D* w : Worlds2D())
         if (&w->_runtime == rt) return w;
     return nullptr;
 }

@@ -32,7 +32,7 @@ struct PropertyNames {
     }
 };
 
-PropertyNames& Names() {
+PropertyNames& PropertyNameTable() {
     static PropertyNames table;
     return table;
 }
@@ -46,10 +46,10 @@ Color ToColor(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
 }  // namespace
 
-int32_t Material::PropertyToID(std::string_view name) { return Names().Intern(name); }
+int32_t Material::PropertyToID(std::string_view name) { return PropertyNameTable().Intern(name); }
 
 const std::string& Material::PropertyName(int32_t id) {
-    const PropertyNames& t = Names();
+    const PropertyNames& t = PropertyNameTable();
     return id >= 0 && static_cast<size_t>(id) < t.names.size() ? *t.names[id] : *t.names[0];
 }
 

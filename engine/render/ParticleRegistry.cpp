@@ -11,19 +11,19 @@ std::vector<ParticleSystem*>& List() {
     return list;
 }
 
-uint64_t g_version = 0;
+uint64_t g_particleVersion = 0;
 
 }  // namespace
 
 const std::vector<ParticleSystem*>& ParticleRegistry::Systems() { return List(); }
-uint64_t ParticleRegistry::version() { return g_version; }
+uint64_t ParticleRegistry::version() { return g_particleVersion; }
 
 void ParticleRegistry::Add(ParticleSystem* system) {
     if (!system || system->_registryIndex >= 0) return;
     auto& list = List();
     system->_registryIndex = static_cast<int32_t>(list.size());
     list.push_back(system);
-    ++g_version;
+    ++g_particleVersion;
 }
 
 void ParticleRegistry::Remove(ParticleSystem* system) {
@@ -31,7 +31,7 @@ void ParticleRegistry::Remove(ParticleSystem* system) {
     auto& list = List();
     auto i = static_cast<size_t>(system->_registryIndex);
     system->_registryIndex = -1;
-    ++g_version;
+    ++g_particleVersion;
     if (i >= list.size() || list[i] != system) return;
     if (i + 1 < list.size()) {
         list[i] = list.back();

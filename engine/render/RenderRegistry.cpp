@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-uint64_t g_version = 0;
+uint64_t g_renderVersion = 0;
 }
 
 // Removal leaves a hole instead of shifting the rest; holes are squeezed out, in order, when
@@ -22,13 +22,13 @@ struct RenderRegistry::List {
         if (holes > 0 && items.size() == items.capacity()) Compact();
         p->_registryIndex = static_cast<int32_t>(items.size());
         items.push_back(p);
-        ++g_version;
+        ++g_renderVersion;
     }
     void Remove(T* p) {
         int32_t i = p->_registryIndex;
         if (i < 0) return;
         p->_registryIndex = -1;
-        ++g_version;
+        ++g_renderVersion;
         if (static_cast<size_t>(i) >= items.size() || items[i] != p) return;
         if (static_cast<size_t>(i) + 1 == items.size()) {
             items.pop_back();
@@ -62,7 +62,7 @@ RenderRegistry::List<T>& RenderRegistry::ListOf() {
 const std::vector<MeshRenderer*>& RenderRegistry::MeshRenderers() { return ListOf<MeshRenderer>().Dense(); }
 const std::vector<Camera*>& RenderRegistry::Cameras() { return ListOf<Camera>().Dense(); }
 const std::vector<Light*>& RenderRegistry::Lights() { return ListOf<Light>().Dense(); }
-uint64_t RenderRegistry::version() { return g_version; }
+uint64_t RenderRegistry::version() { return g_renderVersion; }
 
 void RenderRegistry::Add(MeshRenderer* r) { ListOf<MeshRenderer>().Add(r); }
 void RenderRegistry::Remove(MeshRenderer* r) { ListOf<MeshRenderer>().Remove(r); }

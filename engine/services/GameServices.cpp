@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-GameServices* installed = nullptr;
+GameServices* g_installedServices = nullptr;
 
 GameServices& Fallback() {
     static std::unique_ptr<LocalGameServices> services = LocalGameServices::OpenInMemory();
@@ -17,8 +17,8 @@ GameServices& Fallback() {
 
 }  // namespace
 
-GameServices& GameServices::Current() { return installed ? *installed : Fallback(); }
+GameServices& GameServices::Current() { return g_installedServices ? *g_installedServices : Fallback(); }
 
-void GameServices::Install(GameServices* services) { installed = services; }
+void GameServices::Install(GameServices* services) { g_installedServices = services; }
 
 }  // namespace engine

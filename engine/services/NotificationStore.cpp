@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-NotificationStore* installed = nullptr;
+NotificationStore* g_installedStore = nullptr;
 
 constexpr std::string_view STORE = "Notifications";  // how its failures are logged
 
@@ -200,11 +200,11 @@ int32_t NotificationStore::NextFreeId() const {
 }
 
 NotificationStore& NotificationStore::Current() {
-    if (installed) return *installed;
+    if (g_installedStore) return *g_installedStore;
     static std::unique_ptr<NotificationStore> fallback = OpenInMemory();
     return *fallback;
 }
 
-void NotificationStore::Install(NotificationStore* store) { installed = store; }
+void NotificationStore::Install(NotificationStore* store) { g_installedStore = store; }
 
 }  // namespace engine

@@ -18,15 +18,9 @@ TR_REGISTER_TYPE(UiNavigator, MonoBehaviour) {}
 
 namespace {
 
-std::vector<UiNavigator*>& Enabled() {
+std::vector<UiNavigator*>& EnabledNavigators() {
     static std::vector<UiNavigator*> list;
     return list;
-}
-
-bool IsInside(const GameObject* go, const GameObject* ancestor) {
-    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject() == ancestor) return true;
-    return false;
 }
 
 Selectable* SelectableAbove(GameObject* go) {
@@ -43,20 +37,20 @@ Rect ScreenRectOf(const Selectable* s) {
 }  // namespace
 
 UiNavigator::~UiNavigator() {
-    auto& list = Enabled();
+    auto& list = EnabledNavigators();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-UiNavigator* UiNavigator::current() { return Enabled().empty() ? nullptr : Enabled().back(); }
+UiNavigator* UiNavigator::current() { return EnabledNavigators().empty() ? nullptr : EnabledNavigators().back(); }
 
 void UiNavigator::OnEnable() {
-    auto& list = Enabled();
+    auto& list = EnabledNavigators();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     list.push_back(this);
 }
 
 void UiNavigator::OnDisable() {
-    auto& list = Enabled();
+    auto& list = EnabledNavigators();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     ClearFocus();
 }
@@ -73,7 +67,7 @@ void UiNavigator::Reachable(std::vector<Selectable*>& out) {
         if (r.width <= 0.0f || r.height <= 0.0f) continue;
         // Covered by a pop-up or by anything else drawn over its centre: out of reach.
         const UiDrawItem* top = _list.Raycast(r.center());
-        if (!top || !IsInside(top->graphic->gameObject(), s->gameObject())) continue;
+        if (!top || !top->graphic->transform()->IsChildOf(s->transform())) continue;
         out.push_back(s);
     }
 }

@@ -69,7 +69,7 @@ std::optional<std::vector<uint8_t>> Base64::Decode(std::string_view text) {
         out.push_back(static_cast<uint8_t>(v >> 8));
         out.push_back(static_cast<uint8_t>(v));
     }
-    out.resize(out.size() - padding);
+    out.erase(out.end() - static_cast<std::ptrdiff_t>(padding), out.end());
     return out;
 }
 

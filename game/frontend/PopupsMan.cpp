@@ -30,7 +30,7 @@ TR_REGISTER_TYPE(PopupsMan, MonoBehaviour) {
 
 namespace {
 
-void PlayClick() {
+void PlayPopupClick() {
     if (SoundManager* sound = SoundManager::Instance()) sound->Click();
 }
 
@@ -83,7 +83,7 @@ void PopupsMan::ChangeQualityLevel(int index) {
 }
 
 void PopupsMan::OnClickInputMode(int mode) {
-    PlayClick();
+    PlayPopupClick();
     if (UIManager* ui = UIManager::Instance()) ui->SetInputMode(mode);
 }
 
@@ -95,13 +95,13 @@ void PopupsMan::SetPanelActive(int index, bool fromGame) {
 }
 
 void PopupsMan::OnClickBack() {
-    PlayClick();
+    PlayPopupClick();
     gameObject()->SetActive(false);
     if (_fromGame) OnClickQuitResume(false);
 }
 
 void PopupsMan::OnClickQuitResume(bool quit) {
-    PlayClick();
+    PlayPopupClick();
     if (quit) {
         if (UIManager* ui = UIManager::Instance()) ui->QuitFromGame();
     } else if (InGameUIPage* page = InGamePage()) {
@@ -115,7 +115,7 @@ void PopupsMan::OnClickHome() {
 }
 
 void PopupsMan::OnClickSettings() {
-    PlayClick();
+    PlayPopupClick();
     if (UIManager* ui = UIManager::Instance()) ui->ShowSettings();
 }
 

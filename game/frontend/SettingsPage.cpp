@@ -153,7 +153,7 @@ constexpr const char* TAB_TITLES[] = {"Controls", "Keys and pad", "Camera", "Acc
 
 SettingsPage* _capturingPage = nullptr;
 
-void PlayClick() {
+void PlaySettingsClick() {
     if (SoundManager* sound = SoundManager::Instance()) sound->Click();
 }
 
@@ -302,7 +302,7 @@ void SettingsPage::SetMessage(std::string text) {
 
 void SettingsPage::OnClickTab(int tab) {
     if (tab < 0 || tab >= static_cast<int>(Tab::Count)) return;
-    PlayClick();
+    PlaySettingsClick();
     CancelCapture();
     _tab = static_cast<Tab>(tab);
     _message.clear();
@@ -311,7 +311,7 @@ void SettingsPage::OnClickTab(int tab) {
 
 void SettingsPage::OnClickStep(int code) {
     if (code < 0) return;
-    PlayClick();
+    PlaySettingsClick();
     const size_t row = static_cast<size_t>(code / 2);
     const bool more = code % 2 == 1;
     const size_t settings = RowsOf(_tab).size();
@@ -356,7 +356,7 @@ void SettingsPage::Step(size_t index, int direction) {
 }
 
 void SettingsPage::OnClickDefaults() {
-    PlayClick();
+    PlaySettingsClick();
     CancelCapture();
     if (_tab == Tab::Keys) {
         ControlBindings bindings(Input::actions(), _pad);
@@ -377,7 +377,7 @@ void SettingsPage::OnClickDefaults() {
 }
 
 void SettingsPage::OnClickBack() {
-    PlayClick();
+    PlaySettingsClick();
     CancelCapture();
     gameObject()->SetActive(false);
 }

@@ -52,11 +52,11 @@ TR_REGISTER_TYPE(MultiModeUI, MonoBehaviour) {
 
 namespace {
 
-void Show(const Handle<GameObject>& object, bool shown) {
+void ShowMulti(const Handle<GameObject>& object, bool shown) {
     if (GameObject* go = object.Get()) go->SetActive(shown);
 }
 
-void SetText(const Handle<Text>& text, const std::string& value) {
+void SetMultiText(const Handle<Text>& text, const std::string& value) {
     if (Text* t = text.Get()) t->SetText(value);
 }
 
@@ -88,7 +88,7 @@ void MultiModeUI::Awake() { _current = this; }
 
 void MultiModeUI::Start() {
     const std::string region = engine::DateTimeProvider::Current().RegionName();
-    if (UIPlayerInfoMul* panel = player1.Get()) SetText(panel->pCountryText, region.empty() ? UNKNOWN_COUNTRY : region);
+    if (UIPlayerInfoMul* panel = player1.Get()) SetMultiText(panel->pCountryText, region.empty() ? UNKNOWN_COUNTRY : region);
 }
 
 void MultiModeUI::OnDestroy() {
@@ -104,7 +104,7 @@ void MultiModeUI::OnEnable() {
 
 void MultiModeUI::OnDisable() {
     _searching = false;
-    Show(myCam, false);
+    ShowMulti(myCam, false);
 }
 
 const Configurations::WorldBetInfo* MultiModeUI::Bet() const {
@@ -127,42 +127,42 @@ void MultiModeUI::ShowFresh() {
     if (GameObject* old = dummyPreview.Get()) Object::Destroy(old);
     dummyPreview.Reset();
     _racePending = false;
-    SetText(betCostText, "");
+    SetMultiText(betCostText, "");
     ShowCoins(false, false, 0);
     if (SearchPlayer* search = searchScreen.Get()) search->SetActive(false);
     if (UIPlayerInfoMul* panel = player2.Get()) {
         panel->HideOutcome();
         panel->gameObject()->SetActive(false);
     }
-    Show(chooseScreen, true);
+    ShowMulti(chooseScreen, true);
     if (UIPlayerInfoMul* panel = player1.Get()) {
         panel->Refresh();
         panel->HideOutcome();
-        SetText(panel->multiTimeText, "");
+        SetMultiText(panel->multiTimeText, "");
     }
     ShowCommon();
 }
 
 void MultiModeUI::ShowCommon() {
-    Show(backBtn, true);
-    Show(vsIcon, false);
-    Show(featureUnderDev, false);
-    Show(myCam, true);
+    ShowMulti(backBtn, true);
+    ShowMulti(vsIcon, false);
+    ShowMulti(featureUnderDev, false);
+    ShowMulti(myCam, true);
     if (UIPlayerInfoMul* panel = player1.Get())
-        SetText(panel->pLevelText, std::to_string(PlayerDataPersistant::Instance().Level()));
+        SetMultiText(panel->pLevelText, std::to_string(PlayerDataPersistant::Instance().Level()));
     std::string world;
     if (const Configurations::WorldBetInfo* bet = Bet()) {
         Configurations& config = Configurations::Instance();
         if (bet->worldId >= 0 && bet->worldId < config.WorldCount()) world = config.WorldAt(bet->worldId).worldName;
     }
     for (const Handle<UIPlayerInfoMul>& handle : {player1, player2})
-        if (UIPlayerInfoMul* panel = handle.Get()) SetText(panel->worldText, world);
+        if (UIPlayerInfoMul* panel = handle.Get()) SetMultiText(panel->worldText, world);
 }
 
 void MultiModeUI::OnClickMatchRandom() {
     if (_searching || _racePending) return;
     if (SoundManager* sound = SoundManager::Instance()) sound->Click();
-    Show(chooseScreen, false);
+    ShowMulti(chooseScreen, false);
     StartCoroutine(SearchRoutine());
 }
 
@@ -186,7 +186,7 @@ void MultiModeUI::CancelSearch() {
     _searching = false;
     if (SearchPlayer* search = searchScreen.Get()) search->SetActive(false);
     if (UIPlayerInfoMul* panel = player2.Get()) panel->gameObject()->SetActive(false);
-    Show(chooseScreen, true);
+    ShowMulti(chooseScreen, true);
 }
 
 void MultiModeUI::PostSearch() {
@@ -208,11 +208,11 @@ void MultiModeUI::PostSearch() {
     UIPlayerInfoMul* opponent = player2.Get();
     if (opponent) {
         opponent->gameObject()->SetActive(true);
-        SetText(opponent->multiTimeText, "");
+        SetMultiText(opponent->multiTimeText, "");
     }
     ShowCoins(true, true, -1);
-    Show(backBtn, false);
-    Show(vsIcon, true);
+    ShowMulti(backBtn, false);
+    ShowMulti(vsIcon, true);
     if (opponent) opponent->Dummy();
     MakeOpponentCar();
 
@@ -222,10 +222,10 @@ void MultiModeUI::PostSearch() {
             avatar->sprite = search ? search->RandomDummyAvatar() : nullptr;
         }
         static const std::string none = UNKNOWN_COUNTRY;
-        SetText(opponent->pCountryText, RandomEntry(randomCountryName, none));
+        SetMultiText(opponent->pCountryText, RandomEntry(randomCountryName, none));
         static const std::string racer = "Racer";
-        SetText(opponent->pNameText, RandomEntry(randomPlayerName, racer));
-        SetText(opponent->pLevelText, std::to_string(Random::Range(1, LEVEL_MAX + 1)));
+        SetMultiText(opponent->pNameText, RandomEntry(randomPlayerName, racer));
+        SetMultiText(opponent->pLevelText, std::to_string(Random::Range(1, LEVEL_MAX + 1)));
     }
 
     profile.SetCoins(profile.Coins() - bet->betPrice);
@@ -267,12 +267,12 @@ void MultiModeUI::MakeOpponentCar() {
 
 engine::Routine MultiModeUI::CountPot(int32_t from, int32_t to, bool startRace) {
     float elapsed = 0.0f;
-    SetText(betCostText, GameUtils::GetValueFormated(from));
+    SetMultiText(betCostText, GameUtils::GetValueFormated(from));
     while (elapsed < POT_COUNT_TIME) {
         co_await NextFrame();
         elapsed += Time::deltaTime();
         const float t = std::min(elapsed / POT_COUNT_TIME, 1.0f);
-        SetText(betCostText, GameUtils::GetValueFormated(static_cast<int>(static_cast<float>(from) + static_cast<float>(to - from) * t)));
+        SetMultiText(betCostText, GameUtils::GetValueFormated(static_cast<int>(static_cast<float>(from) + static_cast<float>(to - from) * t)));
     }
     if (Text* text = betCostText.Get()) text->SetNumber(to);
     if (startRace && !gameOverMulti) CreateMulCar();
@@ -310,7 +310,7 @@ void MultiModeUI::ShowResults() {
     _playerWon = t1 <= t2;  // a tie goes to the player
     if (me) me->ShowOutcome(_playerWon, Background(_playerWon));
     if (opponent) opponent->ShowOutcome(!_playerWon, Background(!_playerWon));
-    Show(chooseScreen, false);
+    ShowMulti(chooseScreen, false);
     ShowCoins(_playerWon, !_playerWon, 1);
 
     const Configurations::WorldBetInfo* bet = Bet();

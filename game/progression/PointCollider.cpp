@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 // The reel this part belongs to: the page above it, else the one the scene has.
-SpinManager* OwnerOf(const engine::Component& c) {
+SpinManager* SpinOwnerOf(const engine::Component& c) {
     if (auto* spin = c.GetComponentInParent<SpinManager>()) return spin;
     return SpinManager::Instance();
 }
@@ -19,12 +19,12 @@ TR_REGISTER_TYPE(PointCollider, MonoBehaviour) {}
 
 void PointCollider::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other || !other->GetComponent<SpinPart>()) return;
-    if (SpinManager* spin = OwnerOf(*this)) spin->HitStart();
+    if (SpinManager* spin = SpinOwnerOf(*this)) spin->HitStart();
 }
 
 void PointCollider::OnTriggerExit2D(engine::Collider2D* other) {
     if (!other || !other->GetComponent<SpinPart>()) return;
-    if (SpinManager* spin = OwnerOf(*this)) spin->HitEnd();
+    if (SpinManager* spin = SpinOwnerOf(*this)) spin->HitEnd();
 }
 
 }  // namespace game

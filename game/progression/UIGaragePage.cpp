@@ -50,10 +50,10 @@ constexpr float SPEC_FILLS[4][UIGaragePage::SPEC_BARS] = {
 // "Text2" .. "Text4": cars 1 to 3 bought, as the car-selection strip reads it.
 constexpr const char* BOUGHT_KEYS[] = {"Text2", "Text3", "Text4"};
 
-SoundManager* Sound() { return SoundManager::Instance(); }
+SoundManager* GarageSound() { return SoundManager::Instance(); }
 
 void Click() {
-    if (SoundManager* sound = Sound()) sound->Click();
+    if (SoundManager* sound = GarageSound()) sound->Click();
 }
 
 }  // namespace

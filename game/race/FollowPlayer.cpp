@@ -56,7 +56,7 @@ TR_REGISTER_TYPE(FollowPlayer, MonoBehaviour) {
 
 namespace {
 
-FollowPlayer* _current = nullptr;
+FollowPlayer* _currentFollower = nullptr;
 
 // Critically damped approach of a value towards a target, limited to maxSpeed.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
@@ -101,18 +101,18 @@ void FollowPlayer::ApplyTiming(float timeScale, float fixedStep) {
 void FollowPlayer::Awake() { easeTimeDuration = 1.0f; }
 
 void FollowPlayer::OnEnable() {
-    _current = this;
+    _currentFollower = this;
     ApplySettings(GameSettings::Current());
     ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP);
 }
 
 void FollowPlayer::OnDisable() {
     RestoreHiddenCar();
-    if (_current == this) _current = nullptr;
+    if (_currentFollower == this) _currentFollower = nullptr;
     ApplyTiming(NORMAL_TIME_SCALE, NORMAL_FIXED_STEP);
 }
 
-FollowPlayer* FollowPlayer::Current() { return _current; }
+FollowPlayer* FollowPlayer::Current() { return _currentFollower; }
 
 void FollowPlayer::ApplySettings(const GameSettings& settings) {
     fieldOfViewOffset = static_cast<float>(settings.fieldOfView - GameSettings::FOV_RANGE.min);

@@ -100,7 +100,7 @@ GameMode CurrentMode() {
     return core ? core->gameMode : GameMode::Single;
 }
 
-SoundManager* Sound() { return SoundManager::Instance(); }
+SoundManager* GamePlaySound() { return SoundManager::Instance(); }
 
 GameObject* LevelRoot() {
     LevelManager* level = LevelManager::Instance();
@@ -164,7 +164,7 @@ void GamePlay::Update() {
         if (freezeGameplayTimeTimer < 0.0f) SetGamePlayTime(std::max(0.0f, _gamePlayTime - dt));
         if (_gamePlayTime < ENDING_TIME_WARNING && !endingTimePlayed) {
             endingTimePlayed = true;
-            if (SoundManager* sound = Sound()) sound->PlayEndingTimeSound();
+            if (SoundManager* sound = GamePlaySound()) sound->PlayEndingTimeSound();
             if (InGameUIPage* page = InRaceDisplay()) page->ShowSubtitle(InGameUIPage::ENDING_TIME_SUBTITLE);
         }
         // While nitro burns the run goes on past zero time.
@@ -273,7 +273,7 @@ void GamePlay::SwitchToReadyToRace() { gameState = GameplayStates::ReadyToRace; 
 
 void GamePlay::SwitchToOffgame() {
     StopReadyGo();
-    if (SoundManager* sound = Sound()) {
+    if (SoundManager* sound = GamePlaySound()) {
         sound->ResetIngameMusic();
         sound->PlayOffGameMusic();
     }
@@ -351,7 +351,7 @@ void GamePlay::StopReadyGo() {
 }
 
 Routine GamePlay::ReadyGoRoutine() {
-    if (SoundManager* sound = Sound())
+    if (SoundManager* sound = GamePlaySound())
         if (!sound->IsInGameMusicPlaying()) sound->PlayInGameMusic();
     while (countdown > 0) {
         float left = COUNTDOWN_STEP;
@@ -486,7 +486,7 @@ void GamePlay::ChangePlayerCar(GameObject* newCar, const Vector3& position) {
 }
 
 void GamePlay::BackToDefaultCar() {
-    if (SoundManager* sound = Sound()) sound->PlayGeneralGameSound(SoundManager::GeneralGameSounds::BackFromBoost);
+    if (SoundManager* sound = GamePlaySound()) sound->PlayGeneralGameSound(SoundManager::GeneralGameSounds::BackFromBoost);
     OnChangeCarEvent(Vector3::zero());
     PlayerMovement* car = player.Get();
     if (!car) return;
@@ -558,7 +558,7 @@ void GamePlay::StartClockAsExtension() {
 }
 
 void GamePlay::ActivateNitroBooster() {
-    if (SoundManager* sound = Sound()) sound->Click();
+    if (SoundManager* sound = GamePlaySound()) sound->Click();
     StartClockAsExtension();
     if (PlayerMovement* car = player.Get()) car->OnNitroActive(true);
 }
@@ -641,7 +641,7 @@ void GamePlay::OnGameover() {
     SetNitroRatio(-1.0f);
     SetSlowmoRatio(-1.0f);
     GamePlayStarted = false;
-    if (SoundManager* sound = Sound()) sound->StopEndingTimeSound();
+    if (SoundManager* sound = GamePlaySound()) sound->StopEndingTimeSound();
 }
 
 void GamePlay::OnBonusCollected(const BonusActivity::BonusData& bonus) {
@@ -649,7 +649,7 @@ void GamePlay::OnBonusCollected(const BonusActivity::BonusData& bonus) {
     if (car && car->PlayerIsDead()) return;
     if (bonus.type != ObjectsPool::ObjectType::BonusCoin) return;
     SetCoinsCollected(coinsForSession + bonus.coinsToGain);
-    if (SoundManager* sound = Sound()) sound->PlayBonusCollected(bonus.type);
+    if (SoundManager* sound = GamePlaySound()) sound->PlayBonusCollected(bonus.type);
 }
 
 }  // namespace game

@@ -73,7 +73,7 @@ TR_REGISTER_TYPE(InGameUIPage, MonoBehaviour) {
 
 namespace {
 
-bool MasterPaused() {
+bool InGamePaused() {
     const TimeSource* master = TimeManager::Master();
     return master && master->IsPaused();
 }
@@ -88,7 +88,7 @@ GameMode Mode() {
     return core ? core->gameMode : GameMode::Single;
 }
 
-void Show(const Handle<GameObject>& object, bool active) {
+void ShowInGame(const Handle<GameObject>& object, bool active) {
     if (GameObject* go = object.Get()) go->SetActive(active);
 }
 
@@ -110,17 +110,17 @@ void InGameUIPage::OnEnable() {
     const GameMode mode = Mode();
     GamePlay* race = GamePlay::Instance();
     if (race && race->MainCamera) race->MainCamera->gameObject()->SetActive(true);
-    Show(slowmoBtn, mode != GameMode::Multi);
-    if (UIManager* screens = UIManager::Instance()) Show(screens->topBar, false);
+    ShowInGame(slowmoBtn, mode != GameMode::Multi);
+    if (UIManager* screens = UIManager::Instance()) ShowInGame(screens->topBar, false);
     if (GameOverPage* results = gameOverPage.Get()) results->SetActive(false);
     ResumeMasterOnce();
-    Show(wrongLaneObj, false);
-    Show(subtitleObj, false);
+    ShowInGame(wrongLaneObj, false);
+    ShowInGame(subtitleObj, false);
     // A sign left showing by the last run hands its seconds in now, before the totals are reset.
-    Show(highSpeedObj, false);
+    ShowInGame(highSpeedObj, false);
     if (MiniTimeTrialTimer* sheet = timerSheetObj.Get()) sheet->SetActive(false);
-    Show(timerObj, mode == GameMode::TimeTrial);
-    Show(coinsBg, mode != GameMode::FreeRide);
+    ShowInGame(timerObj, mode == GameMode::TimeTrial);
+    ShowInGame(coinsBg, mode != GameMode::FreeRide);
     if (Button* button = pauseButton.Get()) button->SetInteractable(false);
     if (race) race->OnInitGameplayTime();
     // Every run start passes through here (the race starter hides the page first), so the sign
@@ -131,7 +131,7 @@ void InGameUIPage::OnEnable() {
     SetSpeedData(true);
     UpdateDistanceTime();
     if (Button* button = pauseButton.Get()) button->gameObject()->SetActive(mode != GameMode::Multi);
-    Show(quitBtn, mode == GameMode::Multi);
+    ShowInGame(quitBtn, mode == GameMode::Multi);
     Setasked4Quit(false);
     _pausing = false;
 }
@@ -140,7 +140,7 @@ void InGameUIPage::OnDisable() {
     // Routines stop with the page; "GO!" must not be left standing for the next run.
     _hideGo = {};
     if (Text* text = countdownText.Get()) text->gameObject()->SetActive(false);
-    if (UIManager* screens = UIManager::Instance()) Show(screens->topBar, true);
+    if (UIManager* screens = UIManager::Instance()) ShowInGame(screens->topBar, true);
     GamePlay* race = GamePlay::Instance();
     if (race && race->MainCamera) race->MainCamera->gameObject()->SetActive(false);
     _pausing = false;
@@ -164,7 +164,7 @@ PlayerMovement* InGameUIPage::pD() const {
 
 void InGameUIPage::Setasked4Quit(bool value) {
     _quitAsked = value;
-    Show(quitSureObj, value);
+    ShowInGame(quitSureObj, value);
 }
 
 void InGameUIPage::SetActive(bool state) { gameObject()->SetActive(state); }
@@ -193,11 +193,11 @@ void InGameUIPage::RessurectPlayer() {
 }
 
 void InGameUIPage::HandInSigns() {
-    Show(wrongLaneObj, false);
-    Show(highSpeedObj, false);
+    ShowInGame(wrongLaneObj, false);
+    ShowInGame(highSpeedObj, false);
 }
 
-void InGameUIPage::IsInWrongLane(bool val) { Show(wrongLaneObj, val); }
+void InGameUIPage::IsInWrongLane(bool val) { ShowInGame(wrongLaneObj, val); }
 
 void InGameUIPage::ShowHideOnTimerSheet(bool isPositive, bool status) {
     isPositiveTimer = isPositive;
@@ -220,12 +220,12 @@ void InGameUIPage::OnClickResume() {
 void InGameUIPage::OnClickHome() {
     ActivatePausePanel(false);
     if (GamePlay* race = GamePlay::Instance()) race->ChangeState(GamePlay::GameplayStates::Offgame);
-    Show(GamePlayPanel, false);
-    Show(LandingPage, true);
-    Show(MainCamera, true);
-    Show(Popus, false);
-    Show(garage, true);
-    Show(garageUi, false);
+    ShowInGame(GamePlayPanel, false);
+    ShowInGame(LandingPage, true);
+    ShowInGame(MainCamera, true);
+    ShowInGame(Popus, false);
+    ShowInGame(garage, true);
+    ShowInGame(garageUi, false);
 }
 
 void InGameUIPage::MissionCompleted() {
@@ -316,7 +316,7 @@ void InGameUIPage::ShowSubtitle(const std::string& line) {
     if (_hideSubtitle.Valid()) StopCoroutine(_hideSubtitle);
     _hideSubtitle = {};
     text->SetText(line);
-    Show(subtitleObj, true);
+    ShowInGame(subtitleObj, true);
     text->gameObject()->SetActive(true);
     if (gameObject()->activeInHierarchy()) _hideSubtitle = StartCoroutine(HideSubtitle());
 }
@@ -324,7 +324,7 @@ void InGameUIPage::ShowSubtitle(const std::string& line) {
 engine::Routine InGameUIPage::HideSubtitle() {
     co_await WaitForSeconds(SUBTITLE_TIME);
     _hideSubtitle = {};
-    Show(subtitleObj, false);
+    ShowInGame(subtitleObj, false);
 }
 
 engine::Routine InGameUIPage::WaitAndHide() {
@@ -334,7 +334,7 @@ engine::Routine InGameUIPage::WaitAndHide() {
 }
 
 void InGameUIPage::UpdateSharedData() {
-    if (MasterPaused()) return;
+    if (InGamePaused()) return;
     const GamePlay* race = GamePlay::Instance();
     const PlayerMovement* car = race ? race->player.Get() : nullptr;
     if (!car) return;

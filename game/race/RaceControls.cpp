@@ -27,7 +27,7 @@ namespace {
 using Actions = engine::StandardActions;
 using States = GamePlay::GameplayStates;
 
-bool MasterPaused() {
+bool ControlsPaused() {
     const TimeSource* master = TimeManager::Master();
     return master && master->IsPaused();
 }
@@ -47,7 +47,7 @@ void RaceControls::Update() {
     GamePlay* race = GamePlay::Instance();
     if (!target || !race || !target->isActiveAndEnabled()) return;
     const States state = race->GameState();
-    const bool racing = state == States::Racing && race->GamePlayStarted && !MasterPaused();
+    const bool racing = state == States::Racing && race->GamePlayStarted && !ControlsPaused();
 
     // Held controls follow their action while the race runs and let go otherwise; only the
     // changes reach the page.

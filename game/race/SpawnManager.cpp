@@ -25,7 +25,7 @@ namespace game {
 namespace {
 
 using ObjType = ObjectsPool::ObjectType;
-constexpr std::string_view PLAYER_TAG = "Player";
+constexpr std::string_view SPAWN_PLAYER_TAG = "Player";
 constexpr int32_t PRIORITY_NONE = 999;
 // Room for every row plus a held-over one, and for a race's worth of spawned objects, so that the
 // per-step code never grows a list.
@@ -37,14 +37,14 @@ ObjType TypeOf(GameObject* object) {
     return marker ? marker->type : ObjType::Count;
 }
 
-SpawnableObjectType* MarkType(GameObject* object, ObjType type) {
+SpawnableObjectType* MarkedType(GameObject* object, ObjType type) {
     SpawnableObjectType* marker = object->GetComponent<SpawnableObjectType>();
     if (!marker) marker = object->AddComponent<SpawnableObjectType>();
     marker->type = type;
     return marker;
 }
 
-float MasterDeltaTime() {
+float SpawnDeltaTime() {
     TimeSource* master = TimeManager::Master();
     return master ? master->DeltaTime() : Time::deltaTime();
 }
@@ -186,7 +186,7 @@ void SpawnManager::FixedUpdate() {
 }
 
 void SpawnManager::Update() {
-    float dt = MasterDeltaTime();
+    float dt = SpawnDeltaTime();
     updateTimer -= dt;
     if (updateTimer < 0.0f) {
         updateTimer = REMOVAL_PASS_INTERVAL;
@@ -269,7 +269,7 @@ void SpawnManager::PlayerIsResurrected() {
 }
 
 void SpawnManager::OnChangePlayerCar() {
-    GameObject* car = GameObject::FindWithTag(PLAYER_TAG);
+    GameObject* car = GameObject::FindWithTag(SPAWN_PLAYER_TAG);
     player = car ? car->GetComponent<PlayerMovement>() : nullptr;
 }
 
@@ -301,7 +301,7 @@ void SpawnManager::ActivateMulCar(GameObject* chosenCar, Sprite* sprite) {
     GameObject* object = pools ? pools->RequestObject(ObjType::MultModeCar) : nullptr;
     if (!object) return;
     object->transform()->SetPositionAndRotation(Vector3(0.0f, 0.0f, PlayerZ() - RIVAL_BEHIND), Quaternion::identity());
-    MarkType(object, ObjType::MultModeCar);
+    MarkedType(object, ObjType::MultModeCar);
     int32_t lane = ChooseFreeLane(true);
     if (RivalCar* rival = object->GetComponent<RivalCar>()) rival->SetupCar(chosenCar, lane, sprite);
 }
@@ -365,7 +365,7 @@ OpponentMovement* SpawnManager::SpawnObject(const SpawnableObjectClass& row, int
                   pz + SPAWN_AHEAD + static_cast<float>(i) * distanceBetween + positionOffset.z);
         if (type == ObjType::BonusCoin) p.z += COIN_EXTRA_AHEAD;
         object->transform()->SetPositionAndRotation(p, Quaternion::identity());
-        MarkType(object, type);
+        MarkedType(object, type);
         OpponentMovement* vehicle = object->GetComponent<OpponentMovement>();
         if (type != ObjType::Checkpoint && vehicle) {
             vehicle->SetCurrentLane(lane);
@@ -391,7 +391,7 @@ void SpawnManager::SpawnSingleObstacle(const SpawnObstacleData& data) {
               PlayerZ() + SPAWN_AHEAD + data.zOffset);
     object->transform()->SetPositionAndRotation(p, Quaternion::Euler(0.0f, 180.0f, 0.0f));
     freeLanes[static_cast<size_t>(lane)] = LANE_BLOCK_TIME;
-    MarkType(object, data.obstaclesType);
+    MarkedType(object, data.obstaclesType);
     opponents.push_back(object);
 }
 

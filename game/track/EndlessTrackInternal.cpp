@@ -42,7 +42,7 @@ TR_REGISTER_TYPE(EndlessTrackInternal, MonoBehaviour) {
 
 namespace {
 
-constexpr auto OPTIONAL = SendMessageOptions::DontRequireReceiver;
+constexpr auto NO_RECEIVER_NEEDED = SendMessageOptions::DontRequireReceiver;
 
 // A branch's token list is rebased once it holds this many tokens and at least half of them
 // belong to blocks already removed.
@@ -182,7 +182,7 @@ GameObject* EndlessTrackInternal::TakeFromCache(int id, bool logNewInstance) {
 void EndlessTrackInternal::ReleaseInstance(GameObject* instance) {
     if (!instance) return;
     if (EndlessBlock* b = instance->GetComponent<EndlessBlock>()) b->used = false;
-    instance->BroadcastMessage(msg::OnPopFromTrack, {}, OPTIONAL);
+    instance->BroadcastMessage(msg::OnPopFromTrack, {}, NO_RECEIVER_NEEDED);
     instance->SetActive(false);
 }
 
@@ -417,7 +417,7 @@ EndlessBlock::BranchList* EndlessTrackInternal::PlaceBlock(OpenBranch& /*ob*/, T
         }
     }
     nb->activeLayer = layer;
-    newBlock->BroadcastMessage(msg::OnMove, {}, OPTIONAL);
+    newBlock->BroadcastMessage(msg::OnMove, {}, NO_RECEIVER_NEEDED);
 
     EndlessBlock::BranchList* result = nb->AddToBranch(activeBranch, &_spareTrackBranches);
     if (relax) {

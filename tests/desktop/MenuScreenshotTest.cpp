@@ -47,8 +47,8 @@ using engine::Color32;
 using engine::Rect;
 using engine::UiTestDriver;
 
-constexpr int W = 1280;
-constexpr int H = 720;
+constexpr int MENU_W = 1280;
+constexpr int MENU_H = 720;
 constexpr int32_t COINS = 48250;
 constexpr const char* COIN_COUNT = "Canvas/TopBar/Coins/CoinCount";
 
@@ -60,7 +60,7 @@ protected:
         engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
         engine::RenderSettings::Reset();
         engine::QualitySettings::SetQualityLevel(2);
-        const desktop::WindowSettings settings = TestWindowSettings("menu screenshots", W, H);
+        const desktop::WindowSettings settings = TestWindowSettings("menu screenshots", MENU_W, MENU_H);
         std::string error;
         ASSERT_TRUE(_app.Open(settings, error)) << error;
         _open = true;
@@ -100,19 +100,19 @@ protected:
     // Draws a frame, keeps its pixels and, when asked, the picture.
     void Shoot(const std::string& name) {
         Frames(1);
-        desktop::Screenshot::ReadBackBuffer(W, H, _pixels);
+        desktop::Screenshot::ReadBackBuffer(MENU_W, MENU_H, _pixels);
         _app.window().Swap();
         if (const char* dir = std::getenv("TR_SCREENSHOT_DIR")) {
             std::vector<uint8_t> flipped = _pixels;
-            desktop::Screenshot::FlipRows(flipped, W, H, 3);
+            desktop::Screenshot::FlipRows(flipped, MENU_W, MENU_H, 3);
             std::string error;
-            EXPECT_TRUE(desktop::Screenshot::WritePng(std::string(dir) + "/" + name + ".png", W, H, flipped, error))
+            EXPECT_TRUE(desktop::Screenshot::WritePng(std::string(dir) + "/" + name + ".png", MENU_W, MENU_H, flipped, error))
                 << error;
         }
     }
     Color32 Pixel(int x, int y) const {  // y up, as GL and the UI model count
-        if (x < 0 || y < 0 || x >= W || y >= H) return Color32(0, 0, 0, 0);
-        const uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 3;
+        if (x < 0 || y < 0 || x >= MENU_W || y >= MENU_H) return Color32(0, 0, 0, 0);
+        const uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * MENU_W + static_cast<size_t>(x)) * 3;
         return Color32(p[0], p[1], p[2], 255);
     }
     static int Gap(const Color32& a, const Color& b) {
@@ -143,9 +143,9 @@ protected:
         ASSERT_NE(text, nullptr) << path;
         const Rect box = BoxOf(path);
         EXPECT_GE(box.xMin(), 0.0f) << path;
-        EXPECT_LE(box.xMax(), static_cast<float>(W)) << path;
+        EXPECT_LE(box.xMax(), static_cast<float>(MENU_W)) << path;
         EXPECT_GE(box.yMin(), 0.0f) << path;
-        EXPECT_LE(box.yMax(), static_cast<float>(H)) << path;
+        EXPECT_LE(box.yMax(), static_cast<float>(MENU_H)) << path;
         const Color seen(text->color.r * shade, text->color.g * shade, text->color.b * shade);
         EXPECT_GE(CountNear(box, seen, 90), minimumPixels) << path << " \"" << text->text() << "\" is not drawn";
     }
@@ -263,7 +263,7 @@ TEST_F(MenuScreenshotTest, DraggingTheMouseAcrossTheGarageTurnsTheCameraAroundTh
     int changed = 0;
     for (int y = 200; y < 500; y += 2)
         for (int x = 400; x < 880; x += 2) {
-            const size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 3;
+            const size_t i = (static_cast<size_t>(y) * MENU_W + static_cast<size_t>(x)) * 3;
             const int gap = std::abs(_pixels[i] - before[i]) + std::abs(_pixels[i + 1] - before[i + 1]) +
                             std::abs(_pixels[i + 2] - before[i + 2]);
             changed += gap > 60 ? 1 : 0;
@@ -353,7 +353,7 @@ TEST_F(MenuScreenshotTest, TheModeScreenShowsTheModesWithTheirBestScores) {
     const auto* road = UiTestDriver::Find<engine::Image>(ROAD);
     ASSERT_NE(road, nullptr);
     ASSERT_NE(road->material.Get(), nullptr);
-    EXPECT_NEAR(BoxOf(ROAD).height, static_cast<float>(H), 1.5f);
+    EXPECT_NEAR(BoxOf(ROAD).height, static_cast<float>(MENU_H), 1.5f);
     const float offset = road->material->mainTextureOffset().y;
     Frames(3);
     EXPECT_NE(road->material->mainTextureOffset().y, offset) << "the road scrolls";

@@ -41,8 +41,8 @@ using engine::Color32;
 using desktoptest::Describe;
 using engine::UiTestDriver;
 
-constexpr int W = 1280;
-constexpr int H = 720;
+constexpr int REEL_W = 1280;
+constexpr int REEL_H = 720;
 constexpr int64_t NOW = 1714564800;  // 2024-05-01 12:00:00 UTC
 
 class PrizeReelWindowTest : public testsupport::HeadlessTest {
@@ -55,8 +55,8 @@ protected:
         game::PlayerDataPersistant::ResetInstance();
         desktop::WindowSettings settings;
         settings.title = "prize reel";
-        settings.width = W;
-        settings.height = H;
+        settings.width = REEL_W;
+        settings.height = REEL_H;
         settings.vsync = false;
         std::string error;
         ASSERT_TRUE(app.Open(settings, error)) << error;
@@ -91,18 +91,18 @@ protected:
     // Runs a frame, keeps its pixels and, when asked to, the picture.
     void Draw(const std::string& name) {
         Frames(1);
-        desktop::Screenshot::ReadBackBuffer(W, H, pixels);
+        desktop::Screenshot::ReadBackBuffer(REEL_W, REEL_H, pixels);
         app.window().Swap();
         if (const char* folder = std::getenv("TR_REEL_PICTURES")) {
             std::vector<uint8_t> rows = pixels;
-            desktop::Screenshot::FlipRows(rows, W, H, 3);
+            desktop::Screenshot::FlipRows(rows, REEL_W, REEL_H, 3);
             std::string error;
-            desktop::Screenshot::WritePng(std::string(folder) + "/" + name + ".png", W, H, rows, error);
+            desktop::Screenshot::WritePng(std::string(folder) + "/" + name + ".png", REEL_W, REEL_H, rows, error);
         }
     }
     // x from the left, y from the top of the window.
     Color32 At(int x, int y) const {
-        const uint8_t* p = pixels.data() + (static_cast<size_t>(H - 1 - y) * W + static_cast<size_t>(x)) * 3;
+        const uint8_t* p = pixels.data() + (static_cast<size_t>(REEL_H - 1 - y) * REEL_W + static_cast<size_t>(x)) * 3;
         return Color32(p[0], p[1], p[2], 255);
     }
     template <typename Test>
@@ -113,8 +113,8 @@ protected:
         return n;
     }
     // A reference-resolution point (origin at the centre, y up) on this 1280 x 720 window.
-    static int X(float x) { return static_cast<int>(W / 2 + x); }
-    static int Y(float y) { return static_cast<int>(H / 2 - y); }
+    static int X(float x) { return static_cast<int>(REEL_W / 2 + x); }
+    static int Y(float y) { return static_cast<int>(REEL_H / 2 - y); }
 
     void OpenTheReel() {
         ASSERT_TRUE(UiTestDriver::IsShown("Canvas/DailyBonusPage")) << "the daily bonus greets a new player";
@@ -204,7 +204,7 @@ TEST_F(PrizeReelWindowTest, ABoughtTicketSpinsTheReelPastThePointerAndPaysTheTil
     EXPECT_TRUE(won->endRewardObj.Get()->gameObject()->activeInHierarchy()) << "the prize shows under the reel";
     const int32_t paid = won->_reward;
     const float wonX = won->GetComponent<engine::RectTransform>()->position().x;
-    EXPECT_NEAR(wonX, W / 2.0f, 10.0f) << "the strip stops with the paid tile's centre under the pointer";
+    EXPECT_NEAR(wonX, REEL_W / 2.0f, 10.0f) << "the strip stops with the paid tile's centre under the pointer";
     if (won->rewardType == game::RewardType::Ticket)
         EXPECT_EQ(profile.TicketSpin(), paid);
     else

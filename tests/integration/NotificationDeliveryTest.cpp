@@ -25,13 +25,13 @@ using json = nlohmann::json;
 using testsupport::Binary;
 using testsupport::ShellQuoted;
 
-struct Outcome {
+struct DeliveryOutcome {
     int status = -1;
     std::string output;
 };
 
-Outcome Shell(const std::string& command) {
-    Outcome o;
+DeliveryOutcome Shell(const std::string& command) {
+    DeliveryOutcome o;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return o;
     std::array<char, 4096> buffer{};
@@ -92,7 +92,7 @@ TEST_F(NotificationDeliveryTest, DueRemindersReachTheDesktopAndAreRemoved) {
         << "dbus-run-session, python3-dbus or python3-gi is missing: tools/install-deps installs them";
     const fs::path record = Dir() / "received.json";
     const std::string server = std::string(TR_SOURCE_DIR) + "/tests/data/notifications/notification_server.py";
-    const Outcome o = Shell("dbus-run-session -- /usr/bin/python3 " + ShellQuoted(server) + " " + ShellQuoted(record.string()) +
+    const DeliveryOutcome o = Shell("dbus-run-session -- /usr/bin/python3 " + ShellQuoted(server) + " " + ShellQuoted(record.string()) +
                             " -- " + ShellQuoted(Binary()) + " notifications --deliver --profile " + ShellQuoted(profile));
     ASSERT_EQ(o.status, 0) << o.output;
     std::ifstream in(record);
@@ -115,7 +115,7 @@ TEST_F(NotificationDeliveryTest, DueRemindersReachTheDesktopAndAreRemoved) {
 }
 
 TEST_F(NotificationDeliveryTest, WithoutASessionBusNothingIsLost) {
-    const Outcome o = Shell("env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=" + ShellQuoted((Dir() / "none").string()) +
+    const DeliveryOutcome o = Shell("env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=" + ShellQuoted((Dir() / "none").string()) +
                             " " + ShellQuoted(Binary()) + " notifications --deliver --profile " + ShellQuoted(profile));
     EXPECT_EQ(o.status, 1) << o.output;
     EXPECT_NE(o.output.find("no session bus"), std::string::npos) << o.output;
@@ -123,7 +123,7 @@ TEST_F(NotificationDeliveryTest, WithoutASessionBusNothingIsLost) {
 }
 
 TEST_F(NotificationDeliveryTest, TheListShowsWhatIsPendingAndDue) {
-    const Outcome o = Shell(ShellQuoted(Binary()) + " notifications --json --profile " + ShellQuoted(profile));
+    const DeliveryOutcome o = Shell(ShellQuoted(Binary()) + " notifications --json --profile " + ShellQuoted(profile));
     ASSERT_EQ(o.status, 0) << o.output;
     const json list = json::parse(o.output)["pending"];
     ASSERT_EQ(list.size(), 3u);
@@ -134,7 +134,7 @@ TEST_F(NotificationDeliveryTest, TheListShowsWhatIsPendingAndDue) {
     EXPECT_EQ(list[2]["title"], "Later");
     EXPECT_EQ(list[2]["channel"], "reminder_channel1");
 
-    const Outcome text = Shell(ShellQuoted(Binary()) + " notifications --profile " + ShellQuoted(profile));
+    const DeliveryOutcome text = Shell(ShellQuoted(Binary()) + " notifications --profile " + ShellQuoted(profile));
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.output.find("(due)"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("Later: body of Later"), std::string::npos) << text.output;
@@ -154,7 +154,7 @@ TEST_F(NotificationDeliveryTest, TheTimerIsWrittenQuotedAndRemoved) {
                             " XDG_CONFIG_HOME=" + ShellQuoted((Dir() / "config").string()) + " ";
     const std::string oddProfile = (Dir() / "my 100% \"profile\".db").string();
 
-    const Outcome installed =
+    const DeliveryOutcome installed =
         Shell(env + ShellQuoted(Binary()) + " notifications --install-timer --profile " + ShellQuoted(oddProfile));
     ASSERT_EQ(installed.status, 0) << installed.output;
     const fs::path units = Dir() / "config" / "systemd" / "user";
@@ -168,7 +168,7 @@ TEST_F(NotificationDeliveryTest, TheTimerIsWrittenQuotedAndRemoved) {
     const std::string timer((std::istreambuf_iterator<char>(timerIn)), std::istreambuf_iterator<char>());
     EXPECT_NE(timer.find("OnCalendar=*:0/15"), std::string::npos) << timer;
 
-    const Outcome removed = Shell(env + ShellQuoted(Binary()) + " notifications --remove-timer");
+    const DeliveryOutcome removed = Shell(env + ShellQuoted(Binary()) + " notifications --remove-timer");
     EXPECT_EQ(removed.status, 0) << removed.output;
     EXPECT_FALSE(fs::exists(units / "traffic-racer-reminders.service"));
     EXPECT_FALSE(fs::exists(units / "traffic-racer-reminders.timer"));

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
+struct ReplayOutcome {
     int status = -1;
     std::string out;
     std::string err;
@@ -46,8 +46,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(_dir); }
 
-    Outcome Run(const std::string& args) {
-        Outcome o;
+    ReplayOutcome Run(const std::string& args) {
+        ReplayOutcome o;
         const fs::path err = _dir / "stderr.txt";
         const std::string command = ShellQuoted(Binary()) + " " + args + " 2>" + ShellQuoted(err.string());
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -81,11 +81,11 @@ TEST_F(ReplayTest, ARecordedRunPlaysBackTheSameInEveryMode) {
     for (const char* mode : {"Single", "Double", "TimeTrial", "FreeRide"}) {
         SCOPED_TRACE(mode);
         const fs::path file = Path(std::string(mode) + ".replay");
-        const Outcome ran = Run(std::string("run --mode ") + mode + " --seconds 40 --driver seek --record " +
+        const ReplayOutcome ran = Run(std::string("run --mode ") + mode + " --seconds 40 --driver seek --record " +
                                 ShellQuoted(file.string()) + " --assets " + Assets());
         ASSERT_EQ(ran.status, 0) << ran.err;
         const json run = ran.Json();
-        const Outcome played = Run("replay " + ShellQuoted(file.string()) + " --headless --assets " + Assets());
+        const ReplayOutcome played = Run("replay " + ShellQuoted(file.string()) + " --headless --assets " + Assets());
         ASSERT_EQ(played.status, 0) << played.err << played.out;
         const json replay = played.Json();
         EXPECT_TRUE(replay["replay"]["same"].get<bool>());
@@ -144,7 +144,7 @@ TEST_F(ReplayTest, AFileThatIsNotAWholeReplayOfThisContentIsRefused) {
         SCOPED_TRACE(c.name);
         const fs::path file = Path("broken.replay");
         WriteBytes(file, c.bytes);
-        const Outcome o = Run("replay " + ShellQuoted(file.string()) + " --headless --assets " + Assets());
+        const ReplayOutcome o = Run("replay " + ShellQuoted(file.string()) + " --headless --assets " + Assets());
         EXPECT_EQ(o.status, 2) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_NE(o.err.find(file.string()), std::string::npos) << "names the file: " << o.err;
@@ -173,7 +173,7 @@ TEST_F(ReplayTest, OneInputChangedChangesTheStateFromItsFrameOnAndNotBefore) {
     const fs::path changed = Path("changed.replay");
     ASSERT_TRUE(game::ReplayLibrary::WriteAtomically(changed.string(), game::ReplayCodec::Encode(replay), problem));
 
-    const Outcome o = Run("replay " + ShellQuoted(changed.string()) + " --headless --assets " + Assets());
+    const ReplayOutcome o = Run("replay " + ShellQuoted(changed.string()) + " --headless --assets " + Assets());
     EXPECT_EQ(o.status, 1);
     const json j = o.Json();
     EXPECT_EQ(j["replay"]["first_difference_frame"].get<int>(), static_cast<int>(K + 60));
@@ -193,10 +193,10 @@ TEST_F(ReplayTest, RunsAreKeptBesideTheProfileAndPlayAfterARestart) {
     EXPECT_EQ(fs::path(recent[1]).filename(), "run-000002.replay");
     ASSERT_TRUE(fs::exists(library.BestPath(game::GameMode::Single, 0)));
     for (const std::string& file : {recent[1], library.BestPath(game::GameMode::Single, 0)}) {
-        const Outcome o = Run("replay " + ShellQuoted(file) + " --headless --assets " + Assets());
+        const ReplayOutcome o = Run("replay " + ShellQuoted(file) + " --headless --assets " + Assets());
         EXPECT_EQ(o.status, 0) << file << ": " << o.err;
     }
-    const Outcome none = Run("run --seconds 3 --no-replay --profile " + profile + " --assets " + Assets());
+    const ReplayOutcome none = Run("run --seconds 3 --no-replay --profile " + profile + " --assets " + Assets());
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(library.Recent().size(), 2u);
 }
@@ -214,7 +214,7 @@ TEST_F(ReplayTest, TheResultsPlayTheRunJustRecordedAndReturnToTheGarage) {
     const std::string profile = ShellQuoted(Path("profile.db").string());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + c.driver);
-        const Outcome o = Run(std::string("run --seconds 30 --seed 1 --driver ") + c.driver + " --watch " + c.view +
+        const ReplayOutcome o = Run(std::string("run --seconds 30 --seed 1 --driver ") + c.driver + " --watch " + c.view +
                               " --profile " + profile + " --assets " + Assets());
         const json j = o.Json();
         ASSERT_TRUE(j.is_object()) << o.out << o.err;

@@ -46,8 +46,8 @@ using game::EndlessPlayer;
 using game::EndlessTrack;
 using game::TrackController;
 
-constexpr float SPEED = 60.0f;         // m/s
-constexpr float STEP = SPEED / 60.0f;  // m per frame at 60 frames per second
+constexpr float SOAK_SPEED = 60.0f;         // m/s
+constexpr float STEP = SOAK_SPEED / 60.0f;  // m per frame at 60 frames per second
 constexpr float MIN_AHEAD = 240.0f;    // m of road ahead of the runner at every frame
 constexpr float BEHIND = 10.0f;        // m a block may stay once the runner has passed its end
 constexpr float WARM_KM = 1.0f;        // after this no block instance may be made

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
+struct ValidateOutcome {
     int status = -1;
     std::string output;  // standard output and standard error
 };
@@ -32,8 +32,8 @@ struct Outcome {
 using testsupport::Binary;
 using testsupport::ShellQuoted;
 
-Outcome Validate(const fs::path& assets) {
-    Outcome o;
+ValidateOutcome Validate(const fs::path& assets) {
+    ValidateOutcome o;
     const std::string command = ShellQuoted(Binary()) + " validate --assets " + ShellQuoted(assets.string()) + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return o;
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(ValidateTest, ShippedContentHoldsEveryInvariant) {
-    const Outcome o = Validate(fs::path(TR_SOURCE_DIR) / "assets");
+    const ValidateOutcome o = Validate(fs::path(TR_SOURCE_DIR) / "assets");
     EXPECT_EQ(o.status, 0) << o.output;
     // The counts are the configuration's own.
     const json config = ReadJson(fs::path(TR_SOURCE_DIR) / "assets" / "GameConfigs.json");
@@ -195,7 +195,7 @@ TEST_P(BrokenContentTest, ReportsTheProblemWithItsFileAndPointer) {
     const BrokenCase& c = GetParam();
     AssetsCopy copy(std::to_string(&c - BROKEN));
     c.breakIt(copy);
-    const Outcome o = Validate(copy.Root());
+    const ValidateOutcome o = Validate(copy.Root());
     if (!c.expected) {
         EXPECT_EQ(o.status, 0) << o.output;
         return;

@@ -60,7 +60,7 @@ float EstimatedWidth(const std::string& line, float size, bool bold) {
     return w;
 }
 
-std::string PathOf(const GameObject* go) {
+std::string LayoutPathOf(const GameObject* go) {
     std::string path = go->name();
     for (const engine::Transform* t = go->transform()->parent(); t; t = t->parent())
         path = t->gameObject()->name() + "/" + path;
@@ -132,7 +132,7 @@ protected:
         ASSERT_NE(UiTestDriver::Find<engine::Canvas>("Canvas"), nullptr);
         for (size_t i = 0; i < widgets.size(); ++i) {
             const Widget& a = widgets[i];
-            const std::string name = PathOf(a.go);
+            const std::string name = LayoutPathOf(a.go);
             EXPECT_GE(a.box.x, -0.5f) << where << name;
             EXPECT_GE(a.box.y, -0.5f) << where << name;
             EXPECT_LE(a.box.xMax(), size.w + 0.5f) << where << name;
@@ -166,7 +166,7 @@ protected:
                 if (sa && sa == HoldingSelectable(b.go)) continue;
                 const bool apart = a.box.xMax() <= b.box.x + 0.5f || b.box.xMax() <= a.box.x + 0.5f ||
                                    a.box.yMax() <= b.box.y + 0.5f || b.box.yMax() <= a.box.y + 0.5f;
-                EXPECT_TRUE(apart) << where << name << " overlaps " << PathOf(b.go);
+                EXPECT_TRUE(apart) << where << name << " overlaps " << LayoutPathOf(b.go);
             }
         }
     }

@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-5f) {
+void ExpectNearVertex(const Vector3& a, const Vector3& b, float eps = 1e-5f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -71,7 +71,7 @@ TEST(MeshNormals, FlatQuadGetsItsFaceNormalEverywhere) {
     uint32_t before = m.version();
     m.RecalculateNormals();
     ASSERT_EQ(m.normals.size(), 4u);
-    for (const Vector3& n : m.normals) ExpectNear(n, Vector3::up());
+    for (const Vector3& n : m.normals) ExpectNearVertex(n, Vector3::up());
     EXPECT_GT(m.version(), before);
     EXPECT_TRUE(m.IsValid());
 }
@@ -84,10 +84,10 @@ TEST(MeshNormals, SharedVerticesAverageTheirFacesAndStrayOnesStayUsable) {
     m.RecalculateNormals();
     ASSERT_EQ(m.normals.size(), 5u);
     const float h = 0.70710678f;
-    ExpectNear(m.normals[0], {h, h, 0});
-    ExpectNear(m.normals[1], {h, h, 0});
-    ExpectNear(m.normals[2], {0, 1, 0});
-    ExpectNear(m.normals[3], {1, 0, 0});
+    ExpectNearVertex(m.normals[0], {h, h, 0});
+    ExpectNearVertex(m.normals[1], {h, h, 0});
+    ExpectNearVertex(m.normals[2], {0, 1, 0});
+    ExpectNearVertex(m.normals[3], {1, 0, 0});
     EXPECT_NEAR(m.normals[4].magnitude(), 1.0f, 1e-5f);
 }
 
@@ -96,7 +96,7 @@ TEST(MeshNormals, TrianglesWithBadIndicesAreSkipped) {
     m.triangles = {0, 1, 2, 0, 2, 9};
     m.RecalculateNormals();
     ASSERT_EQ(m.normals.size(), 4u);
-    for (const Vector3& n : m.normals) ExpectNear(n, Vector3::up());
+    for (const Vector3& n : m.normals) ExpectNearVertex(n, Vector3::up());
 }
 
 TEST(MeshBounds, RecalculateEnclosesEveryVertexTightly) {
@@ -104,9 +104,9 @@ TEST(MeshBounds, RecalculateEnclosesEveryVertexTightly) {
     m.vertices = {{1, 2, 3}, {-4, 0.5f, 6}, {2, -1, -2}};
     uint32_t before = m.version();
     m.RecalculateBounds();
-    ExpectNear(m.bounds().min(), {-4, -1, -2});
-    ExpectNear(m.bounds().max(), {2, 2, 6});
-    ExpectNear(m.bounds().center, {-1, 0.5f, 2});
+    ExpectNearVertex(m.bounds().min(), {-4, -1, -2});
+    ExpectNearVertex(m.bounds().max(), {2, 2, 6});
+    ExpectNearVertex(m.bounds().center, {-1, 0.5f, 2});
     EXPECT_GT(m.version(), before);
 
     m.vertices.clear();
@@ -120,8 +120,8 @@ TEST(MeshBounds, BoxHelperMatchesItsCorners) {
     auto box = rendertest::MakeBox({-1, 0, -2}, {1, 3, 2});
     EXPECT_TRUE(box->IsValid());
     EXPECT_EQ(box->triangleCount(), 12);
-    ExpectNear(box->bounds().min(), {-1, 0, -2});
-    ExpectNear(box->bounds().max(), {1, 3, 2});
+    ExpectNearVertex(box->bounds().min(), {-1, 0, -2});
+    ExpectNearVertex(box->bounds().max(), {1, 3, 2});
 }
 
 TEST(MeshClear, EmptiesEveryArrayAndTheBounds) {

@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+void ExpectNearPoint(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -69,8 +69,8 @@ TEST_F(RendererTest, BoundsFollowTheMeshThroughTheWorldTransform) {
                 want.Encapsulate(w);
         }
         Bounds got = r->bounds();
-        ExpectNear(got.min(), want.min());
-        ExpectNear(got.max(), want.max());
+        ExpectNearPoint(got.min(), want.min());
+        ExpectNearPoint(got.max(), want.max());
         runtime().DestroyImmediate(parent);
     }
 }

@@ -19,7 +19,7 @@ namespace {
 
 using engine::PlayerPrefs;
 
-constexpr int64_t DAY = 86400;
+constexpr int64_t SECONDS_PER_DAY = 86400;
 constexpr int64_t START = 1714564800;  // 2024-05-01 12:00 UTC
 
 // The landing scene's part of the daily bonus: the screen manager with the page (five days),
@@ -112,7 +112,7 @@ TEST_P(DailyBonusDays, TheDayAdvancesOncePerDayAndResetsAfterAMissedDay) {
     const LaunchCase& c = GetParam();
     Launch();
     page->DailyItemClicked();
-    now->Advance(c.daysLater * DAY);
+    now->Advance(c.daysLater * SECONDS_PER_DAY);
     Launch();
     EXPECT_EQ(page->currDayIndx, c.day);
     EXPECT_EQ(page->gameObject()->activeSelf(), c.daysLater > 0);
@@ -128,7 +128,7 @@ TEST_F(DailyBonusTest, ThreeDaysInARowAdvanceAndTheLastDayWraps) {
         Launch();
         EXPECT_EQ(page->currDayIndx, d % 5) << d;
         page->DailyItemClicked();
-        now->Advance(DAY);
+        now->Advance(SECONDS_PER_DAY);
     }
 }
 

@@ -18,8 +18,8 @@ namespace {
 using engine::LocalTimedRewards;
 using engine::PlayerPrefs;
 
-constexpr int64_t START = 1714564800;  // 2024-05-01 12:00:00 UTC
-constexpr int64_t HOUR = 3600;
+constexpr int64_t REWARDS_START = 1714564800;  // 2024-05-01 12:00:00 UTC
+constexpr int64_t SECONDS_PER_HOUR = 3600;
 const auto KEY = game::IntegrationDailyRewards::MY_REWARD_KEY;
 
 // The glue on a scene object, the services' wallet beside it, over a profile file.
@@ -27,7 +27,7 @@ class IntegrationTimedRewardsTest : public testsupport::HeadlessTest {
 protected:
     IntegrationTimedRewardsTest() {
         Open();
-        LocalTimedRewards::Instance().SetSlots({{{"coins", 40}, HOUR}, {{"tickets", 3}, HOUR}});
+        LocalTimedRewards::Instance().SetSlots({{{"coins", 40}, SECONDS_PER_HOUR}, {{"tickets", 3}, SECONDS_PER_HOUR}});
         Make("Services")->AddComponent<game::Data_Container>();
         glue = Make("Rewards")->AddComponent<game::IntegrationTimedRewards>();
         Frames(1);
@@ -51,11 +51,11 @@ protected:
 };
 
 TEST_F(IntegrationTimedRewardsTest, EachClaimAddsItsAmountToTheRewardCountAndSavesIt) {
-    ASSERT_TRUE(Claim(0, START));
+    ASSERT_TRUE(Claim(0, REWARDS_START));
     EXPECT_EQ(PlayerPrefs::GetInt(KEY, 0), 40);
-    ASSERT_TRUE(Claim(1, START));
+    ASSERT_TRUE(Claim(1, REWARDS_START));
     EXPECT_EQ(PlayerPrefs::GetInt(KEY, 0), 43) << "the amount counts whatever its unit";
-    ASSERT_TRUE(Claim(0, START + HOUR));
+    ASSERT_TRUE(Claim(0, REWARDS_START + SECONDS_PER_HOUR));
     EXPECT_EQ(PlayerPrefs::GetInt(KEY, 0), 83);
     EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "coins"));
     EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "tickets"));
@@ -69,10 +69,10 @@ TEST_F(IntegrationTimedRewardsTest, EachClaimAddsItsAmountToTheRewardCountAndSav
 
 TEST_F(IntegrationTimedRewardsTest, WhileDisabledClaimsAreNotCounted) {
     glue->SetEnabled(false);
-    ASSERT_TRUE(Claim(0, START));
+    ASSERT_TRUE(Claim(0, REWARDS_START));
     EXPECT_FALSE(PlayerPrefs::HasKey(KEY));
     glue->SetEnabled(true);
-    ASSERT_TRUE(Claim(1, START));
+    ASSERT_TRUE(Claim(1, REWARDS_START));
     EXPECT_EQ(PlayerPrefs::GetInt(KEY, 0), 3);
     EXPECT_EQ(LocalTimedRewards::Instance().onClaim.SubscriberCount(), 1) << "enabled again, subscribed once";
 }
@@ -80,7 +80,7 @@ TEST_F(IntegrationTimedRewardsTest, WhileDisabledClaimsAreNotCounted) {
 TEST_F(IntegrationTimedRewardsTest, ADestroyedGlueLeavesNoHandlerBehind) {
     engine::Object::DestroyImmediate(glue->gameObject());
     EXPECT_EQ(LocalTimedRewards::Instance().onClaim.SubscriberCount(), 0);
-    ASSERT_TRUE(Claim(0, START));
+    ASSERT_TRUE(Claim(0, REWARDS_START));
     EXPECT_FALSE(PlayerPrefs::HasKey(KEY));
 }
 

@@ -273,17 +273,17 @@ TEST_F(ProfileTest, ReloadKeepsCarsInMemoryAndRereadsTheRest) {
     EXPECT_FLOAT_EQ(profile().LevelProgress(), 3.0f);
 }
 
-struct UpgradeCase {
+struct UpgradeKeyCase {
     int32_t id;
     const char* key;
 };
 
 TEST_F(ProfileTest, UpgradesAreWrittenAtOnceUnderTheirKeys) {
     profile().Load();
-    const std::vector<UpgradeCase> cases = {
+    const std::vector<UpgradeKeyCase> cases = {
         {0, "Car3_P_ACC"}, {1, "Car3_MAX_SPEED"}, {2, "Car3_P_RESISTANCE"}, {3, "Car3NITRO_SPEED"}, {4, "Car3DAGRIP"},
     };
-    for (const UpgradeCase& c : cases) {
+    for (const UpgradeKeyCase& c : cases) {
         SCOPED_TRACE(c.key);
         profile().SetCarUpgradeValue(CarID::Car3, c.id, 20 + c.id);
         EXPECT_EQ(profile().GetCarUpgradeValue(CarID::Car3, c.id), 20 + c.id);

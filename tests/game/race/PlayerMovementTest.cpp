@@ -30,7 +30,7 @@ using game::GameMode;
 using game::PlayerDataType;
 using game::PlayerMovement;
 
-constexpr float KMH = 0.2777778f;
+constexpr float MS_PER_KMH = 0.2777778f;
 
 // Counts the messages the car broadcasts and sends.
 class CarMessageRecorder : public engine::MonoBehaviour {
@@ -115,7 +115,7 @@ TEST_F(CarTest, AtUpgradeLevelTenTheCarReachesItsTopValuesAndTheNitroCap) {
 
 TEST_F(CarTest, ForwardChangeFollowsTheThrottleModeAndTheCap) {
     MakeCar();
-    const float cap = car->maxSpeed * KMH;  // 192 km/h
+    const float cap = car->maxSpeed * MS_PER_KMH;  // 192 km/h
     struct Case {
         const char* name;
         bool autoAcc, up, down;
@@ -791,7 +791,7 @@ TEST_F(CarTest, BrakingFromTopSpeedStopsShortOfACarSixtyMetresAhead) {
         SCOPED_TRACE(name);
         game::PlayerCustomizeData& record = Record(game::CarID::Car2);
         record.acceleration = record.speed = 10;  // the fastest a car gets
-        MakeCar(7, 100.0f, 300.0f * KMH);
+        MakeCar(7, 100.0f, 300.0f * MS_PER_KMH);
         body->SetDrag(drag);
         car->autoAcc = true;
 
@@ -805,7 +805,7 @@ TEST_F(CarTest, BrakingFromTopSpeedStopsShortOfACarSixtyMetresAhead) {
         trafficBody->SetMass(1e6f);
         trafficBody->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
                                     engine::RigidbodyConstraints::FreezeRotation);
-        trafficBody->SetVelocity(Vector3(0.0f, 0.0f, 150.0f * KMH));
+        trafficBody->SetVelocity(Vector3(0.0f, 0.0f, 150.0f * MS_PER_KMH));
 
         car->OnDownInput(true);
         float closest = 60.0f;
@@ -815,7 +815,7 @@ TEST_F(CarTest, BrakingFromTopSpeedStopsShortOfACarSixtyMetresAhead) {
         }
         EXPECT_GT(closest, 4.5f) << "bumpers apart";
         EXPECT_EQ(race->CarHealth(), game::GamePlay::MAX_HEALTH);
-        EXPECT_LT(body->velocity().z, 150.0f * KMH);
+        EXPECT_LT(body->velocity().z, 150.0f * MS_PER_KMH);
 
         // Let go of the brake: the slowest car still gets up to its top speed.
         record.acceleration = record.speed = 0;
@@ -825,7 +825,7 @@ TEST_F(CarTest, BrakingFromTopSpeedStopsShortOfACarSixtyMetresAhead) {
         body->SetDrag(drag);
         car->autoAcc = true;
         Seconds(20.0f);
-        EXPECT_GT(body->velocity().z, 180.0f * KMH - 0.5f);
+        EXPECT_GT(body->velocity().z, 180.0f * MS_PER_KMH - 0.5f);
         engine::Object::DestroyImmediate(car->gameObject());
     }
 }
