@@ -46,10 +46,8 @@
 #include "game/frontend/SplashLoader.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GameMode.h"
-#include "game/race/GameCore.h"
 #include "game/race/GamePlay.h"
 #include "game/race/PlayerMovement.h"
-#include "game/frontend/UIManager.h"
 #include "game/replay/ContentVersion.h"
 #include "game/replay/ReplayRecorder.h"
 
@@ -158,7 +156,7 @@ bool WaitForLanding(engine::Runtime& runtime, const Recorded& recordFrame) {
     for (int i = 0; i < LOAD_FRAMES; ++i) {
         runtime.Frame();
         recordFrame();
-        if (game::GamePlay::Instance() && game::UIManager::Instance() && game::GameCore::Instance()) return true;
+        if (GameSceneIn()) return true;
     }
     return false;
 }

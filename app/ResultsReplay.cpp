@@ -36,9 +36,10 @@ const game::SceneLoader* LoaderOfLoadedScenes() {
 
 }  // namespace
 
+bool GameSceneIn() { return game::GamePlay::Instance() && game::UIManager::Instance() && game::GameCore::Instance(); }
+
 ReopeningState Reopening(std::string& problem) {
-    if (game::GamePlay::Instance() && game::UIManager::Instance() && game::GameCore::Instance())
-        return ReopeningState::GameIn;
+    if (GameSceneIn()) return ReopeningState::GameIn;
     const game::SceneLoader* loader = LoaderOfLoadedScenes();
     const engine::AsyncOperation* load = loader ? loader->operation() : nullptr;
     if (loader && !(load && load->isDone())) return ReopeningState::Loading;

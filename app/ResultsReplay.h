@@ -20,6 +20,9 @@ inline constexpr const char* REOPENING_SCENE = "Loading";
 // Frames a headless reopening gives the loading screen: far beyond its wait of a second.
 inline constexpr int REOPENING_FRAMES = 3000;
 
+// The game scene is in: its race, menus and core managers have woken.
+bool GameSceneIn();
+
 // Where the loading screen stands after a frame: still loading, the game scene in (its race, menus
 // and core managers found), or failed, with the reason (the load's own errors, or a loading scene
 // that opened no game scene).

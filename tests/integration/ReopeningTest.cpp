@@ -11,34 +11,15 @@
 
 #include "app/ResultsReplay.h"
 #include "engine/content/AssetPaths.h"
-#include "engine/content/ContentLibrary.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Scene.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsTestSupport.h"
 #include "game/frontend/UIManager.h"
-#include "game/progression/PlayerDataPersistant.h"
-#include "game/race/Configurations.h"
 #include "support/HeadlessFixture.h"
+#include "support/SourceContent.h"
 
 namespace {
-
-// Keeps the assets root and the content read from it as the next test expects them.
-class AssetsRootGuard {
-public:
-    AssetsRootGuard() : _root(engine::AssetPaths::Root()) {}
-    ~AssetsRootGuard() {
-        engine::AssetPaths::SetRoot(_root);
-        engine::ContentLibrary::Clear();
-        engine::ProjectSettings::Load();
-        game::Configurations::Reload();
-        game::PlayerDataPersistant::ResetInstance();
-    }
-
-private:
-    std::filesystem::path _root;
-};
 
 class ReopeningTest : public testsupport::HeadlessTest {
 protected:
@@ -48,16 +29,11 @@ protected:
             ++frames;
         };
     }
-    AssetsRootGuard guard;
+    testsupport::SourceContent content;
     int frames = 0;
 };
 
 TEST_F(ReopeningTest, TheLoadingScreenLetsTheGameSceneInAndTheGarageOpens) {
-    engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
-    engine::ContentLibrary::Clear();
-    engine::PlayerPrefs::DeleteAll();
-    game::PlayerDataPersistant::ResetInstance();
-    game::Configurations::Reload();
     ASSERT_TRUE(engine::ProjectSettings::Load().ok());
     ASSERT_TRUE(engine::SceneManager::LoadScene(REOPENING_SCENE).ok());
     std::string problem;

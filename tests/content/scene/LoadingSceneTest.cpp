@@ -4,25 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "engine/content/AssetPaths.h"
-#include "engine/content/ContentLibrary.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Scene.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
 #include "game/frontend/SceneLoader.h"
 #include "game/frontend/UIManager.h"
-#include "game/progression/PlayerDataPersistant.h"
-#include "game/race/Configurations.h"
 #include "game/race/GameCore.h"
 #include "game/race/GamePlay.h"
 #include "support/HeadlessFixture.h"
+#include "support/SourceContent.h"
 
 namespace {
 
@@ -35,12 +30,6 @@ constexpr const char* VALUE = "Canvas/Loading/Percent";
 class LoadingSceneTest : public testsupport::HeadlessTest {
 protected:
     void SetUp() override {
-        _previousRoot = engine::AssetPaths::Root();
-        engine::AssetPaths::SetRoot(std::string(TR_SOURCE_DIR) + "/assets");
-        engine::ContentLibrary::Clear();
-        engine::PlayerPrefs::DeleteAll();
-        game::PlayerDataPersistant::ResetInstance();
-        game::Configurations::Reload();
         ASSERT_TRUE(engine::ProjectSettings::Load().ok());
         const engine::LoadResult scene = engine::SceneManager::LoadScene(LOADING);
         for (const std::string& line : scene.Lines()) ADD_FAILURE() << line;
@@ -50,22 +39,13 @@ protected:
         loader = canvas->GetComponent<game::SceneLoader>();
         ASSERT_NE(loader, nullptr) << "the loading screen's canvas carries its loader";
     }
-    void TearDown() override {
-        engine::ContentLibrary::Clear();
-        engine::PlayerPrefs::DeleteAll();
-        game::PlayerDataPersistant::ResetInstance();
-        engine::AssetPaths::SetRoot(_previousRoot);
-        game::Configurations::Reload();
-    }
     static std::string ActiveScene() { return engine::SceneManager::GetActiveScene()->name(); }
     static bool GameIn() {
         return game::GamePlay::Instance() && game::UIManager::Instance() && game::GameCore::Instance();
     }
 
+    testsupport::SourceContent content;
     game::SceneLoader* loader = nullptr;
-
-private:
-    std::filesystem::path _previousRoot;
 };
 
 TEST_F(LoadingSceneTest, ItsLoaderLoadsTheGameSceneOfTheBuildListByItselfAfterAShortWait) {
